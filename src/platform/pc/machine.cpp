@@ -1,0 +1,57 @@
+// The machine's wiring: which device answers a port or an interrupt, power-on order, and the
+// in-process run of a program with its exit code.
+#include "platform/pc/machine.h"
+
+namespace pc {
+
+namespace {
+constexpr uint8_t VideoInterrupt = 0x10;
+constexpr uint8_t KeyboardInterrupt = 0x16;
+constexpr uint8_t OpenBus = 0xFF;   // what a port without a device reads
+}  // namespace
+
+Machine::Machine(const MachineOptions& options)
+    : clock(options.clock),
+      vga(clock),
+      memory(vga),
+      video_bios(*this, options.card),
+      keyboard(*this),
+      dos(*this),
+      options_(options) {
+  video_bios.PowerOn();
+  keyboard.PowerOn();
+  dos.PowerOn();
+}
+
+uint8_t Machine::In(uint16_t port) {
+  if (vga::Vga::OwnsPort(port)) return vga.ReadPort(port);
+  return OpenBus;
+}
+
+void Machine::Out(uint16_t port, uint8_t value) {
+  if (vga::Vga::OwnsPort(port)) vga.WritePort(port, value);
+}
+
+// Interrupts without a handler of ours return at once, as an IRET stub in the vector table
+// would: the registers come back as they went in.
+void Machine::Interrupt(uint8_t number, platform::Registers& regs) {
+  switch (number) {
+    case VideoInterrupt: video_bios.Handle(regs); break;
+    case KeyboardInterrupt: keyboard.Handle(regs); break;
+    default: break;
+  }
+}
+
+int RunProgram(Machine& machine, void (*program)()) {
+  ContractBinding binding(machine);
+  try {
+    program();
+    return 0;
+  } catch (const ProgramEnded& ended) {
+    return ended.exit_code;
+  } catch (const MachineStopped& stopped) {
+    return stopped.exit_code;
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,90 @@
+// The emulated PC as one object: address space, VGA, firmware, keyboard, DOS and clock, and the
+// binding that makes one machine the one behind the platform contract.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+
+#include "platform/pc/clock.h"
+#include "platform/pc/dos/dos.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/memory.h"
+#include "platform/pc/video_bios.h"
+#include "platform/pc/vga/vga.h"
+#include "platform/platform.h"
+
+namespace pc {
+
+struct MachineOptions {
+  CardKind card = CardKind::Vga;
+  ClockMode clock = ClockMode::Virtual;
+  std::optional<uint32_t> seed;             // replaces the time-of-day seed of SeedRandom
+  std::filesystem::path current_directory = ".";
+  std::ostream* console_echo = nullptr;     // each console line as UTF-8, when set
+};
+
+class Machine {
+ public:
+  explicit Machine(const MachineOptions& options = {});
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // The CPU's side: ports, memory and software interrupts.
+  uint8_t In(uint16_t port);
+  void Out(uint16_t port, uint8_t value);
+  uint8_t ReadByte(uint16_t segment, uint16_t offset) { return memory.Read(Linear(segment, offset)); }
+  void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
+    memory.Write(Linear(segment, offset), value);
+  }
+  void Interrupt(uint8_t number, platform::Registers& regs);
+
+  // Waiting: the only way the machine's time moves.
+  void WaitUntil(Picoseconds when) { vga.WaitUntil(when); }
+  void WaitFor(Picoseconds duration) { vga.WaitUntil(clock.now() + duration); }
+  uint64_t frame_count() const { return vga.retrace_count(); }
+
+  const MachineOptions& options() const { return options_; }
+
+  // Declared in the order they are built: the VGA before the memory that maps it, the
+  // firmware after both.
+  Clock clock;
+  vga::Vga vga;
+  AddressSpace memory;
+  VideoBios video_bios;
+  Keyboard keyboard;
+  Dos dos;
+
+ private:
+  MachineOptions options_;
+};
+
+// While it lives, `machine` is the one the platform contract's functions reach.
+class ContractBinding {
+ public:
+  explicit ContractBinding(Machine& machine);
+  ~ContractBinding();
+  ContractBinding(const ContractBinding&) = delete;
+  ContractBinding& operator=(const ContractBinding&) = delete;
+
+ private:
+  Machine* previous_;
+};
+Machine& CurrentMachine();
+
+// How a program run on the machine ended, carried out of the program by unwinding.
+struct ProgramEnded {
+  uint8_t exit_code;
+  bool runtime_error;    // ended by the run-time error report rather than Exit
+};
+// Thrown by an observer that stops the machine (a run's last frame, a closed window).
+struct MachineStopped {
+  int exit_code;
+};
+
+// Runs `program` on `machine` in-process and returns its exit code: 0 when it returns,
+// the code of Exit or RunTimeError, or the MachineStopped code when an observer stopped it.
+int RunProgram(Machine& machine, void (*program)());
+
+}  // namespace pc

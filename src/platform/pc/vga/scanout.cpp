@@ -1,0 +1,129 @@
+// Frame composition: what the display period shows, from the latched start address, the CRTC's
+// addressing mode and row pitch, pel panning, the attribute palette and the DAC. Not modelled:
+// the line compare split, preset row scan, text-mode panning and the underline.
+#include <algorithm>
+
+#include "platform/pc/vga/vga.h"
+
+namespace pc::vga {
+
+namespace {
+
+constexpr uint32_t FontMapOffsets[8] = {0x0000, 0x4000, 0x8000, 0xC000, 0x2000, 0x6000, 0xA000, 0xE000};
+constexpr uint32_t GlyphStride = 32;            // bytes per character in plane 2
+constexpr uint8_t AttributeFontSelect = 0x08;   // attribute bit 3 picks font A (set) or B
+constexpr uint8_t CursorOff = 0x20;             // cursor start bit 5
+constexpr uint64_t CharacterBlinkFrames = 16;   // characters: 16 frames on, 16 off
+constexpr uint64_t CursorBlinkFrames = 8;       // cursor: 8 on, 8 off
+
+// The plane address the display reads for memory address counter `ma`.
+uint32_t ScanAddress(const Crtc& crtc, uint32_t ma) {
+  if (crtc.double_word) return (ma << 2) & (PlaneSize - 1);
+  if (!crtc.byte_mode) return (ma << 1) & (PlaneSize - 1);
+  return ma & (PlaneSize - 1);
+}
+
+// Scan lines per character row, with double scanning.
+uint32_t LinesPerRow(const Crtc& crtc) {
+  return (crtc.maximum_scan_line + 1u) * (crtc.double_scan ? 2u : 1u);
+}
+
+}  // namespace
+
+// A 4-bit attribute colour through the palette registers and colour select to a DAC index.
+static uint8_t PaletteToDac(const AttributeController& attribute, uint8_t colour) {
+  uint8_t index = attribute.palette[colour & 0x0F];
+  if (attribute.palette_bits_54_select) {
+    index = static_cast<uint8_t>((index & 0x0F) | ((attribute.colour_select & 0x03) << 4));
+  }
+  return static_cast<uint8_t>((index & 0x3F) | ((attribute.colour_select & 0x0C) << 4));
+}
+
+void Vga::Compose(Frame& frame) const {
+  const bool text = !graphics.graphics || !attribute.graphics;
+  const uint32_t dots_per_character = sequencer.eight_dot_characters ? 8 : 9;
+  const uint32_t columns = crtc.horizontal_display_end + 1u;
+  const uint32_t rows = timing_.display_lines / LinesPerRow(crtc);
+
+  frame.text = text;
+  if (text) {
+    frame.width = static_cast<uint16_t>(columns * dots_per_character);
+    frame.height = static_cast<uint16_t>(rows * LinesPerRow(crtc));
+  } else {
+    frame.width = static_cast<uint16_t>(columns * (attribute.eight_bit_colour ? 4 : 8));
+    frame.height = static_cast<uint16_t>(rows);
+  }
+  frame.pixels.assign(static_cast<size_t>(frame.width) * frame.height, 0);
+  frame.palette = dac.colours;
+
+  // Dark screen: the sequencer's screen-off bit, or the attribute controller's palette
+  // address source left clear, shows the border colour everywhere (black after a mode set).
+  if (sequencer.screen_off) {
+    frame.palette.fill(DacColour{0, 0, 0});
+    return;
+  }
+  if (!attribute.palette_address_source) {
+    std::fill(frame.pixels.begin(), frame.pixels.end(), attribute.overscan_colour);
+    return;
+  }
+
+  const uint32_t row_pitch = crtc.offset * 2u;   // memory address counts per character row
+  uint8_t* out = frame.pixels.data();
+
+  if (!text) {
+    // 256-colour graphics: each address holds four pixels, one per plane. Both 4-bit halves
+    // of a pixel pass the palette registers, as the card's 8-bit mode does.
+    std::array<uint8_t, 256> to_dac;
+    for (int value = 0; value < 256; ++value) {
+      const uint8_t high = PaletteToDac(attribute, static_cast<uint8_t>(value >> 4)) & 0x0F;
+      const uint8_t low = PaletteToDac(attribute, static_cast<uint8_t>(value)) & 0x0F;
+      to_dac[value] = static_cast<uint8_t>(((high << 4) | low) & dac.pel_mask);
+    }
+    const uint32_t pan = (attribute.pel_panning & 0x07) / 2;   // 0, 2, 4, 6: 0 to 3 pixels
+    for (uint32_t y = 0; y < rows; ++y) {
+      const uint32_t line_ma = latched_start_address_ + y * row_pitch;
+      for (uint32_t x = 0; x < frame.width; ++x) {
+        const uint32_t pixel = x + pan;
+        const uint8_t value = planes.plane[pixel & 3][ScanAddress(crtc, line_ma + pixel / 4)];
+        *out++ = to_dac[value];
+      }
+    }
+    return;
+  }
+
+  // Text: character in plane 0, attribute in plane 1, glyph rows in plane 2.
+  const uint32_t char_height = LinesPerRow(crtc);
+  const uint32_t font_a = FontMapOffsets[((sequencer.character_map_select >> 3) & 0x04) |
+                                         ((sequencer.character_map_select >> 2) & 0x03)];
+  const uint32_t font_b = FontMapOffsets[((sequencer.character_map_select >> 2) & 0x04) |
+                                         (sequencer.character_map_select & 0x03)];
+  const bool blink_on = (retrace_count_ / CharacterBlinkFrames) % 2 == 0;
+  const bool cursor_on = !(crtc.cursor_start & CursorOff) && (retrace_count_ / CursorBlinkFrames) % 2 == 0;
+  for (uint32_t row = 0; row < rows; ++row) {
+    for (uint32_t line = 0; line < char_height; ++line) {
+      for (uint32_t column = 0; column < columns; ++column) {
+        const uint32_t ma = latched_start_address_ + row * row_pitch + column;
+        const uint32_t address = ScanAddress(crtc, ma);
+        const uint8_t character = planes.plane[0][address];
+        const uint8_t attribute_byte = planes.plane[1][address];
+        const uint32_t font = (attribute_byte & AttributeFontSelect) ? font_a : font_b;
+        uint8_t glyph = planes.plane[2][(font + character * GlyphStride + line) & (PlaneSize - 1)];
+
+        uint8_t background = (attribute_byte >> 4) & (attribute.blink ? 0x07 : 0x0F);
+        if (attribute.blink && (attribute_byte & 0x80) && !blink_on) glyph = 0;
+        if (cursor_on && (ma & 0xFFFF) == crtc.cursor_location &&
+            line >= (crtc.cursor_start & 0x1F) && line <= (crtc.cursor_end & 0x1F)) {
+          glyph = 0xFF;
+        }
+        const bool ninth = dots_per_character == 9 && attribute.line_graphics &&
+                           character >= 0xC0 && character <= 0xDF && (glyph & 1);
+        const uint8_t fg = PaletteToDac(attribute, attribute_byte & 0x0F) & dac.pel_mask;
+        const uint8_t bg = PaletteToDac(attribute, background) & dac.pel_mask;
+        for (uint32_t dot = 0; dot < 8; ++dot) *out++ = (glyph & (0x80 >> dot)) ? fg : bg;
+        if (dots_per_character == 9) *out++ = ninth ? fg : bg;
+      }
+    }
+  }
+}
+
+}  // namespace pc::vga

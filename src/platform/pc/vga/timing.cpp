@@ -1,0 +1,120 @@
+// The display's time line: line and frame periods from the CRTC and the dot clock, input
+// status 1 with its polling rule, and the retrace events that latch and compose frames.
+#include "platform/pc/vga/vga.h"
+
+#include <algorithm>
+
+namespace pc::vga {
+
+namespace {
+constexpr uint64_t DotClockHz[4] = {25'175'000, 28'322'000, 25'175'000, 25'175'000};
+constexpr uint32_t CharacterClocksAdded = 5;   // the horizontal total counts from 5 below
+constexpr uint32_t LinesAdded = 2;             // the vertical total counts from 2 below
+}  // namespace
+
+void Vga::RestartFrame() {
+  const uint64_t dots_per_character = sequencer.eight_dot_characters ? 8 : 9;
+  uint64_t dot_hz = DotClockHz[misc.clock_select];
+  if (sequencer.half_dot_clock) dot_hz /= 2;
+  const uint64_t dots_per_line = (crtc.horizontal_total + CharacterClocksAdded) * dots_per_character;
+
+  timing_.line_ps = (dots_per_line * PicosecondsPerSecond + dot_hz / 2) / dot_hz;
+  timing_.total_lines = crtc.vertical_total + LinesAdded;
+  timing_.display_lines = std::min<uint32_t>(crtc.vertical_display_end + 1u, timing_.total_lines);
+  timing_.retrace_start_line = std::min<uint32_t>(crtc.vertical_retrace_start, timing_.total_lines - 1);
+  // The retrace ends at the first later line whose low four bits match the end register.
+  uint32_t end = timing_.retrace_start_line + 1;
+  while ((end & 0x0F) != crtc.vertical_retrace_end) ++end;
+  timing_.retrace_end_line = std::min(end, timing_.total_lines);
+
+  frame_start_ps_ = clock_.now();
+  next_event_ = Event::RetraceStart;
+  next_event_ps_ = frame_start_ps_ + timing_.retrace_start_line * timing_.line_ps;
+}
+
+uint32_t Vga::LineAt(Picoseconds when) const {
+  return static_cast<uint32_t>(((when - frame_start_ps_) % timing_.frame_ps()) / timing_.line_ps);
+}
+
+// Bit 0 is set outside the display period (horizontal blanking is not modelled), bit 3 during
+// the vertical retrace.
+uint8_t Vga::StatusAt(Picoseconds when) const {
+  const uint32_t line = LineAt(when);
+  uint8_t status = 0;
+  if (line >= timing_.display_lines) status |= StatusDisplayDisabled;
+  if (line >= timing_.retrace_start_line && line < timing_.retrace_end_line) status |= StatusVerticalRetrace;
+  return status;
+}
+
+Picoseconds Vga::NextStatusChange(Picoseconds after) const {
+  const uint8_t status = StatusAt(after);
+  const Picoseconds frame_base = after - (after - frame_start_ps_) % timing_.frame_ps();
+  const uint32_t boundaries[] = {timing_.display_lines, timing_.retrace_start_line,
+                                 timing_.retrace_end_line, timing_.total_lines};
+  // Two frames always hold the next change; a timing whose status never changes (no retrace,
+  // no blanking) gives the frame period, so a poll still moves time on.
+  for (Picoseconds base = frame_base; base < frame_base + 2 * timing_.frame_ps(); base += timing_.frame_ps()) {
+    Picoseconds best = ~Picoseconds{0};
+    for (uint32_t line : boundaries) {
+      const Picoseconds at = base + line * timing_.line_ps;
+      if (at > after && at < best && StatusAt(at) != status) best = at;
+    }
+    if (best != ~Picoseconds{0}) return best;
+  }
+  return after + timing_.frame_ps();
+}
+
+// A read at the same clock time as the read before, whose status would be the same again, is
+// a poll: the program is waiting, so the clock moves to the next change of the status. Any
+// other read samples. Every read returns the attribute controller's flip-flop to its index.
+uint8_t Vga::InputStatus1() {
+  attribute.expecting_index = true;
+  Picoseconds now = clock_.now();
+  uint8_t status = StatusAt(now);
+  if (now == last_status_read_ps_ && status == last_status_) {
+    WaitUntil(NextStatusChange(now));
+    now = clock_.now();
+    status = StatusAt(now);
+  }
+  last_status_read_ps_ = now;
+  last_status_ = status;
+  return status;
+}
+
+void Vga::WaitUntil(Picoseconds when) {
+  while (next_event_ps_ <= when) {
+    clock_.AdvanceTo(next_event_ps_);
+    RunEvent(next_event_);
+  }
+  clock_.AdvanceTo(when);
+}
+
+// The event's bookkeeping is done before any observer runs, so an observer that stops the
+// machine by throwing leaves the display consistent.
+void Vga::RunEvent(Event event) {
+  const Picoseconds retrace_ps =
+      (timing_.retrace_end_line - timing_.retrace_start_line) * timing_.line_ps;
+  if (event == Event::RetraceStart) {
+    latched_start_address_ = crtc.start_address;
+    ++retrace_count_;
+    next_event_ = Event::RetraceEnd;
+    next_event_ps_ += retrace_ps;
+    for (size_t i = 0; i < observers_.size(); ++i) observers_[i]->OnRetraceStart(retrace_count_);
+    return;
+  }
+  next_event_ = Event::RetraceStart;
+  next_event_ps_ += timing_.frame_ps() - retrace_ps;
+  bool composed = false;
+  for (size_t i = 0; i < observers_.size(); ++i) {
+    FrameObserver* observer = observers_[i];
+    if (!observer->WantsFrame(retrace_count_)) continue;
+    if (!composed) {
+      Compose(frame_);
+      frame_.number = retrace_count_;
+      composed = true;
+    }
+    observer->OnFrame(frame_);
+  }
+}
+
+}  // namespace pc::vga

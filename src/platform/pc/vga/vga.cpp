@@ -1,0 +1,98 @@
+// The card as the CPU meets it: the port map of 3B0h-3DFh, misc output, the memory window and
+// the list of display observers. Not modelled: input status 0's switch sense, feature control.
+#include "platform/pc/vga/vga.h"
+
+#include <algorithm>
+
+namespace pc::vga {
+
+namespace {
+constexpr uint8_t MiscColourIo = 0x01;
+constexpr uint8_t MiscRamEnable = 0x02;
+constexpr uint8_t MiscClockShift = 2;
+constexpr uint8_t MiscOddEvenPage = 0x20;
+constexpr uint8_t MiscSyncShift = 6;
+constexpr uint8_t OpenBus = 0xFF;
+
+constexpr MemoryWindow Windows[4] = {
+    {0xA0000, 0x20000},   // A000h, 128 KiB
+    {0xA0000, 0x10000},   // A000h, 64 KiB
+    {0xB0000, 0x08000},   // B000h, 32 KiB
+    {0xB8000, 0x08000},   // B800h, 32 KiB
+};
+}  // namespace
+
+uint8_t MiscOutput::Read() const {
+  return static_cast<uint8_t>((colour_io ? MiscColourIo : 0) | (ram_enable ? MiscRamEnable : 0) |
+                              (clock_select << MiscClockShift) |
+                              (odd_even_page ? MiscOddEvenPage : 0) | (sync_polarity << MiscSyncShift));
+}
+
+void MiscOutput::Write(uint8_t value) {
+  colour_io = value & MiscColourIo;
+  ram_enable = value & MiscRamEnable;
+  clock_select = (value >> MiscClockShift) & 0x03;
+  odd_even_page = value & MiscOddEvenPage;
+  sync_polarity = (value >> MiscSyncShift) & 0x03;
+}
+
+Vga::Vga(Clock& clock) : clock_(clock) { RestartFrame(); }
+
+MemoryWindow Vga::window() const {
+  if (!misc.ram_enable) return {0, 0};
+  return Windows[graphics.memory_map];
+}
+
+uint8_t Vga::ReadPort(uint16_t port) {
+  const uint16_t crtc_index = misc.colour_io ? CrtcIndexColourPort : CrtcIndexMonoPort;
+  const uint16_t status_port = misc.colour_io ? InputStatus1ColourPort : InputStatus1MonoPort;
+  if (port == crtc_index) return crtc.index;
+  if (port == crtc_index + 1) return crtc.ReadData();
+  if (port == status_port) return InputStatus1();
+  switch (port) {
+    case AttributeIndexPort: return attribute.ReadIndex();
+    case AttributeReadPort: return attribute.ReadData();
+    case InputStatus0Port: return 0x00;
+    case SequencerIndexPort: return sequencer.index;
+    case SequencerDataPort: return sequencer.ReadData();
+    case DacPelMaskPort: return dac.pel_mask;
+    case DacReadIndexPort: return dac.ReadState();
+    case DacWriteIndexPort: return dac.write_index;
+    case DacDataPort: return dac.ReadData();
+    case FeatureControlReadPort: return 0x00;
+    case MiscOutputReadPort: return misc.Read();
+    case GraphicsIndexPort: return graphics.index;
+    case GraphicsDataPort: return graphics.ReadData();
+    default: return OpenBus;
+  }
+}
+
+void Vga::WritePort(uint16_t port, uint8_t value) {
+  const uint16_t crtc_index = misc.colour_io ? CrtcIndexColourPort : CrtcIndexMonoPort;
+  if (port == crtc_index) {
+    crtc.index = value & 0x1F;
+    return;
+  }
+  if (port == crtc_index + 1) return crtc.WriteData(value);
+  switch (port) {
+    case AttributeIndexPort: attribute.Write(value); break;
+    case MiscOutputWritePort: misc.Write(value); break;
+    case SequencerIndexPort: sequencer.index = value & 0x07; break;
+    case SequencerDataPort: sequencer.WriteData(value); break;
+    case DacPelMaskPort: dac.pel_mask = value; break;
+    case DacReadIndexPort: dac.SetReadIndex(value); break;
+    case DacWriteIndexPort: dac.SetWriteIndex(value); break;
+    case DacDataPort: dac.WriteData(value); break;
+    case GraphicsIndexPort: graphics.index = value & 0x0F; break;
+    case GraphicsDataPort: graphics.WriteData(value); break;
+    default: break;
+  }
+}
+
+void Vga::AddObserver(FrameObserver* observer) { observers_.push_back(observer); }
+
+void Vga::RemoveObserver(FrameObserver* observer) {
+  observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+}  // namespace pc::vga
