@@ -1,0 +1,2 @@
+// Benchmarks of the display layer.
+#include <benchmark/benchmark.h>

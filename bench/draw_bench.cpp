@@ -1,0 +1,2 @@
+// Benchmarks of the draw layer.
+#include <benchmark/benchmark.h>
