@@ -1,0 +1,154 @@
+// Display memory through the CPU window: the four write modes with set/reset, rotation, the
+// logical operations, bit mask and map mask; latches; read modes 0 and 1; the addressing modes.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "machine_fixture.h"
+#include "platform/platform.h"
+#include "vga_test_support.h"
+
+namespace kaax_test {
+namespace {
+
+using platform::PeekByte;
+using platform::PokeByte;
+
+constexpr uint16_t Window = 0xA000;
+
+class VgaMemory : public MachineTest {
+ protected:
+  VgaMemory() { SetPlanarMemory(); }
+  std::array<uint8_t, 0x10000>& Plane(int p) { return machine.vga.planes.plane[p]; }
+};
+
+struct WriteCase {
+  const char* what;
+  uint8_t mode;            // graphics mode register (05h)
+  uint8_t rotate;          // data rotate register (03h)
+  uint8_t set_reset, enable_set_reset, bit_mask, map_mask;
+  uint8_t written;
+  std::array<uint8_t, 4> before;   // each plane's byte, also what the latches load
+  std::array<uint8_t, 4> after;
+};
+
+const WriteCase kWriteCases[] = {
+    {"mode 0 stores the byte in the enabled planes", 0x00, 0x00, 0, 0, 0xFF, 0x05, 0x3C,
+     {1, 2, 3, 4}, {0x3C, 2, 0x3C, 4}},
+    {"mode 0 set/reset replaces the data of the enabled planes", 0x00, 0x00, 0x0A, 0x03, 0xFF, 0x0F, 0x3C,
+     {1, 2, 3, 4}, {0x00, 0xFF, 0x3C, 0x3C}},
+    {"mode 0 bit mask keeps the latched bits", 0x00, 0x00, 0, 0, 0xF0, 0x0F, 0xAA,
+     {0x0F, 0x0F, 0xFF, 0x00}, {0xAF, 0xAF, 0xAF, 0xA0}},
+    {"mode 0 rotates right before the operation", 0x00, 0x02, 0, 0, 0xFF, 0x0F, 0x81,
+     {0, 0, 0, 0}, {0x60, 0x60, 0x60, 0x60}},
+    {"mode 0 and with the latches", 0x00, 0x08, 0, 0, 0xFF, 0x0F, 0xF0,
+     {0xFF, 0x3C, 0x00, 0x81}, {0xF0, 0x30, 0x00, 0x80}},
+    {"mode 0 or with the latches", 0x00, 0x10, 0, 0, 0xFF, 0x0F, 0xF0,
+     {0x0F, 0x3C, 0x00, 0x81}, {0xFF, 0xFC, 0xF0, 0xF1}},
+    {"mode 0 xor with the latches", 0x00, 0x18, 0, 0, 0xFF, 0x0F, 0xFF,
+     {0x0F, 0x3C, 0x00, 0x81}, {0xF0, 0xC3, 0xFF, 0x7E}},
+    {"mode 1 copies the latches, ignoring the byte and the bit mask", 0x01, 0x00, 0, 0, 0x00, 0x0F, 0x55,
+     {9, 8, 7, 6}, {9, 8, 7, 6}},
+    {"mode 2 expands bit p of the byte over plane p", 0x02, 0x00, 0, 0, 0xFF, 0x0F, 0x05,
+     {1, 2, 3, 4}, {0xFF, 0x00, 0xFF, 0x00}},
+    {"mode 2 through the bit mask", 0x02, 0x00, 0, 0, 0x0F, 0x0F, 0x09,
+     {0x11, 0x22, 0x33, 0x44}, {0x1F, 0x20, 0x30, 0x4F}},
+    {"mode 3 masks set/reset with the rotated byte and the bit mask", 0x03, 0x00, 0x06, 0, 0xF0, 0x0F, 0x3C,
+     {0xFF, 0x00, 0x00, 0xFF}, {0xCF, 0x30, 0x30, 0xCF}},
+};
+
+TEST_F(VgaMemory, EachWriteModeGivesThePlaneBytesOfItsCase) {
+  for (const WriteCase& c : kWriteCases) {
+    SCOPED_TRACE(c.what);
+    constexpr uint16_t address = 0x1234;
+    for (int p = 0; p < 4; ++p) Plane(p)[address] = c.before[p];
+    WriteIndexed(0x3CE, 0x05, 0x00);
+    PeekByte(Window, address);                           // loads the latches
+    WriteIndexed(0x3CE, 0x05, c.mode);
+    WriteIndexed(0x3CE, 0x03, c.rotate);
+    WriteIndexed(0x3CE, 0x00, c.set_reset);
+    WriteIndexed(0x3CE, 0x01, c.enable_set_reset);
+    WriteIndexed(0x3CE, 0x08, c.bit_mask);
+    WriteIndexed(0x3C4, 0x02, c.map_mask);
+    PokeByte(Window, address, c.written);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(Plane(p)[address], c.after[p]) << "plane " << p;
+  }
+}
+
+TEST_F(VgaMemory, WriteMode1CopiesTheLatchesOfTheLastReadToAnotherAddress) {
+  for (int p = 0; p < 4; ++p) Plane(p)[100] = static_cast<uint8_t>(0x10 + p);
+  WriteIndexed(0x3CE, 0x05, 0x41);
+  PeekByte(Window, 100);
+  PokeByte(Window, 200, 0);
+  PokeByte(Window, 201, 0);
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(Plane(p)[200], 0x10 + p);
+    EXPECT_EQ(Plane(p)[201], 0x10 + p) << "the latches hold until the next read";
+  }
+}
+
+TEST_F(VgaMemory, ReadMode0ReturnsTheSelectedPlaneAndEveryReadLoadsAllLatches) {
+  for (int p = 0; p < 4; ++p) Plane(p)[7] = static_cast<uint8_t>(0xA0 + p);
+  for (uint8_t p = 0; p < 4; ++p) {
+    WriteIndexed(0x3CE, 0x04, p);
+    EXPECT_EQ(PeekByte(Window, 7), 0xA0 + p);
+  }
+  EXPECT_EQ(machine.vga.planes.latch, (std::array<uint8_t, 4>{0xA0, 0xA1, 0xA2, 0xA3}));
+}
+
+TEST_F(VgaMemory, ReadMode1MarksThePixelsOfTheCompareColourInTheCaredPlanes) {
+  // Pixels (bit 7 leftmost) of colours 0..7 across planes 0-2, plane 3 all ones.
+  Plane(0)[0] = 0x55;
+  Plane(1)[0] = 0x33;
+  Plane(2)[0] = 0x0F;
+  Plane(3)[0] = 0xFF;
+  WriteIndexed(0x3CE, 0x05, 0x08);
+  WriteIndexed(0x3CE, 0x02, 0x0D);            // colour 13: planes 0, 2, 3 set, plane 1 clear
+  WriteIndexed(0x3CE, 0x07, 0x0F);
+  EXPECT_EQ(PeekByte(Window, 0), 0x04) << "only the pixel of colour 5 (+ plane 3) matches";
+  WriteIndexed(0x3CE, 0x07, 0x05);            // ignore planes 1 and 3
+  EXPECT_EQ(PeekByte(Window, 0), 0x05);
+  WriteIndexed(0x3CE, 0x07, 0x00);
+  EXPECT_EQ(PeekByte(Window, 0), 0xFF) << "no plane cared for: everything matches";
+}
+
+TEST_F(VgaMemory, Chain4PicksThePlaneByTheLowAddressBitsAndPlanarModeByTheMapMask) {
+  WriteIndexed(0x3C4, 0x04, 0x0E);            // chain 4
+  for (uint16_t a = 0; a < 8; ++a) PokeByte(Window, a, static_cast<uint8_t>(a + 1));
+  EXPECT_EQ(Plane(0)[0], 1);
+  EXPECT_EQ(Plane(3)[0], 4);
+  EXPECT_EQ(Plane(1)[4], 6);
+  EXPECT_EQ(PeekByte(Window, 6), 7) << "reads follow the same plane choice";
+
+  WriteIndexed(0x3C4, 0x04, 0x06);            // unchained: the address is the plane byte
+  WriteIndexed(0x3C4, 0x02, 0x04);
+  PokeByte(Window, 5, 0x99);
+  EXPECT_EQ(Plane(2)[5], 0x99);
+  EXPECT_EQ(Plane(1)[5], 0) << "planes outside the map mask keep their byte";
+}
+
+TEST_F(VgaMemory, OddEvenSendsEvenAddressesToPlane0AndOddToPlane1InTheTextWindow) {
+  WriteIndexed(0x3C4, 0x04, 0x02);            // odd/even on
+  WriteIndexed(0x3C4, 0x02, 0x03);
+  WriteIndexed(0x3CE, 0x05, 0x10);            // host odd/even for reads
+  WriteIndexed(0x3CE, 0x06, 0x0E);            // B800h, chain odd/even, text
+  PokeByte(0xB800, 10, 'A');
+  PokeByte(0xB800, 11, 0x1F);
+  EXPECT_EQ(Plane(0)[10], 'A');
+  EXPECT_EQ(Plane(1)[10], 0x1F);
+  EXPECT_EQ(PeekByte(0xB800, 11), 0x1F);
+  EXPECT_EQ(PeekByte(0xA000, 0), 0xFF) << "A000h lies outside the B800h window: open bus";
+}
+
+TEST_F(VgaMemory, SegmentOffsetWrapsInsideTheSegmentAndLinearAddressesAliasTheWindow) {
+  platform::PokeWord(0x1000, 0xFFFF, 0xBEEF);
+  EXPECT_EQ(platform::PeekByte(0x1000, 0xFFFF), 0xEF);
+  EXPECT_EQ(platform::PeekByte(0x1000, 0x0000), 0xBE) << "the high byte wraps to offset 0";
+  PokeByte(0xA400, 0x0001, 0x42);             // A400:0001 is A000:4001
+  EXPECT_EQ(Plane(0)[0x4001], 0x42);
+  PokeByte(0xFFFF, 0x0010, 0x77);             // 1 MiB wraps to linear 0
+  EXPECT_EQ(platform::PeekByte(0x0000, 0x0000), 0x77);
+}
+
+}  // namespace
+}  // namespace kaax_test

@@ -1,0 +1,151 @@
+// Composed frames against images computed by hand from the planes: start address, row pitch,
+// addressing modes, pel panning, palette registers and DAC, text mode, and the dark screen.
+#include <gtest/gtest.h>
+
+#include "machine_fixture.h"
+#include "platform/platform.h"
+#include "vga_test_support.h"
+
+namespace kaax_test {
+namespace {
+
+using platform::OutPort;
+
+class VgaScanout : public MachineTest {
+ protected:
+  VgaScanout() {
+    SetPlanarMemory();
+    SetSeventyHertzTiming();
+    WriteIndexed(0x3D4, 0x01, 0x4F);       // 80 character clocks of display
+    WriteIndexed(0x3D4, 0x09, 0x41);       // two scan lines per row: 200 rows
+    WriteIndexed(0x3D4, 0x13, 0x28);       // 80 bytes per row
+    WriteIndexed(0x3D4, 0x14, 0x00);
+    WriteIndexed(0x3D4, 0x17, 0xE3);       // byte addressing
+    platform::InPort(0x3DA);
+    for (uint8_t i = 0; i < 16; ++i) {
+      OutPort(0x3C0, i);
+      OutPort(0x3C0, i);                   // identity palette registers
+    }
+    OutPort(0x3C0, 0x10);
+    OutPort(0x3C0, 0x41);                  // graphics, 8-bit colour
+    OutPort(0x3C0, 0x20);                  // palette address source: display on
+    machine.vga.RestartFrame();
+    for (int p = 0; p < 4; ++p) {
+      for (uint32_t a = 0; a < 0x10000; ++a) machine.vga.planes.plane[p][a] = Pattern(p, a);
+    }
+  }
+  static uint8_t Pattern(int plane, uint32_t address) {
+    return static_cast<uint8_t>(address * 7 + plane * 61 + (address >> 8));
+  }
+  pc::Frame Compose() {
+    // The start address is taken over at a retrace, as on the card.
+    while (platform::InPort(0x3DA) & 0x08) {}
+    while (!(platform::InPort(0x3DA) & 0x08)) {}
+    pc::Frame frame;
+    machine.vga.Compose(frame);
+    return frame;
+  }
+};
+
+struct ViewCase {
+  uint16_t start;
+  uint8_t panning;     // attribute 13h
+  uint8_t offset;      // CRTC 13h
+};
+
+TEST_F(VgaScanout, UnchainedFrameReadsEachRowFromStartPlusPitchWithPanning) {
+  const ViewCase kViews[] = {{0, 0, 40}, {32768, 0, 40}, {1, 4, 40}, {12800, 2, 40}, {0, 6, 44}, {0xFFF0, 0, 40}};
+  for (const ViewCase& view : kViews) {
+    SCOPED_TRACE(testing::Message() << "start " << view.start << " panning " << int(view.panning));
+    WriteIndexed(0x3D4, 0x0C, static_cast<uint8_t>(view.start >> 8));
+    WriteIndexed(0x3D4, 0x0D, static_cast<uint8_t>(view.start));
+    WriteIndexed(0x3D4, 0x13, view.offset);
+    platform::InPort(0x3DA);
+    OutPort(0x3C0, 0x33);
+    OutPort(0x3C0, view.panning);
+    const pc::Frame frame = Compose();
+    ASSERT_EQ(frame.width, 320);
+    ASSERT_EQ(frame.height, 200);
+    EXPECT_FALSE(frame.text);
+    int mismatches = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const uint32_t pixel = static_cast<uint32_t>(x + view.panning / 2);
+        const uint32_t address = (view.start + y * view.offset * 2u + pixel / 4) & 0xFFFF;
+        if (frame.at(x, y) != Pattern(static_cast<int>(pixel % 4), address)) ++mismatches;
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
+}
+
+TEST_F(VgaScanout, DoubleWordAddressingShowsTheChain4Layout) {
+  WriteIndexed(0x3C4, 0x04, 0x0E);
+  WriteIndexed(0x3D4, 0x14, 0x40);
+  WriteIndexed(0x3D4, 0x17, 0xA3);
+  for (uint16_t a = 0; a < 64000; ++a) platform::PokeByte(0xA000, a, static_cast<uint8_t>(a % 251));
+  const pc::Frame frame = Compose();
+  for (int y : {0, 1, 99, 199}) {
+    for (int x : {0, 1, 2, 3, 4, 160, 319}) {
+      EXPECT_EQ(frame.at(x, y), (y * 320 + x) % 251) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(VgaScanout, PixelsPassThePelMaskAndTheFrameCarriesTheDac) {
+  OutPort(0x3C8, 0x12);
+  for (int v : {10, 20, 30}) OutPort(0x3C9, static_cast<uint8_t>(v));
+  OutPort(0x3C6, 0x0F);
+  const pc::Frame frame = Compose();
+  EXPECT_EQ(frame.at(0, 0), Pattern(0, 0) & 0x0F);
+  EXPECT_EQ(frame.palette[0x12].red, 10);
+  EXPECT_EQ(frame.palette[0x12].blue, 30);
+}
+
+TEST_F(VgaScanout, ScreenOffAndPaletteAccessBothGiveADarkFrame) {
+  WriteIndexed(0x3C4, 0x01, 0x21);
+  pc::Frame frame = Compose();
+  for (const pc::DacColour& c : frame.palette) EXPECT_EQ(c.red + c.green + c.blue, 0);
+  WriteIndexed(0x3C4, 0x01, 0x01);
+  platform::InPort(0x3DA);
+  OutPort(0x3C0, 0x00);                       // palette address source clear: the border shows
+  frame = Compose();
+  for (uint8_t pixel : frame.pixels) ASSERT_EQ(pixel, machine.vga.attribute.overscan_colour);
+}
+
+TEST_F(VgaScanout, TextFrameDrawsGlyphsFromPlane2InTheAttributeColours) {
+  // 80x25 text: 9-dot characters, 16 lines, word addressing, odd/even in the B800h window.
+  WriteIndexed(0x3C4, 0x01, 0x00);
+  WriteIndexed(0x3C4, 0x04, 0x02);
+  WriteIndexed(0x3CE, 0x05, 0x10);
+  WriteIndexed(0x3CE, 0x06, 0x0E);
+  WriteIndexed(0x3D4, 0x09, 0x4F);
+  WriteIndexed(0x3D4, 0x0A, 0x20);            // no cursor
+  WriteIndexed(0x3D4, 0x14, 0x1F);
+  WriteIndexed(0x3D4, 0x17, 0xA3);
+  platform::InPort(0x3DA);
+  OutPort(0x3C0, 0x10);
+  OutPort(0x3C0, 0x00);                       // alphanumeric, no blink, no line graphics
+  OutPort(0x3C0, 0x20);
+  machine.vga.RestartFrame();
+  auto& planes = machine.vga.planes.plane;
+  planes[0].fill(0);
+  planes[1].fill(0);
+  planes[2].fill(0);
+  planes[2][0x41 * 32 + 3] = 0x81;            // glyph 'A', line 3: leftmost and rightmost dot
+  platform::PokeByte(0xB800, 2, 0x41);        // column 1
+  platform::PokeByte(0xB800, 3, 0x1E);        // yellow on blue
+  const pc::Frame frame = Compose();
+  ASSERT_EQ(frame.width, 720);
+  ASSERT_EQ(frame.height, 400);
+  EXPECT_TRUE(frame.text);
+  EXPECT_EQ(frame.at(9, 3), 0x0E);
+  EXPECT_EQ(frame.at(16, 3), 0x0E);
+  EXPECT_EQ(frame.at(17, 3), 0x01) << "the ninth dot is background outside the line-graphics range";
+  EXPECT_EQ(frame.at(10, 3), 0x01);
+  EXPECT_EQ(frame.at(9, 4), 0x01);
+  EXPECT_EQ(frame.at(0, 0), 0x00);
+}
+
+}  // namespace
+}  // namespace kaax_test
