@@ -1,0 +1,55 @@
+// The headless run: machine set-up on the virtual clock, screenshots and --until as display
+// observers, and one line on standard error for each way the run fell short of the request.
+#include "host/headless.h"
+
+#include <exception>
+#include <optional>
+#include <ostream>
+
+#include <fmt/format.h>
+
+#include "host/screenshot.h"
+#include "host/stop_at_frame.h"
+#include "platform/pc/machine.h"
+
+namespace host {
+
+int RunHeadless(const KaaxOptions& options, void (*program)(), std::ostream& out, std::ostream& err) {
+  pc::MachineOptions machine_options;
+  machine_options.card = options.machine;
+  machine_options.clock = pc::ClockMode::Virtual;
+  machine_options.console_echo = &out;
+  pc::Machine machine(machine_options);
+
+  Screenshots screenshots(options.screenshots);
+  ScopedObserver watch_screenshots(machine.vga, screenshots);
+  // The stop goes last, so the captures have the last frame before it ends the run.
+  std::optional<StopAtFrame> stop;
+  std::optional<ScopedObserver> watch_stop;
+  if (options.until_frame) {
+    stop.emplace(*options.until_frame, ExitStoppedByUntil);
+    watch_stop.emplace(machine.vga, *stop);
+  }
+
+  int exit_code = 0;
+  try {
+    exit_code = pc::RunProgram(machine, program);
+  } catch (const std::exception& fault) {
+    err << "kaax: the run failed at frame " << machine.frame_count() << ": " << fault.what() << '\n';
+    return ExitHostFailure;
+  }
+  out.flush();
+
+  if (screenshots.failure()) {
+    err << "kaax: " << *screenshots.failure() << '\n';
+    return ExitHostFailure;
+  }
+  for (const ScreenshotRequest& missed : screenshots.Missed()) {
+    err << fmt::format("kaax: no screenshot {}: the run ended at frame {}, before frame {}\n",
+                       missed.file.string(), machine.frame_count(), missed.frame);
+  }
+  if (stop && stop->stopped()) err << fmt::format("kaax: stopped at frame {} (--until)\n", stop->last_frame());
+  return exit_code;
+}
+
+}  // namespace host

@@ -1,0 +1,59 @@
+// kaax's command line: the options a run takes, declared with their help text in options.cpp,
+// and the reading of the command line into them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc/video_bios.h"
+
+namespace host {
+
+// Exit codes of kaax itself; any other code is the program's own.
+constexpr int ExitHostFailure = 1;       // kaax could not do what it was asked (a screenshot unwritten)
+constexpr int ExitUsage = 2;             // the command line was wrong, or asks for what is not built
+constexpr int ExitStoppedByUntil = 124;  // --until ended a program that was still running
+
+// One --screenshot FRAME:FILE.png.
+struct ScreenshotRequest {
+  uint64_t frame;
+  std::filesystem::path file;
+};
+
+struct KaaxOptions {
+  bool headless = false;
+  std::optional<uint64_t> until_frame;         // stop once this frame has been composed
+  std::vector<ScreenshotRequest> screenshots;  // in command-line order
+  pc::CardKind machine = pc::CardKind::Vga;
+};
+
+// What the command line asks for: a run with `options`, or nothing more to do (help or
+// version printed, or a usage error reported) and kaax ends with `exit_code`.
+struct CommandLine {
+  std::optional<KaaxOptions> options;
+  int exit_code = 0;
+};
+
+// `args` are the arguments after the program's name. Help and version go to `out`, usage
+// errors to `err` as one line naming the option and what is wrong with it.
+CommandLine ReadCommandLine(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+
+// The FRAME of the FRAME:... arguments: a whole number from 1 (frames count retraces since
+// power-on, so there is no frame 0). Gives nothing for anything else.
+std::optional<uint64_t> ParseFrameNumber(std::string_view text);
+
+// A FRAME:VALUE argument split at its first colon, for every option that names a frame.
+struct FrameArgument {
+  uint64_t frame;
+  std::string value;
+};
+// Throws std::invalid_argument saying what is wrong, in words meant for the user.
+FrameArgument ParseFrameArgument(std::string_view text, std::string_view value_name);
+
+}  // namespace host

@@ -1,0 +1,108 @@
+// Screenshots as 8-bit palette PNGs through lodepng, written beside their final name and renamed,
+// and the observer that takes the frames of a run's --screenshot options.
+#include "host/screenshot.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+
+#include <fmt/format.h>
+#include <lodepng.h>
+
+#include "platform/pc/machine.h"
+
+namespace host {
+
+namespace {
+
+constexpr unsigned PaletteBitDepth = 8;
+constexpr unsigned char Opaque = 255;
+constexpr int TemporaryNameAttempts = 100;
+
+// Writes `bytes` to a fresh file beside `file` and renames it to `file`. Gives 0, or the errno
+// of the step that failed; the temporary file never outlives a failure.
+int WriteBeside(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
+  static unsigned counter = 0;
+  std::filesystem::path temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < TemporaryNameAttempts; ++attempt) {
+    temporary = file.parent_path() / fmt::format(".{}.{}-{}.tmp", file.filename().string(), getpid(), counter++);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return errno;
+  }
+  if (fd < 0) return EEXIST;
+
+  int error = 0;
+  size_t done = 0;
+  while (error == 0 && done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written > 0) {
+      done += static_cast<size_t>(written);
+    } else if (written == 0) {
+      error = ENOSPC;
+    } else if (errno != EINTR) {
+      error = errno;
+    }
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(temporary.c_str(), file.c_str()) != 0) error = errno;
+  if (error != 0) ::unlink(temporary.c_str());
+  return error;
+}
+
+}  // namespace
+
+std::optional<std::string> WriteIndexedPng(const pc::Frame& frame, const std::filesystem::path& file) {
+  const std::string name = file.string();
+  if (frame.width == 0 || frame.height == 0) {
+    return fmt::format("cannot write {}: frame {} is empty ({}x{}): the display shows no lines", name,
+                       frame.number, frame.width, frame.height);
+  }
+  lodepng::State state;
+  state.encoder.auto_convert = 0;   // keep the indices and the palette exactly as they are
+  for (LodePNGColorMode* mode : {&state.info_raw, &state.info_png.color}) {
+    mode->colortype = LCT_PALETTE;
+    mode->bitdepth = PaletteBitDepth;
+    for (const pc::DacColour& colour : frame.palette) {
+      lodepng_palette_add(mode, WidenDacComponent(colour.red), WidenDacComponent(colour.green),
+                          WidenDacComponent(colour.blue), Opaque);
+    }
+  }
+  std::vector<unsigned char> png;
+  if (const unsigned error = lodepng::encode(png, frame.pixels, frame.width, frame.height, state)) {
+    return fmt::format("cannot write {}: PNG encoding failed: {}", name, lodepng_error_text(error));
+  }
+
+  if (const int error = WriteBeside(file, png)) {
+    return fmt::format("cannot write {}: {}", name, std::strerror(error));
+  }
+  return std::nullopt;
+}
+
+Screenshots::Screenshots(std::vector<ScreenshotRequest> requests) : requests_(std::move(requests)) {
+  std::stable_sort(requests_.begin(), requests_.end(),
+                   [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.frame < b.frame; });
+}
+
+bool Screenshots::WantsFrame(uint64_t number) const {
+  return next_ < requests_.size() && requests_[next_].frame == number;
+}
+
+void Screenshots::OnFrame(const pc::Frame& frame) {
+  while (next_ < requests_.size() && requests_[next_].frame == frame.number) {
+    const ScreenshotRequest& request = requests_[next_++];
+    failure_ = WriteIndexedPng(frame, request.file);
+    if (failure_) throw pc::MachineStopped{ExitHostFailure};
+  }
+}
+
+std::vector<ScreenshotRequest> Screenshots::Missed() const {
+  // A failed write stopped the run with its own request counted as taken.
+  return std::vector<ScreenshotRequest>(requests_.begin() + static_cast<std::ptrdiff_t>(next_), requests_.end());
+}
+
+}  // namespace host

@@ -1,0 +1,47 @@
+// Screenshots: a composed frame as an exact 8-bit indexed PNG, and the observer that writes the
+// frames a run's --screenshot options ask for.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "platform/pc/frame.h"
+
+namespace host {
+
+// The frame's own size and colour indices as they are, and the palette of its 256 DAC entries
+// with each 6-bit component widened to 8 bits. The PNG goes to a temporary file beside `file`,
+// which is then renamed into place: a failure leaves no half-written file. Gives nothing on
+// success, else what went wrong, naming the file.
+std::optional<std::string> WriteIndexedPng(const pc::Frame& frame, const std::filesystem::path& file);
+
+// A DAC component (0..63) as an 8-bit one: the top bits repeat in the bottom two, so 0 stays 0
+// and 63 becomes 255.
+constexpr uint8_t WidenDacComponent(uint8_t value) {
+  return static_cast<uint8_t>((value << 2) | (value >> 4));
+}
+
+// Writes each requested frame as it is composed. A file that cannot be written stops the
+// machine at once (exit code 1), since the run exists for its captures.
+class Screenshots : public pc::FrameObserver {
+ public:
+  explicit Screenshots(std::vector<ScreenshotRequest> requests);
+
+  bool WantsFrame(uint64_t number) const override;
+  void OnFrame(const pc::Frame& frame) override;
+
+  // After the run: what could not be written, and the requests whose frame never came.
+  const std::optional<std::string>& failure() const { return failure_; }
+  std::vector<ScreenshotRequest> Missed() const;
+
+ private:
+  std::vector<ScreenshotRequest> requests_;   // by frame; the written ones are before next_
+  size_t next_ = 0;
+  std::optional<std::string> failure_;
+};
+
+}  // namespace host
