@@ -1,8 +1,9 @@
 // Benchmarks of the display layer: a pixel through the contract, the latch copy of one bob's
-// rectangle and one composed 320x200 frame.
+// rectangle (as a raw loop and as Blit, plain and masked) and one composed 320x200 frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "display/display.h"
 #include "platform/pc/machine.h"
@@ -59,6 +60,22 @@ void BM_LatchCopyLoop9x20(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 180);
 }
 BENCHMARK(BM_LatchCopyLoop9x20);
+
+void BM_BlitPlain36x20(benchmark::State& state) {
+  UnchainedMachine pc;
+  for (auto _ : state) Blit(0, 160, 50, 3, 100, 0, 36, 20, nullptr);
+  state.SetItemsProcessed(state.iterations() * 180);
+}
+BENCHMARK(BM_BlitPlain36x20);
+
+void BM_BlitMasked36x20(benchmark::State& state) {
+  UnchainedMachine pc;
+  std::vector<uint8_t> mask(90);
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<uint8_t>(i * 37);
+  for (auto _ : state) Blit(2, 72, 0, 0, 160, 50, 36, 20, mask.data());
+  state.SetItemsProcessed(state.iterations() * 180);
+}
+BENCHMARK(BM_BlitMasked36x20);
 
 void BM_ComposeFrame(benchmark::State& state) {
   UnchainedMachine pc;
