@@ -24,10 +24,13 @@ class LatchBlitter : public DisplayTest {
   const Planes& planes() const { return machine.vga.planes.plane; }
 };
 
-// The pixel of a page as the layout places it.
-uint8_t PixelOf(const Planes& planes, int page, int x, int y) {
-  return planes[x & 3][(page * 16384 + 80 * y + x / 4) & 0xFFFF];
+// The byte of a page's pixel within its plane; every case here stays inside the window.
+uint32_t ByteOf(int page, int x, int y) {
+  const uint32_t offset = static_cast<uint32_t>(page * 16384 + 80 * y + x / 4);
+  EXPECT_LT(offset, pc::vga::PlaneSize) << "the case leaves the window";
+  return offset;
 }
+uint8_t PixelOf(const Planes& planes, int page, int x, int y) { return planes[x & 3][ByteOf(page, x, y)]; }
 
 struct BlitCase {
   const char* what;
@@ -42,7 +45,7 @@ const BlitCase kPlainCases[] = {
     {"low two bits of x and width ignored", 2, 5, 3, 1, 7, 10, 38, 20, 4, 4, 9, 20},
     {"one group", 2, 16, 1, 0, 300, 199, 4, 1, 300, 16, 1, 1},
     {"width counts mod 256, height its low byte", 2, 0, 0, 1, 0, 0, 256 + 8, 256 + 3, 0, 0, 2, 3},
-    {"widest and highest", 1, 0, 0, 3, 0, 0, 255, 255, 0, 0, 63, 255},
+    {"widest and highest", 0, 0, 0, 2, 0, 0, 255, 255, 0, 0, 63, 255},
     {"under four pixels: nothing", 2, 0, 0, 0, 0, 0, 3, 5, 0, 0, 0, 5},
 };
 
@@ -57,7 +60,7 @@ TEST_F(LatchBlitter, PlainCopyMovesWholeGroupsOfAllFourPlanesAndNothingElse) {
     for (int row = 0; row < c.rows; ++row) {
       for (int x = 0; x < 4 * c.groups; ++x) {
         const int dstX = c.groupX + x, dstY = c.dstY + row;
-        expected[dstX & 3][(c.dstPage * 16384 + 80 * dstY + dstX / 4) & 0xFFFF] =
+        expected[dstX & 3][ByteOf(c.dstPage, dstX, dstY)] =
             PixelOf(before, c.srcPage, c.srcGroupX + x, c.srcY + row);
       }
     }

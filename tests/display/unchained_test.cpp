@@ -104,7 +104,7 @@ TEST(InitUnchained, ChangesOnlyTheAddressingBitsOfTheModeSet) {
 struct PixelCase {
   uint16_t page;
   int16_t x, y;
-  int plane;
+  int plane;         // -1: the address lies past the 64 KB window, outside display memory
   uint32_t offset;   // byte of the plane
 };
 
@@ -117,9 +117,9 @@ const PixelCase kPixelCases[] = {
     {1, 1, 0, 1, 16384 + 0},
     {2, 319, 203, 3, 32768 + 16319},      // rows 200-203 follow row 199 inside the page
     {0, 0, 205, 0, 16400},                // past page 0's end: page 1, row 0, pixel 64
-    {3, 0, 205, 0, (49152 + 16400) & 0xFFFF},   // past page 3's end the window wraps to page 0
     {0, -1, 1, 3, 80 + 16383},            // x taken as unsigned: 65535 div 4 = 16383
-    {1, 5, -1, 1, (16384 + 65456 + 1) & 0xFFFF},  // 80 * 65535 kept to 16 bits is 65456
+    {0, 5, -1, 1, 65456 + 1},             // 80 * 65535 kept to 16 bits is 65456
+    {3, 0, 205, -1, 0},                   // AC00:4010 is B0010, past the window's end
 };
 
 TEST_F(UnchainedDisplay, PutPixelWritesOnlyItsPlaneByteAndGetPixelReadsItBack) {
@@ -129,19 +129,21 @@ TEST_F(UnchainedDisplay, PutPixelWritesOnlyItsPlaneByteAndGetPixelReadsItBack) {
     // The other planes' bytes at the same address hold something to lose.
     for (int p = 0; p < 4; ++p) PlaneByte(p, c.offset) = static_cast<uint8_t>(0x11 * (p + 1));
     for (int p = 0; p < 4; ++p) before[p] = machine.vga.planes.plane[p];
-    const uint8_t colour = static_cast<uint8_t>(0xC0 + c.plane);
+    const int plane = c.plane < 0 ? c.x & 3 : c.plane;
+    const uint8_t colour = static_cast<uint8_t>(0xC0 + plane);
 
     SetDrawPage(c.page);
     PutPixel(c.x, c.y, colour);
-    EXPECT_EQ(ReadRegister(SequencerIndex, MapMask), 1 << c.plane) << "left at the pixel's plane";
+    EXPECT_EQ(ReadRegister(SequencerIndex, MapMask), 1 << plane) << "left at the pixel's plane";
 
     for (int p = 0; p < 4; ++p) {
       auto expected = before[p];
       if (p == c.plane) expected[c.offset] = colour;
       EXPECT_TRUE(machine.vga.planes.plane[p] == expected) << "plane " << p;
     }
-    EXPECT_EQ(GetPixel(c.x, c.y), colour);
-    EXPECT_EQ(ReadRegister(GraphicsIndex, ReadMapSelect), c.plane) << "left at the pixel's plane";
+    // Past the window the bus is empty: nothing there answers with a pixel.
+    EXPECT_EQ(GetPixel(c.x, c.y), c.plane < 0 ? 0xFF : colour);
+    EXPECT_EQ(ReadRegister(GraphicsIndex, ReadMapSelect), plane) << "left at the pixel's plane";
   }
 }
 
@@ -339,17 +341,18 @@ TEST_F(UnchainedDisplay, FramesShowThePlanesFourPixelsAByteFromThePageOnDisplay)
       PlaneByte(p, o) = static_cast<uint8_t>(4 * o + p + 64 * (o / 16384));
     }
   }
+  // The frame composed at the end of the retrace a wait returns at shows the page put on
+  // display before it.
   FrameCatcher catcher;
   machine.vga.AddObserver(&catcher);
   ShowPage(0);
   WaitRetraceEnd();
+  ASSERT_FALSE(catcher.frames.empty());
+  const pc::Frame page0 = catcher.frames.back();
   ShowPage(2);
   WaitRetraceEnd();
+  const pc::Frame page2 = catcher.frames.back();
   machine.vga.RemoveObserver(&catcher);
-
-  ASSERT_GE(catcher.frames.size(), 2u);
-  const pc::Frame& page0 = catcher.frames[catcher.frames.size() - 2];
-  const pc::Frame& page2 = catcher.frames.back();
   for (const pc::Frame* frame : {&page0, &page2}) {
     ASSERT_FALSE(frame->text);
     ASSERT_EQ(frame->width, 320);
