@@ -1,20 +1,124 @@
-// The DOS run-time services behind the platform contract: console, keyboard, delay, random,
-// heap, files and the end of the program.
+// The DOS run-time services behind the platform contract: start-up, console, keyboard, delay,
+// random, heap, files and the end of the program, on the emulated PC's BIOS and the host's files.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc/dos/heap.h"
+#include "platform/pc/dos/random.h"
+#include "platform/platform.h"
 
 namespace pc {
 
 class Machine;
 
+// DOS error codes, the I/O results of the opens and the run-time error numbers of failed calls.
+namespace dos_error {
+constexpr uint8_t FileNotFound = 2;
+constexpr uint8_t PathNotFound = 3;
+constexpr uint8_t TooManyOpenFiles = 4;
+constexpr uint8_t AccessDenied = 5;
+constexpr uint8_t InvalidHandle = 6;
+constexpr uint8_t InvalidAccessCode = 12;
+constexpr uint8_t ReadFault = 30;
+constexpr uint8_t GeneralFailure = 31;
+}  // namespace dos_error
+
+// The run-time's own error numbers besides those in platform.h.
+constexpr uint8_t ErrorFileNotOpen = 103;         // the record names no open file
+constexpr uint8_t ErrorFileNotOpenForInput = 104; // a text service on a block file or back
+
+// The video modes the run-time counts as text; any other is a graphics mode.
+constexpr uint8_t ColourTextMode = 0x03;
+constexpr bool IsTextMode(uint8_t mode) { return mode <= 0x03 || mode == 0x07; }
+
+// Characters the run-time's text services treat specially.
+constexpr uint8_t CtrlZ = 0x1A;
+constexpr uint8_t CarriageReturn = 0x0D;
+constexpr uint8_t LineFeed = 0x0A;
+
 class Dos {
  public:
   explicit Dos(Machine& machine);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  // ---- Lifecycle and the end of the program (dos.cpp) ----------------------------------
   void PowerOn();
+  // The run-time's start, before the program's first statement: text mode 3 unless the
+  // video mode already is a text mode (0-3, 7); no key half pending.
+  void StartUp();
+  [[noreturn]] void Exit(uint8_t code);
+  // The run-time error report on standard error, then the end with exit code `number`.
+  // `where` tells a user what failed (service, file); video mode and lock states stay.
+  [[noreturn]] void Fail(uint8_t number, std::string_view where = {});
+  void Delay(uint16_t delay_ms);                 // on the machine's clock
+  void SeedRandom();                             // the option seed, else the time of day
+  uint16_t Random(uint16_t n) { return random_.Next(n); }
+  void* Allocate(uint16_t size);                 // exhaustion: run-time error 203
+
+  // ---- Console and keys (console.cpp) --------------------------------------------------
+  void ClearScreen();
+  void WriteLine(std::string_view text);
+  void TextMode(uint8_t mode);
+  bool KeyAvailable();
+  uint8_t ReadKey();
+
+  // ---- Files (files.cpp) ---------------------------------------------------------------
+  uint16_t OpenForBlocks(platform::File& file, const char* name, uint16_t record_size);
+  uint16_t OpenText(platform::File& file, const char* name);
+  // Reads up to `count` records and returns how many it read; stores that in `count_read`
+  // when given, else fewer than `count` is run-time error 100.
+  uint16_t BlockRead(platform::File& file, void* buffer, uint16_t count, uint16_t* count_read);
+  void Seek(platform::File& file, uint32_t offset);
+  uint32_t FileSize(platform::File& file);
+  void ReadLine(platform::File& file, platform::ShortString<255>& line);
+  bool EndOfFile(platform::File& file);
+  void Close(platform::File& file);
+
+  // DOS's handles 0-4 are the standard devices; FILES=20 leaves 5-19 for the program.
+  static constexpr int16_t FirstFileHandle = 5;
+  static constexpr size_t FileHandleCount = 15;
+
+  const Heap& heap() const { return heap_; }
+  const RandomGenerator& random() const { return random_; }
 
  private:
+  struct OpenFile {
+    int fd = -1;                  // the host's descriptor
+    std::string name;             // as the program named it, for the error report
+    bool text = false;
+    uint16_t record_size = 1;
+    std::vector<uint8_t> buffer;  // text files: data read ahead of the program
+    size_t buffer_position = 0;
+  };
+  uint16_t Open(platform::File& file, const char* name, bool write_access, bool text,
+                uint16_t record_size);
+  OpenFile* Find(const platform::File& file);
+  // The open file a record names, else run-time error 103; of the kind `text` asks, else 104.
+  OpenFile& Lookup(const platform::File& file, std::string_view service,
+                   std::optional<bool> text = std::nullopt);
+  [[noreturn]] void FailOn(const OpenFile& open, int host_errno, std::string_view service);
+  std::optional<uint8_t> PeekTextByte(OpenFile& open);
+
   Machine& machine_;
+  Heap heap_;
+  RandomGenerator random_;
+  uint8_t pending_scan_code_ = 0;   // the second half of an extended key, 0 when none
+  std::array<std::optional<OpenFile>, FileHandleCount> files_;
 };
+
+// The host path a DOS name stands for, relative to `directory`, which is the emulated drive's
+// root: \ and / separate components, each matched without regard to ASCII case, a leading
+// drive letter is the current drive. Returns 0 and sets `path`, or the DOS error code.
+uint8_t ResolveDosName(const std::filesystem::path& directory, std::string_view name,
+                       std::filesystem::path& path);
 
 }  // namespace pc

@@ -1,0 +1,43 @@
+// The platform contract's DOS run-time services: each goes to the DOS of the machine that a
+// ContractBinding names.
+#include "platform/pc/machine.h"
+
+namespace platform {
+
+namespace {
+pc::Dos& CurrentDos() { return pc::CurrentMachine().dos; }
+}  // namespace
+
+void ClearScreen() { CurrentDos().ClearScreen(); }
+void WriteLine(const char* text, uint8_t length) { CurrentDos().WriteLine({text, length}); }
+void TextMode(uint8_t mode) { CurrentDos().TextMode(mode); }
+
+bool KeyAvailable() { return CurrentDos().KeyAvailable(); }
+char ReadKey() { return static_cast<char>(CurrentDos().ReadKey()); }
+
+void Delay(uint16_t delay_ms) { CurrentDos().Delay(delay_ms); }
+void SeedRandom() { CurrentDos().SeedRandom(); }
+uint16_t Random(uint16_t n) { return CurrentDos().Random(n); }
+
+void* Allocate(uint16_t size) { return CurrentDos().Allocate(size); }
+
+uint16_t OpenForBlocks(File& file, const char* name, uint16_t record_size) {
+  return CurrentDos().OpenForBlocks(file, name, record_size);
+}
+void BlockRead(File& file, void* buffer, uint16_t count) {
+  CurrentDos().BlockRead(file, buffer, count, nullptr);
+}
+void BlockRead(File& file, void* buffer, uint16_t count, uint16_t& count_read) {
+  CurrentDos().BlockRead(file, buffer, count, &count_read);
+}
+void Seek(File& file, uint32_t offset) { CurrentDos().Seek(file, offset); }
+uint32_t FileSize(File& file) { return CurrentDos().FileSize(file); }
+uint16_t OpenText(File& file, const char* name) { return CurrentDos().OpenText(file, name); }
+void ReadLine(File& file, ShortString<255>& line) { CurrentDos().ReadLine(file, line); }
+bool EndOfFile(File& file) { return CurrentDos().EndOfFile(file); }
+void Close(File& file) { CurrentDos().Close(file); }
+
+void Exit(uint8_t code) { CurrentDos().Exit(code); }
+void RunTimeError(uint8_t number) { CurrentDos().Fail(number); }
+
+}  // namespace platform

@@ -1,0 +1,198 @@
+// The run-time's files on the host: the open-file table behind the program's File records,
+// block and text reading, and the DOS error code of every host failure.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/pc/dos/dos.h"
+#include "platform/pc/machine.h"
+
+namespace pc {
+
+namespace {
+
+constexpr mode_t AnyWritePermission = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr size_t TextReadAhead = 4096;   // bytes a text file's read-ahead takes at a time
+
+// The DOS error code closest to a host failure.
+uint8_t DosCodeOf(int host_errno) {
+  switch (host_errno) {
+    case ENOENT: return dos_error::FileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return dos_error::PathNotFound;
+    case EMFILE:
+    case ENFILE: return dos_error::TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return dos_error::AccessDenied;
+    case EBADF: return dos_error::InvalidHandle;
+    case EIO: return dos_error::ReadFault;
+    default: return dos_error::GeneralFailure;
+  }
+}
+
+}  // namespace
+
+uint16_t Dos::OpenForBlocks(platform::File& file, const char* name, uint16_t record_size) {
+  return Open(file, name, /*write_access=*/true, /*text=*/false, record_size);
+}
+
+uint16_t Dos::OpenText(platform::File& file, const char* name) {
+  return Open(file, name, /*write_access=*/false, /*text=*/true, 1);
+}
+
+// An open that fails leaves the record closed and answers with the DOS error code.
+uint16_t Dos::Open(platform::File& file, const char* name, bool write_access, bool text,
+                   uint16_t record_size) {
+  file.handle = -1;
+  if (record_size == 0) return dos_error::InvalidAccessCode;
+  size_t slot = 0;
+  while (slot < files_.size() && files_[slot]) ++slot;
+  if (slot == files_.size()) return dos_error::TooManyOpenFiles;
+
+  std::filesystem::path path;
+  const std::string_view dos_name = name == nullptr ? std::string_view() : std::string_view(name);
+  if (const uint8_t error = ResolveDosName(machine_.options().current_directory, dos_name, path))
+    return error;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return DosCodeOf(errno);
+  if (S_ISDIR(status.st_mode)) return dos_error::AccessDenied;
+  // No write permission at all is DOS's read-only attribute; it refuses a read-write open
+  // even where the host would not (root passes any permission check).
+  if (write_access && (status.st_mode & AnyWritePermission) == 0) return dos_error::AccessDenied;
+  const int fd = ::open(path.c_str(), (write_access ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) return DosCodeOf(errno);
+
+  files_[slot] = OpenFile{fd, std::string(dos_name), text, record_size, {}, 0};
+  file.handle = static_cast<int16_t>(FirstFileHandle + slot);
+  file.record_size = record_size;
+  file.text = text;
+  return platform::IoOk;
+}
+
+Dos::OpenFile* Dos::Find(const platform::File& file) {
+  const int slot = file.handle - FirstFileHandle;
+  if (slot < 0 || static_cast<size_t>(slot) >= files_.size() || !files_[slot]) return nullptr;
+  return &*files_[slot];
+}
+
+Dos::OpenFile& Dos::Lookup(const platform::File& file, std::string_view service,
+                           std::optional<bool> text) {
+  OpenFile* found = Find(file);
+  if (found == nullptr)
+    Fail(ErrorFileNotOpen, std::string(service) + " of handle " + std::to_string(file.handle));
+  OpenFile& open = *found;
+  if (text && open.text != *text)
+    Fail(ErrorFileNotOpenForInput, std::string(service) + " of " + open.name + ", opened as " +
+                                       (open.text ? "text" : "blocks"));
+  return open;
+}
+
+void Dos::FailOn(const OpenFile& open, int host_errno, std::string_view service) {
+  Fail(DosCodeOf(host_errno), std::string(service) + " of " + open.name + ": " + std::strerror(host_errno));
+}
+
+uint16_t Dos::BlockRead(platform::File& file, void* buffer, uint16_t count, uint16_t* count_read) {
+  OpenFile& open = Lookup(file, "BlockRead", false);
+  const size_t wanted = static_cast<size_t>(count) * open.record_size;
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  size_t got = 0;
+  while (got < wanted) {
+    const ssize_t n = ::read(open.fd, bytes + got, wanted - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) FailOn(open, errno, "BlockRead");
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  // A record cut short by the end of the file is delivered but not counted, as DOS counts.
+  const auto records = static_cast<uint16_t>(got / open.record_size);
+  if (count_read != nullptr) {
+    *count_read = records;
+  } else if (records < count) {
+    Fail(platform::ErrorDiskRead, "BlockRead of " + open.name + ": " + std::to_string(wanted) +
+                                      " bytes wanted, " + std::to_string(got) + " read");
+  }
+  return records;
+}
+
+void Dos::Seek(platform::File& file, uint32_t offset) {
+  OpenFile& open = Lookup(file, "Seek", false);
+  const auto position = static_cast<off_t>(offset) * open.record_size;
+  if (::lseek(open.fd, position, SEEK_SET) < 0) FailOn(open, errno, "Seek");
+}
+
+uint32_t Dos::FileSize(platform::File& file) {
+  OpenFile& open = Lookup(file, "FileSize", false);
+  struct stat status {};
+  if (::fstat(open.fd, &status) != 0) FailOn(open, errno, "FileSize");
+  return static_cast<uint32_t>(static_cast<uint64_t>(status.st_size) / open.record_size);
+}
+
+// The next byte of a text file without taking it; none at the end of the data.
+std::optional<uint8_t> Dos::PeekTextByte(OpenFile& open) {
+  if (open.buffer_position < open.buffer.size()) return open.buffer[open.buffer_position];
+  open.buffer.resize(TextReadAhead);
+  open.buffer_position = 0;
+  ssize_t n;
+  do {
+    n = ::read(open.fd, open.buffer.data(), open.buffer.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    open.buffer.clear();
+    FailOn(open, errno, "ReadLine");
+  }
+  open.buffer.resize(static_cast<size_t>(n));
+  if (n == 0) return std::nullopt;
+  return open.buffer[0];
+}
+
+// A line ends at CR, which goes with one LF right after it; Ctrl-Z and the end of the data
+// end the line and stay, so the file stays at its end. A lone LF is an ordinary character.
+void Dos::ReadLine(platform::File& file, platform::ShortString<255>& line) {
+  OpenFile& open = Lookup(file, "ReadLine", true);
+  uint8_t length = 0;
+  for (;;) {
+    const std::optional<uint8_t> c = PeekTextByte(open);
+    if (!c || *c == CtrlZ) break;
+    ++open.buffer_position;
+    if (*c == CarriageReturn) {
+      if (PeekTextByte(open) == LineFeed) ++open.buffer_position;
+      break;
+    }
+    if (length < sizeof line.text) line.text[length++] = static_cast<char>(*c);   // the rest is skipped
+  }
+  line.length = length;
+}
+
+bool Dos::EndOfFile(platform::File& file) {
+  OpenFile& open = Lookup(file, "EndOfFile");
+  if (open.text) {
+    const std::optional<uint8_t> c = PeekTextByte(open);
+    return !c || *c == CtrlZ;
+  }
+  const off_t position = ::lseek(open.fd, 0, SEEK_CUR);
+  struct stat status {};
+  if (position < 0 || ::fstat(open.fd, &status) != 0) FailOn(open, errno, "EndOfFile");
+  return position >= status.st_size;
+}
+
+void Dos::Close(platform::File& file) {
+  OpenFile& open = Lookup(file, "Close");
+  const int fd = open.fd;
+  const std::string name = open.name;
+  files_[static_cast<size_t>(file.handle - FirstFileHandle)].reset();
+  file.handle = -1;
+  if (::close(fd) != 0) {
+    const int host_errno = errno;
+    Fail(DosCodeOf(host_errno), "Close of " + name + ": " + std::strerror(host_errno));
+  }
+}
+
+}  // namespace pc
