@@ -1,5 +1,5 @@
 // The video BIOS (INT 10h) of the emulated card: mode sets, cursor, scrolling, teletype,
-// colour registers, the 8x8 font pointer, refresh control and the display-combination code.
+// colour registers, the font pointers, refresh control and the display-combination code.
 #pragma once
 
 #include <cstdint>
@@ -9,28 +9,95 @@
 namespace pc {
 
 class Machine;
+struct ModeParameters;
 
 enum class CardKind {
   Vga,   // answers the display-combination call (AX=1A00h) with AL=1Ah, BL=08h
   Ega,   // a card without that call: AL comes back unchanged
 };
 
+// The video BIOS's part of the BIOS data area (segment 0040h).
+namespace bios_data {
+constexpr uint16_t VideoMode = 0x49;        // byte: the mode last set
+constexpr uint16_t Columns = 0x4A;          // word: character columns
+constexpr uint16_t PageSize = 0x4C;         // word: bytes per display page
+constexpr uint16_t PageStart = 0x4E;        // word: display start in bytes (also written by scrolling)
+constexpr uint16_t CursorPositions = 0x50;  // 8 words, one per page: column low byte, row high
+constexpr uint16_t CursorShape = 0x60;      // word: end line low byte, start line high
+constexpr uint16_t ActivePage = 0x62;       // byte
+constexpr uint16_t CrtcPort = 0x63;         // word: 3D4h
+constexpr uint16_t ModeSelect = 0x65;       // byte: the CGA mode-select value of the mode
+constexpr uint16_t LastRow = 0x84;          // byte: character rows - 1
+constexpr uint16_t CharacterHeight = 0x85;  // word: scan lines per character
+constexpr uint16_t VideoControl = 0x87;     // byte: bit 7 set when the last mode set kept memory
+}  // namespace bios_data
+
+// Served, by AH (AX where the sub-function counts); anything else leaves the registers as
+// they were, as a BIOS without the function does:
+//   00h set mode: 03h (80x25 colour text) and 13h (320x200, 256 colours); AL bit 7 keeps display
+//       memory. Other mode numbers are ignored: card and data area stay as they are.
+//   01h cursor shape (CGA-style start/end lines, scaled to the 16-line cell as a VGA does),
+//   02h/03h set and get the cursor of page BH, 06h/07h scroll the active page's window up or
+//   down (AL=0 clears it), 08h read, 09h write character and attribute at page BH's cursor,
+//   0Eh teletype, 0Fh get mode.
+//   1010h/1012h set one or a block of DAC registers, 1015h/1017h read them back.
+//   1130h font information, BH=03h the 8x8 font, BH=06h the 8x16 font.
+//   12h BL=36h refresh control, 1A00h display combination (VGA only).
+// In mode 13h the character services draw the ROM's 8x8 font in 8x8-pixel cells, as a VGA
+// BIOS does: BL is the colour (bit 7 XORs), the background is colour 0.
 class VideoBios {
  public:
   VideoBios(Machine& machine, CardKind card);
 
-  // Power-on: the ROM image (fonts) in place, the card in text mode 3.
+  // Power-on: the ROM image (fonts) in place, the card in text mode 3, cursor at 0,0.
   void PowerOn();
   // INT 10h with the caller's registers.
   void Handle(platform::Registers& regs);
 
   // The services the DOS console is built from, also reachable through Handle.
-  void SetMode(uint8_t mode);                        // AH=00h
+  void SetMode(uint8_t mode);                        // AH=00h; AL bit 7 keeps memory
   void SetCursor(uint8_t row, uint8_t column);       // AH=02h, page 0
-  void Teletype(uint8_t character);                  // AH=0Eh, page 0
+  void Teletype(uint8_t character);                  // AH=0Eh, page 0, colour 07h in graphics
   uint8_t mode() const;                              // from the BIOS data area
 
  private:
+  struct Cursor {
+    uint8_t row, column;
+  };
+
+  // Mode set (video_bios.cpp).
+  void LoadRegisters(const ModeParameters& parameters);
+  void ClearDisplayMemory(bool text);
+  void LoadTextFont();
+  void RecordMode(const ModeParameters& parameters, bool memory_kept);
+
+  // Cursor and characters.
+  void SetCursorShape(uint8_t start, uint8_t end);
+  Cursor CursorOf(uint8_t page) const;
+  void SetCursorOf(uint8_t page, Cursor cursor);
+  void WriteCharacters(uint8_t page, uint8_t character, uint8_t attribute, uint16_t count);
+  uint16_t ReadCharacter(uint8_t page) const;
+  void TeletypeOnPage(uint8_t page, uint8_t character, uint8_t colour);
+  void Scroll(uint8_t page, bool up, uint8_t lines, uint8_t attribute, Cursor top_left, Cursor bottom_right);
+
+  // One character cell of a page: text buffer bytes, or an 8x8 block of mode 13h pixels.
+  bool TextMode() const;
+  void PutCell(uint8_t page, Cursor at, uint8_t character, uint8_t attribute, bool with_attribute);
+  void CopyCell(uint8_t page, Cursor from, Cursor to);
+  void BlankCell(uint8_t page, Cursor at, uint8_t attribute);
+  uint16_t CellOffset(uint8_t page, Cursor at) const;
+
+  // Colour registers, fonts, refresh, display combination.
+  void HandlePalette(platform::Registers& regs);
+  void HandleFontInformation(platform::Registers& regs);
+  void HandleRefreshControl(platform::Registers& regs);
+  void HandleDisplayCombination(platform::Registers& regs);
+
+  uint8_t DataByte(uint16_t offset) const;
+  uint16_t DataWord(uint16_t offset) const;
+  void SetDataByte(uint16_t offset, uint8_t value);
+  void SetDataWord(uint16_t offset, uint16_t value);
+
   Machine& machine_;
   CardKind card_;
 };

@@ -1,0 +1,204 @@
+// Mode sets through INT 10h AH=00h: the registers a VGA BIOS loads for modes 03h and 13h read
+// back through the ports, display memory cleared or kept, the 70 Hz timing and the data area.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "video_bios_support.h"
+
+namespace kaax_test {
+namespace {
+
+struct ModeRegisters {
+  uint8_t mode;
+  uint8_t misc_output;
+  std::array<uint8_t, 5> sequencer;
+  std::array<uint8_t, 25> crtc;
+  std::array<uint8_t, 9> graphics;
+  std::array<uint8_t, 21> attribute;
+};
+
+const ModeRegisters kModeRegisters[] = {
+    {0x03, 0x67, {0x03, 0x00, 0x03, 0x00, 0x02},
+     {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
+      0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF},
+     {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF},
+     {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D,
+      0x3E, 0x3F, 0x0C, 0x00, 0x0F, 0x08, 0x00}},
+    {0x13, 0x63, {0x03, 0x01, 0x0F, 0x00, 0x0E},
+     {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF},
+     {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF},
+     {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D,
+      0x0E, 0x0F, 0x41, 0x00, 0x0F, 0x00, 0x00}},
+};
+
+using ModeSetTest = MachineTest;
+
+TEST_F(ModeSetTest, LoadsTheRegistersOfEachModeFromEitherModeBefore) {
+  for (const ModeRegisters& from : kModeRegisters) {
+    for (const ModeRegisters& expected : kModeRegisters) {
+      SCOPED_TRACE(testing::Message() << "mode " << int{from.mode} << " -> " << int{expected.mode});
+      Int10Ax(from.mode);
+      Int10Ax(expected.mode);
+      EXPECT_EQ(platform::InPort(0x3CC), expected.misc_output);
+      for (uint8_t i = 0; i < expected.sequencer.size(); ++i) {
+        EXPECT_EQ(ReadRegister(0x3C4, i), expected.sequencer[i]) << "sequencer " << int{i};
+      }
+      for (uint8_t i = 0; i < expected.crtc.size(); ++i) {
+        EXPECT_EQ(ReadRegister(0x3D4, i), expected.crtc[i]) << "CRTC " << int{i};
+      }
+      for (uint8_t i = 0; i < expected.graphics.size(); ++i) {
+        EXPECT_EQ(ReadRegister(0x3CE, i), expected.graphics[i]) << "graphics " << int{i};
+      }
+      for (uint8_t i = 0; i < expected.attribute.size(); ++i) {
+        EXPECT_EQ(ReadAttribute(i), expected.attribute[i]) << "attribute " << int{i};
+      }
+      EXPECT_EQ(platform::InPort(0x3C6), 0xFF) << "pel mask";
+      // The set ends with the screen on: palette address source set in the index.
+      platform::InPort(0x3DA);
+      EXPECT_TRUE(machine.vga.attribute.palette_address_source);
+      EXPECT_EQ(platform::PeekByte(0x0040, 0x0049), expected.mode);
+    }
+  }
+}
+
+TEST_F(ModeSetTest, GivesTheSeventyHertzTimingInBothModes) {
+  for (uint16_t mode : std::initializer_list<uint16_t>{0x13, 0x03}) {
+    SCOPED_TRACE(int{mode});
+    Int10Ax(mode);
+    const pc::vga::DisplayTiming timing = machine.vga.timing();
+    EXPECT_EQ(timing.total_lines, 449u);
+    EXPECT_EQ(timing.display_lines, 400u);
+    EXPECT_EQ(timing.retrace_start_line, 412u);
+    EXPECT_EQ(timing.retrace_end_line, 414u);
+    // 31.469 kHz lines: 14.268 ms a frame.
+    EXPECT_NEAR(static_cast<double>(timing.frame_ps()) / 1e9, 14.268, 0.001);
+  }
+}
+
+TEST_F(ModeSetTest, Mode13hClearsAllFourPlanesUnlessBit7IsSet) {
+  Int10Ax(0x13);
+  for (uint16_t offset : std::initializer_list<uint16_t>{0x0000, 0x1234, 0xF9FF, 0xFFFF}) platform::PokeByte(0xA000, offset, 0x5A);
+  machine.vga.planes.plane[3][0xFFFF] = 0x77;   // beyond what the chained window reaches
+
+  Int10Ax(0x93);   // bit 7: keep memory
+  EXPECT_EQ(platform::PeekByte(0xA000, 0x1234), 0x5A);
+  EXPECT_EQ(machine.vga.planes.plane[3][0xFFFF], 0x77);
+  EXPECT_EQ(platform::PeekByte(0x0040, 0x0049), 0x13) << "the mode number without bit 7";
+  EXPECT_EQ(Int10Ax(0x0F00).al(), 0x93) << "get mode reports the kept memory in bit 7";
+
+  Int10Ax(0x13);
+  for (const auto& plane : machine.vga.planes.plane) {
+    EXPECT_TRUE(std::all_of(plane.begin(), plane.end(), [](uint8_t b) { return b == 0; }));
+  }
+  EXPECT_EQ(Int10Ax(0x0F00).al(), 0x13);
+}
+
+TEST_F(ModeSetTest, Mode3FillsTheTextBufferWithGreyBlanksUnlessBit7IsSet) {
+  platform::PokeWord(0xB800, 0, 0x1E41);
+  platform::PokeWord(0xB800, 2 * (80 * 25 - 1), 0x4F42);
+  Int10Ax(0x83);
+  EXPECT_EQ(TextCell(0, 0), 0x1E41);
+  EXPECT_EQ(TextCell(24, 79), 0x4F42);
+
+  Int10Ax(0x03);
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) ASSERT_EQ(TextCell(row, column), 0x0720) << row << "," << column;
+  }
+}
+
+TEST_F(ModeSetTest, Mode3LoadsThe8x16FontIntoPlane2AtMap0) {
+  Int10Ax(0x13);
+  Int10Ax(0x03);
+  const auto& plane2 = machine.vga.planes.plane[2];
+  const uint8_t glyph_a[16] = {0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE,
+                               0xC6, 0xC6, 0xC6, 0xC6, 0x00, 0x00, 0x00, 0x00};
+  for (int row = 0; row < 16; ++row) EXPECT_EQ(plane2[0x41 * 32 + row], glyph_a[row]) << row;
+  for (int row = 16; row < 32; ++row) EXPECT_EQ(plane2[0x41 * 32 + row], 0) << row;
+  EXPECT_EQ(ReadRegister(0x3C4, 0x03), 0x00) << "character map select: map 0 for both fonts";
+}
+
+TEST_F(ModeSetTest, LoadsTheDefaultColoursOfEachMode) {
+  struct ColourCase {
+    uint8_t mode, index, red, green, blue;
+  };
+  const ColourCase cases[] = {
+      {0x03, 0x00, 0x00, 0x00, 0x00}, {0x03, 0x07, 0x2A, 0x2A, 0x2A}, {0x03, 0x14, 0x2A, 0x15, 0x00},
+      {0x03, 0x3F, 0x3F, 0x3F, 0x3F}, {0x03, 0x40, 0x00, 0x00, 0x00},
+      {0x13, 0x06, 0x2A, 0x15, 0x00}, {0x13, 0x0F, 0x3F, 0x3F, 0x3F}, {0x13, 0x17, 0x18, 0x18, 0x18},
+      {0x13, 0x20, 0x00, 0x00, 0x3F}, {0x13, 0x28, 0x3F, 0x00, 0x00}, {0x13, 0x37, 0x00, 0x10, 0x3F},
+      {0x13, 0x38, 0x1F, 0x1F, 0x3F}, {0x13, 0x68, 0x00, 0x00, 0x1C}, {0x13, 0xD0, 0x10, 0x08, 0x08},
+      {0x13, 0xF7, 0x0B, 0x0C, 0x10}, {0x13, 0xF8, 0x00, 0x00, 0x00},
+  };
+  for (const ColourCase& c : cases) {
+    Int10Ax(c.mode);
+    platform::OutPort(0x3C7, c.index);
+    const uint8_t red = platform::InPort(0x3C9), green = platform::InPort(0x3C9), blue = platform::InPort(0x3C9);
+    EXPECT_EQ((std::array<uint8_t, 3>{red, green, blue}), (std::array<uint8_t, 3>{c.red, c.green, c.blue}))
+        << "mode " << int{c.mode} << " colour " << int{c.index};
+  }
+}
+
+TEST_F(ModeSetTest, RecordsTheModeInTheBiosDataArea) {
+  struct DataCase {
+    uint8_t mode;
+    uint16_t columns, page_size, cursor_shape;
+    uint8_t mode_select, last_row;
+    uint16_t character_height;
+  };
+  const DataCase cases[] = {
+      {0x13, 40, 0xFA00, 0x0000, 0x09, 24, 8},
+      {0x03, 80, 0x1000, 0x0607, 0x29, 24, 16},
+  };
+  for (const DataCase& c : cases) {
+    SCOPED_TRACE(int{c.mode});
+    platform::PokeWord(0x0040, 0x004E, 0x4000);   // a scroll left the display start elsewhere
+    platform::PokeWord(0x0040, 0x0050, 0x0C22);   // and the cursor of page 0 at row 12
+    platform::PokeByte(0x0040, 0x0062, 3);
+    Int10Ax(c.mode);
+    EXPECT_EQ(platform::PeekByte(0x0040, 0x0049), c.mode);
+    EXPECT_EQ(platform::PeekWord(0x0040, 0x004A), c.columns);
+    EXPECT_EQ(platform::PeekWord(0x0040, 0x004C), c.page_size);
+    EXPECT_EQ(platform::PeekWord(0x0040, 0x004E), 0);
+    EXPECT_EQ(platform::PeekWord(0x0040, 0x0050), 0);
+    EXPECT_EQ(platform::PeekWord(0x0040, 0x0060), c.cursor_shape);
+    EXPECT_EQ(platform::PeekByte(0x0040, 0x0062), 0);
+    EXPECT_EQ(platform::PeekWord(0x0040, 0x0063), 0x3D4);
+    EXPECT_EQ(platform::PeekByte(0x0040, 0x0065), c.mode_select);
+    EXPECT_EQ(platform::PeekByte(0x0040, 0x0084), c.last_row);
+    EXPECT_EQ(platform::PeekWord(0x0040, 0x0085), c.character_height);
+    const platform::Registers mode = Int10Ax(0x0F00);
+    EXPECT_EQ(mode.al(), c.mode);
+    EXPECT_EQ(mode.ah(), c.columns);
+    EXPECT_EQ(mode.bh(), 0);
+  }
+}
+
+TEST_F(ModeSetTest, IgnoresModesItDoesNotSet) {
+  Int10Ax(0x13);
+  platform::PokeByte(0xA000, 100, 9);
+  for (uint16_t ax : std::initializer_list<uint16_t>{0x0012, 0x0007, 0x0000, 0x007F}) {
+    const platform::Registers after = Int10Ax(ax);
+    EXPECT_EQ(after.ax, ax);
+    EXPECT_EQ(platform::PeekByte(0x0040, 0x0049), 0x13);
+    EXPECT_EQ(ReadRegister(0x3C4, 0x04), 0x0E) << "still chain 4";
+    EXPECT_EQ(platform::PeekByte(0xA000, 100), 9) << "memory untouched";
+  }
+}
+
+TEST_F(ModeSetTest, PowerOnLeavesMode3WithTheCursorTopLeft) {
+  EXPECT_EQ(platform::PeekByte(0x0040, 0x0049), 0x03);
+  EXPECT_EQ(machine.video_bios.mode(), 0x03);
+  EXPECT_EQ(TextCell(0, 0), 0x0720);
+  const platform::Registers cursor = Int10(Regs(0x0300, 0x0000));
+  EXPECT_EQ(cursor.dx, 0x0000);
+  EXPECT_EQ(cursor.cx, 0x0607);
+  EXPECT_EQ(ReadRegister(0x3D4, 0x0E), 0x00);
+  EXPECT_EQ(ReadRegister(0x3D4, 0x0F), 0x00);
+}
+
+}  // namespace
+}  // namespace kaax_test
