@@ -18,7 +18,10 @@ constexpr uint16_t Window = 0xA000;
 
 class VgaMemory : public MachineTest {
  protected:
-  VgaMemory() { SetPlanarMemory(); }
+  VgaMemory() {
+    SetPlanarMemory();
+    for (auto& plane : machine.vga.planes.plane) plane.fill(0);   // whatever the mode set left
+  }
   std::array<uint8_t, 0x10000>& Plane(int p) { return machine.vga.planes.plane[p]; }
 };
 

@@ -12,7 +12,10 @@ namespace {
 using platform::InPort;
 using platform::OutPort;
 
-class VgaRegisters : public MachineTest {};
+class VgaRegisters : public MachineTest {
+ protected:
+  VgaRegisters() { UnprotectCrtc(); }
+};
 
 struct IndexedCase {
   uint16_t index_port;

@@ -17,6 +17,9 @@ inline uint8_t ReadIndexed(uint16_t index_port, uint8_t index) {
   return platform::InPort(static_cast<uint16_t>(index_port + 1));
 }
 
+// The CRTC's timing registers open for writing (mode sets leave them protected).
+inline void UnprotectCrtc() { WriteIndexed(0x3D4, 0x11, 0x0E); }
+
 // Unchained planes behind a 64 KiB window at A000h, write mode 0, read mode 0, all planes on.
 inline void SetPlanarMemory() {
   platform::OutPort(0x3C2, 0x63);          // colour I/O, RAM on, 25 MHz dot clock
@@ -29,6 +32,7 @@ inline void SetPlanarMemory() {
 
 // 800 dots a line at 25.175 MHz and 449 lines: display 0-399, retrace 412-413.
 inline void SetSeventyHertzTiming() {
+  platform::OutPort(0x3C2, 0x63);          // 25.175 MHz dot clock, colour I/O
   WriteIndexed(0x3C4, 0x01, 0x01);         // clocking: 8-dot characters, screen on
   WriteIndexed(0x3D4, 0x11, 0x0E);         // retrace end 0Eh, unprotected
   WriteIndexed(0x3D4, 0x00, 0x5F);         // horizontal total: 100 character clocks

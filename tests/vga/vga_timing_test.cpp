@@ -46,14 +46,17 @@ TEST_F(VgaTiming, SeventyHertzModesHave449LinesOf31Point778Microseconds) {
   EXPECT_NEAR(static_cast<double>(timing.frame_ps()) / 1e9, 14.268, 0.001);   // ms
 }
 
-TEST_F(VgaTiming, RepeatedReadsPollToEachChangeOfTheStatusInTurn) {
-  // From line 0: display ends at 400, retrace 412-413, then line 0 of the next frame.
+TEST_F(VgaTiming, RepeatedReadsSeeTheStatusOnceMoreThenPollToItsNextChange) {
+  // From line 0: display ends at 400, retrace 412-413, then line 0 of the next frame. Each
+  // status is read twice at its time before the third read waits for the next one.
   struct Step { uint8_t status; uint32_t line; };
   const Step kSteps[] = {{0, 0}, {NoDisplay, 400}, {NoDisplay | Retrace, 412}, {NoDisplay, 414},
                          {0, 0}, {NoDisplay, 400}};
   for (const Step& step : kSteps) {
-    EXPECT_EQ(InPort(Status), step.status);
-    EXPECT_EQ(LineNow(), step.line);
+    for (int read = 0; read < 2; ++read) {
+      EXPECT_EQ(InPort(Status), step.status) << "line " << step.line << " read " << read;
+      EXPECT_EQ(LineNow(), step.line);
+    }
   }
 }
 

@@ -64,17 +64,25 @@ Picoseconds Vga::NextStatusChange(Picoseconds after) const {
   return after + timing_.frame_ps();
 }
 
-// A read at the same clock time as the read before, whose status would be the same again, is
-// a poll: the program is waiting, so the clock moves to the next change of the status. Any
-// other read samples. Every read returns the attribute controller's flip-flop to its index.
+// The program is waiting when it keeps reading the same status at the same clock time. The
+// first such repeat still returns that status: on the card a read follows the one before by a
+// microsecond or so, far less than the 64 us of a retrace, so a wait that begins right where
+// the last one ended sees the state that one saw. From the second repeat on the read is a poll:
+// the clock moves to the next change of the status. Any read after the clock moved samples.
+// Every read returns the attribute controller's flip-flop to its index state.
 uint8_t Vga::InputStatus1() {
   attribute.expecting_index = true;
   Picoseconds now = clock_.now();
   uint8_t status = StatusAt(now);
   if (now == last_status_read_ps_ && status == last_status_) {
-    WaitUntil(NextStatusChange(now));
-    now = clock_.now();
-    status = StatusAt(now);
+    if (++status_repeats_ >= 2) {
+      WaitUntil(NextStatusChange(now));
+      now = clock_.now();
+      status = StatusAt(now);
+      status_repeats_ = 0;
+    }
+  } else {
+    status_repeats_ = 0;
   }
   last_status_read_ps_ = now;
   last_status_ = status;

@@ -277,7 +277,7 @@ class Vga {
   void WriteMemory(uint32_t address, uint8_t value) { planes.Write(address, value, sequencer, graphics); }
 
   // The display's time line, on the machine's clock.
-  uint8_t InputStatus1();       // the 3DAh read: a poll moves the clock (see timing.cpp)
+  uint8_t InputStatus1();       // the 3DAh read: polling moves the clock (see timing.cpp)
   DisplayTiming timing() const { return timing_; }
   // The machine waits until `when`: the clock moves there event by event, running on the way
   // the CRTC's take-over of the start address at each retrace start and the frame composed at
@@ -319,6 +319,7 @@ class Vga {
   uint16_t latched_start_address_ = 0;
   Picoseconds last_status_read_ps_ = ~Picoseconds{0};
   uint8_t last_status_ = 0;
+  uint32_t status_repeats_ = 0;          // reads in a row of last_status_ at that time
   std::vector<FrameObserver*> observers_;
   Frame frame_;                          // reused between compositions
 };
