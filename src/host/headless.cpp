@@ -45,8 +45,8 @@ int RunHeadless(const KaaxOptions& options, void (*program)(), std::ostream& out
     return ExitHostFailure;
   }
   for (const ScreenshotRequest& missed : screenshots.Missed()) {
-    err << fmt::format("kaax: no screenshot {}: the run ended at frame {}, before frame {}\n",
-                       missed.file.string(), machine.frame_count(), missed.frame);
+    err << fmt::format("kaax: no screenshot {}: the run ended before frame {}, after {} retraces\n",
+                       missed.file.string(), missed.frame, machine.frame_count());
   }
   if (stop && stop->stopped()) err << fmt::format("kaax: stopped at frame {} (--until)\n", stop->last_frame());
   return exit_code;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <map>
 #include <ostream>
@@ -24,7 +25,7 @@ void ReadArgument(std::string_view option, const std::string& text, Parse parse)
   try {
     parse(text);
   } catch (const std::invalid_argument& wrong) {
-    throw CLI::ValidationError(fmt::format("{} {}: {}", option, text, wrong.what()));
+    throw CLI::ValidationError(fmt::format("{} \"{}\": {}", option, text, wrong.what()));
   }
 }
 

@@ -1,0 +1,103 @@
+// kaax's command line: help and version, usage errors with exit code 2 before anything runs,
+// and the window that is not there yet.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "demo_programs.h"
+#include "host/options.h"
+#include "host_test_support.h"
+
+namespace kaax_test {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(KaaxCommandLine, HelpNamesEveryOptionAndVersionNamesKaax) {
+  demo::ran = false;
+  const KaaxRun help = RunKaaxWith({"--help"}, demo::ReturnAtOnce);
+  EXPECT_EQ(help.exit_code, 0);
+  for (const char* option : {"--headless", "--until", "--screenshot", "--machine", "--help", "--version"}) {
+    EXPECT_THAT(help.out, HasSubstr(option));
+  }
+  EXPECT_THAT(help.out, HasSubstr("FRAME:FILE.png"));
+  EXPECT_EQ(help.err, "");
+
+  const KaaxRun version = RunKaaxWith({"--version"}, demo::ReturnAtOnce);
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_THAT(version.out, ::testing::MatchesRegex("kaax [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  EXPECT_FALSE(demo::ran);
+}
+
+struct UsageCase {
+  std::vector<std::string> args;
+  std::string message;   // part of the one-line complaint
+};
+
+class KaaxUsageErrors : public ScratchFolderTest {};
+
+TEST_F(KaaxUsageErrors, EndWithExitCode2AndSayWhatIsWrongBeforeTheProgramRuns) {
+  const std::string missing_folder = PathOf("no-such-folder/shot.png");
+  const UsageCase cases[] = {
+      {{"--headless", "--bogus"}, "--bogus"},
+      {{"--headless", "stray"}, "stray"},
+      {{"--headless", "--until"}, "--until"},
+      {{"--headless", "--until", "0"}, "--until \"0\": FRAME is a whole number from 1"},
+      {{"--headless", "--until=-5"}, "--until \"-5\": FRAME is a whole number from 1"},
+      {{"--headless", "--until", "ten"}, "--until \"ten\": FRAME is a whole number from 1"},
+      {{"--headless", "--until", "18446744073709551616"}, "--until \"18446744073709551616\""},
+      {{"--headless", "--screenshot", "5"}, "--screenshot \"5\": expected FRAME:FILE.png"},
+      {{"--headless", "--screenshot", "5:"}, "--screenshot \"5:\": expected FRAME:FILE.png"},
+      {{"--headless", "--screenshot", "0:a.png"}, "--screenshot \"0:a.png\": expected FRAME:FILE.png, FRAME a whole number from 1"},
+      {{"--headless", "--screenshot=-1:a.png"}, "--screenshot \"-1:a.png\": expected FRAME:FILE.png"},
+      {{"--headless", "--screenshot", "x:a.png"}, "--screenshot \"x:a.png\": expected FRAME:FILE.png"},
+      {{"--headless", "--screenshot", "5:a.bmp"}, "--screenshot \"5:a.bmp\": screenshots are PNG files: FILE must end in .png"},
+      {{"--headless", "--screenshot", "5:" + missing_folder},
+       "--screenshot \"5:" + missing_folder + "\": folder " + PathOf("no-such-folder") + " does not exist"},
+      {{"--headless", "--machine", "cga"}, "--machine"},
+  };
+  for (const UsageCase& usage : cases) {
+    SCOPED_TRACE(::testing::PrintToString(usage.args));
+    demo::ran = false;
+    const KaaxRun run = RunKaaxWith(usage.args, demo::ReturnAtOnce);
+    EXPECT_EQ(run.exit_code, host::ExitUsage);
+    EXPECT_THAT(run.err, ::testing::StartsWith("kaax: "));
+    EXPECT_THAT(run.err, HasSubstr(usage.message));
+    EXPECT_THAT(run.err, HasSubstr("--help"));
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(demo::ran);
+  }
+}
+
+TEST(KaaxCommandLine, AcceptsEachMachineAndRepeatedScreenshotsWhateverTheCase) {
+  std::ostringstream out, err;
+  const std::vector<std::string_view> args = {"--headless", "--machine", "EGA", "--screenshot", "3:a.PNG",
+                                              "--screenshot", "1:b.png", "--until", "7"};
+  const host::CommandLine command_line = host::ReadCommandLine(args, out, err);
+  ASSERT_TRUE(command_line.options) << err.str();
+  EXPECT_EQ(command_line.options->machine, pc::CardKind::Ega);
+  EXPECT_EQ(command_line.options->until_frame, 7u);
+  ASSERT_EQ(command_line.options->screenshots.size(), 2u);
+  EXPECT_EQ(command_line.options->screenshots[0].frame, 3u);
+  EXPECT_EQ(command_line.options->screenshots[0].file, "a.PNG");
+  EXPECT_EQ(command_line.options->screenshots[1].frame, 1u);
+
+  const std::vector<std::string_view> defaults = {"--headless"};
+  const host::CommandLine plain = host::ReadCommandLine(defaults, out, err);
+  ASSERT_TRUE(plain.options);
+  EXPECT_EQ(plain.options->machine, pc::CardKind::Vga);
+  EXPECT_FALSE(plain.options->until_frame);
+  EXPECT_TRUE(plain.options->screenshots.empty());
+}
+
+TEST(KaaxCommandLine, WithoutHeadlessSaysInOneLineThatTheWindowIsNotBuilt) {
+  demo::ran = false;
+  const KaaxRun run = RunKaaxWith({"--until", "5"}, demo::ReturnAtOnce);
+  EXPECT_EQ(run.exit_code, host::ExitUsage);
+  EXPECT_EQ(run.err, "kaax: the window is not built yet; run with --headless\n");
+  EXPECT_FALSE(demo::ran);
+}
+
+}  // namespace
+}  // namespace kaax_test

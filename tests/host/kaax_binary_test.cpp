@@ -1,0 +1,88 @@
+// The built kaax program as a process: its help, a headless run of the intro it carries, and
+// the exit code of a wrong command line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host_test_support.h"
+
+extern char** environ;
+
+namespace kaax_test {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ProcessRun {
+  int exit_code = -1;
+  std::string out, err;
+};
+
+class KaaxBinary : public ScratchFolderTest {
+ protected:
+  ProcessRun Run(const std::vector<std::string>& args) {
+    const std::string out_file = PathOf("stdout"), err_file = PathOf("stderr");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> command = {KAAX_BINARY};
+    command.insert(command.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : command) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    ProcessRun run;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, KAAX_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << KAAX_BINARY;
+      return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = Contents(out_file);
+    run.err = Contents(err_file);
+    return run;
+  }
+
+  static std::string Contents(const std::string& file) {
+    std::ifstream stream(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  }
+};
+
+TEST_F(KaaxBinary, RunsFromTheCommandLine) {
+  struct BinaryCase {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out_part, err_part;
+  };
+  const BinaryCase cases[] = {
+      {{"--help"}, 0, "--screenshot", ""},
+      {{"--headless", "--until", "5"}, 0, "", ""},   // the intro ends before frame 5
+      {{"--headless", "--frobnicate"}, 2, "", "kaax: "},
+      {{}, 2, "", "--headless"},
+  };
+  for (const BinaryCase& binary : cases) {
+    SCOPED_TRACE(::testing::PrintToString(binary.args));
+    const ProcessRun run = Run(binary.args);
+    EXPECT_EQ(run.exit_code, binary.exit_code) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(binary.out_part));
+    EXPECT_THAT(run.err, HasSubstr(binary.err_part));
+    if (binary.err_part.empty()) {
+      EXPECT_EQ(run.err, "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kaax_test
