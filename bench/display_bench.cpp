@@ -18,11 +18,12 @@ struct UnchainedMachine {
   pc::ContractBinding binding;
 };
 
+// The pixels walk a 256 x 128 block, so the loop's own arithmetic stays a mask and a shift.
 void BM_PutPixel(benchmark::State& state) {
   UnchainedMachine pc;
   uint16_t n = 0;
   for (auto _ : state) {
-    PutPixel(static_cast<int16_t>(n % 320), static_cast<int16_t>((n >> 6) % 200), static_cast<uint8_t>(n));
+    PutPixel(static_cast<int16_t>(n & 0xFF), static_cast<int16_t>(n >> 9), static_cast<uint8_t>(n));
     ++n;
   }
   state.SetItemsProcessed(state.iterations());
@@ -33,7 +34,7 @@ void BM_GetPixel(benchmark::State& state) {
   UnchainedMachine pc;
   uint16_t n = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(GetPixel(static_cast<int16_t>(n % 320), static_cast<int16_t>((n >> 6) % 200)));
+    benchmark::DoNotOptimize(GetPixel(static_cast<int16_t>(n & 0xFF), static_cast<int16_t>(n >> 9)));
     ++n;
   }
   state.SetItemsProcessed(state.iterations());
