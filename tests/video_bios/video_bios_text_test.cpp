@@ -1,6 +1,7 @@
 // The character services of INT 10h in text mode 3: cursor shape and position, writing and
 // reading cells, teletype with its control codes, wrapping and scrolling, window scrolls, and
 // the composed frame that shows a written character.
+#include <array>
 #include <string>
 
 #include "video_bios_support.h"
@@ -179,6 +180,45 @@ TEST_F(TextServices, AComposedFrameShowsTheEightBySixteenGlyphInTheAttributesCol
   }
   const uint8_t black = frame.at(9 * 5, 0);   // a blank cell in grey on black
   EXPECT_EQ(frame.palette[black].red + frame.palette[black].green + frame.palette[black].blue, 0);
+}
+
+}  // namespace
+}  // namespace kaax_test
+
+namespace kaax_test {
+namespace {
+
+using GraphicsCharacters = MachineTest;
+
+// The 8x8 cell at character row `row`, column `column` of mode 13h, lit where a pixel is not 0.
+std::array<uint8_t, 8> CellBits(int row, int column, uint8_t colour) {
+  std::array<uint8_t, 8> bits{};
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const uint8_t pixel = platform::PeekByte(0xA000, static_cast<uint16_t>((row * 8 + y) * 320 + column * 8 + x));
+      EXPECT_TRUE(pixel == 0 || pixel == colour) << x << "," << y;
+      if (pixel != 0) bits[y] = static_cast<uint8_t>(bits[y] | (0x80 >> x));
+    }
+  }
+  return bits;
+}
+
+TEST_F(GraphicsCharacters, Mode13hDrawsThe8x8GlyphsInTheColourOfBlAndReadsThemBack) {
+  Int10Ax(0x0013);
+  Int10(Regs(0x0E41, 0x000C));   // teletype 'A' in colour 0Ch
+  const std::array<uint8_t, 8> glyph_a = {0x38, 0x6C, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0x00};
+  EXPECT_EQ(CellBits(0, 0, 0x0C), glyph_a);
+  EXPECT_EQ(Int10(Regs(0x0300)).dx, 0x0001);
+
+  machine.video_bios.SetCursor(0, 0);
+  EXPECT_EQ(Int10Ax(0x0800).al(), 0x41);
+
+  // Past the last of 25 rows the picture moves up by one 8-pixel row.
+  machine.video_bios.SetCursor(24, 39);
+  Int10(Regs(0x0E42, 0x000C));
+  EXPECT_EQ(Int10(Regs(0x0300)).dx, 0x1800);
+  EXPECT_EQ(CellBits(23, 39, 0x0C), (std::array<uint8_t, 8>{0xFC, 0x66, 0x66, 0x7C, 0x66, 0x66, 0xFC, 0x00}));
+  EXPECT_EQ(CellBits(0, 0, 0x0C), (std::array<uint8_t, 8>{})) << "row 0 scrolled away";
 }
 
 }  // namespace
