@@ -60,13 +60,13 @@ const std::map<std::string, pc::CardKind> MachineNames = {
 // reported with the option's name as the user wrote it.
 void DeclareOptions(CLI::App& app, KaaxOptions& options) {
   app.add_flag("--headless", options.headless,
-               "run without a window, on the free-running virtual clock (as fast as the host allows)");
+               "Run without a window, on the free-running virtual clock (as fast as the host allows)");
   app.add_option_function<std::string>(
          "--until",
          [&options](const std::string& text) {
            ReadArgument("--until", text, [&](const std::string& t) { options.until_frame = ReadFrame(t); });
          },
-         "stop the machine once frame FRAME has been composed; a program still running then ends "
+         "Stop the machine once frame FRAME has been composed; a program still running then ends "
          "with exit code 124")
       ->type_name("FRAME");
   app.add_option_function<std::vector<std::string>>(
@@ -77,13 +77,14 @@ void DeclareOptions(CLI::App& app, KaaxOptions& options) {
                           [&](const std::string& t) { options.screenshots.push_back(ReadScreenshot(t)); });
            }
          },
-         "write frame FRAME as an 8-bit indexed PNG: the frame's colour indices and its 256 DAC "
+         "Write frame FRAME as an 8-bit indexed PNG: the frame's colour indices and its 256 DAC "
          "colours (repeatable)")
       ->type_name("FRAME:FILE.png");
-  app.add_option("--machine", options.machine, "the display card the machine has")
+  app.add_option("--machine", options.machine,
+                 "The machine's display card: vga (the default), or ega, a card without the VGA's "
+                 "display-combination call")
       ->transform(CLI::CheckedTransformer(MachineNames, CLI::ignore_case).description(""))
-      ->type_name("vga|ega")
-      ->default_str("vga");
+      ->type_name("vga|ega");
 }
 
 }  // namespace
