@@ -1,10 +1,156 @@
-// Placeholder keyboard BIOS: enough for the machine to build.
+// The keyboard BIOS: the key buffer and flags in the BIOS data area, INT 16h, the LEDs and the
+// host's key events, scheduled ones delivered at the start of their retrace.
 #include "platform/pc/keyboard.h"
 
+#include <algorithm>
+
 #include "platform/pc/machine.h"
+#include "platform/pc/memory.h"
 
 namespace pc {
+
+namespace {
+constexpr uint8_t ReadKeyFunction = 0x00;
+constexpr uint8_t KeyStatusFunction = 0x01;
+constexpr uint8_t ShiftFlagsFunction = 0x02;
+
+constexpr uint16_t DefaultBufferEnd = keyboard_data::Buffer + 16 * 2;
+constexpr uint8_t EnhancedKeyboard = 0x10;
+constexpr uint8_t LedBits = ScrollLockLed | NumLockLed | CapsLockLed;
+constexpr unsigned LockFlagsShift = 4;   // flag bits 4-6 line up with LED bits 0-2
+
+// Waiting for a key without a display timing to pace it still lets the clock move.
+constexpr Picoseconds FallbackWait = PicosecondsPerMillisecond;
+}  // namespace
+
 Keyboard::Keyboard(Machine& machine) : machine_(machine) {}
-void Keyboard::PowerOn() {}
-void Keyboard::Handle(platform::Registers&) {}
+
+Keyboard::~Keyboard() {
+  if (observing_) machine_.vga.RemoveObserver(this);
+}
+
+void Keyboard::PowerOn() {
+  SetDataByte(keyboard_data::Flags, NumLockFlag);
+  SetDataByte(keyboard_data::Flags + 1, 0);
+  SetDataWord(keyboard_data::BufferStart, keyboard_data::Buffer);
+  SetDataWord(keyboard_data::BufferEnd, DefaultBufferEnd);
+  SetDataWord(keyboard_data::BufferHead, keyboard_data::Buffer);
+  SetDataWord(keyboard_data::BufferTail, keyboard_data::Buffer);
+  SetDataByte(keyboard_data::KeyboardType, EnhancedKeyboard);
+  leds_ = NumLockLed;
+  SetDataByte(keyboard_data::LedFlags, leds_);
+  scheduled_.clear();
+}
+
+void Keyboard::Handle(platform::Registers& regs) {
+  switch (regs.ah()) {
+    case ReadKeyFunction:
+      WaitForKey();
+      regs.ax = TakeKey();
+      break;
+    case KeyStatusFunction:
+      RefreshLeds();
+      if (KeyWaiting()) {
+        regs.ax = DataWord(DataWord(keyboard_data::BufferHead));
+        regs.flags = static_cast<uint16_t>(regs.flags & ~platform::ZeroFlag);
+      } else {
+        regs.flags = static_cast<uint16_t>(regs.flags | platform::ZeroFlag);
+      }
+      break;
+    case ShiftFlagsFunction: regs.set_al(DataByte(keyboard_data::Flags)); break;
+    default: break;
+  }
+}
+
+void Keyboard::Press(Key key) {
+  uint8_t lock = 0;
+  switch (key.scan_code) {
+    case CapsLockScanCode: lock = CapsLockFlag; break;
+    case NumLockScanCode: lock = NumLockFlag; break;
+    case ScrollLockScanCode: lock = ScrollLockFlag; break;
+    default: break;
+  }
+  if (lock != 0) return SetDataByte(keyboard_data::Flags, DataByte(keyboard_data::Flags) ^ lock);
+
+  const uint16_t tail = DataWord(keyboard_data::BufferTail);
+  const uint16_t next = NextBufferOffset(tail);
+  if (next == DataWord(keyboard_data::BufferHead)) return;   // full: one slot always stays free
+  SetDataWord(tail, static_cast<uint16_t>(key.scan_code << 8 | key.character));
+  SetDataWord(keyboard_data::BufferTail, next);
+}
+
+void Keyboard::PressAt(uint64_t frame, Key key) {
+  if (frame <= machine_.frame_count()) return Press(key);
+  scheduled_.emplace(frame, key);
+  if (!observing_) {
+    machine_.vga.AddObserver(this);
+    observing_ = true;
+  }
+}
+
+void Keyboard::OnRetraceStart(uint64_t number) {
+  while (!scheduled_.empty() && scheduled_.begin()->first <= number) {
+    Press(scheduled_.begin()->second);
+    scheduled_.erase(scheduled_.begin());
+  }
+}
+
+bool Keyboard::KeyWaiting() const {
+  return DataWord(keyboard_data::BufferHead) != DataWord(keyboard_data::BufferTail);
+}
+
+void Keyboard::AddLedObserver(LedObserver* observer) { led_observers_.push_back(observer); }
+
+void Keyboard::RemoveLedObserver(LedObserver* observer) {
+  led_observers_.erase(std::remove(led_observers_.begin(), led_observers_.end(), observer),
+                       led_observers_.end());
+}
+
+uint16_t Keyboard::TakeKey() {
+  const uint16_t head = DataWord(keyboard_data::BufferHead);
+  const uint16_t key = DataWord(head);
+  SetDataWord(keyboard_data::BufferHead, NextBufferOffset(head));
+  return key;
+}
+
+uint16_t Keyboard::NextBufferOffset(uint16_t offset) const {
+  const auto next = static_cast<uint16_t>(offset + 2);
+  return next >= DataWord(keyboard_data::BufferEnd) ? DataWord(keyboard_data::BufferStart) : next;
+}
+
+// What the BIOS sends the keyboard (command EDh) when the lock flags and the LEDs it last
+// sent differ.
+void Keyboard::RefreshLeds() {
+  const auto wanted = static_cast<uint8_t>((DataByte(keyboard_data::Flags) & LockFlags) >> LockFlagsShift);
+  if (wanted == leds_) return;
+  leds_ = wanted;
+  SetDataByte(keyboard_data::LedFlags,
+              static_cast<uint8_t>((DataByte(keyboard_data::LedFlags) & ~LedBits) | wanted));
+  const uint64_t frame = machine_.frame_count();
+  for (LedObserver* observer : led_observers_) observer->OnLedsChanged(leds_, frame);
+}
+
+// Frame by frame, so that keys scheduled for a retrace and the observers that may stop the
+// machine get their turn while the program waits.
+void Keyboard::WaitForKey() {
+  while (!KeyWaiting()) {
+    const Picoseconds frame_ps = machine_.vga.timing().frame_ps();
+    machine_.WaitFor(frame_ps != 0 ? frame_ps : FallbackWait);
+  }
+}
+
+uint8_t Keyboard::DataByte(uint16_t offset) const {
+  return machine_.memory.Read(Linear(BiosDataSegment, offset));
+}
+uint16_t Keyboard::DataWord(uint16_t offset) const {
+  return static_cast<uint16_t>(DataByte(offset) | DataByte(static_cast<uint16_t>(offset + 1)) << 8);
+}
+void Keyboard::SetDataByte(uint16_t offset, uint8_t value) {
+  machine_.memory.Write(Linear(BiosDataSegment, offset), value);
+}
+void Keyboard::SetDataWord(uint16_t offset, uint16_t value) {
+  SetDataByte(offset, static_cast<uint8_t>(value));
+  SetDataByte(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+}
+
 }  // namespace pc

@@ -3,21 +3,103 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
+#include "platform/pc/frame.h"
 #include "platform/platform.h"
 
 namespace pc {
 
 class Machine;
 
-class Keyboard {
+// One key as the keyboard interrupt stores it: the BIOS scan code and the character (0 for
+// the function and cursor keys, whose scan code then tells them apart).
+struct Key {
+  uint8_t scan_code;
+  uint8_t character;
+};
+
+// The lock keys: they toggle their flag bit and put nothing in the buffer.
+constexpr uint8_t CapsLockScanCode = 0x3A;
+constexpr uint8_t NumLockScanCode = 0x45;
+constexpr uint8_t ScrollLockScanCode = 0x46;
+
+// The keyboard BIOS's part of the BIOS data area (segment 0040h).
+namespace keyboard_data {
+constexpr uint16_t Flags = 0x17;         // byte: bit 4 Scroll, 5 Num, 6 Caps Lock on, 7 Insert
+constexpr uint16_t BufferHead = 0x1A;    // word: offset of the next entry to read
+constexpr uint16_t BufferTail = 0x1C;    // word: offset where the next key goes
+constexpr uint16_t Buffer = 0x1E;        // 16 words: character low byte, scan code high
+constexpr uint16_t BufferStart = 0x80;   // word: 001Eh
+constexpr uint16_t BufferEnd = 0x82;     // word: 003Eh, first offset past the buffer
+constexpr uint16_t KeyboardType = 0x96;  // byte: bit 4 set for a 101/102-key keyboard
+constexpr uint16_t LedFlags = 0x97;      // byte: bits 0-2 the LEDs last sent to the keyboard
+}  // namespace keyboard_data
+
+constexpr uint8_t ScrollLockFlag = 0x10;
+constexpr uint8_t NumLockFlag = 0x20;
+constexpr uint8_t CapsLockFlag = 0x40;
+constexpr uint8_t LockFlags = ScrollLockFlag | NumLockFlag | CapsLockFlag;
+
+// The keyboard's LEDs, as the set-LEDs command (EDh) carries them.
+constexpr uint8_t ScrollLockLed = 0x01;
+constexpr uint8_t NumLockLed = 0x02;
+constexpr uint8_t CapsLockLed = 0x04;
+
+// Whatever shows the keyboard's LEDs (a window, a trace): told of every change.
+class LedObserver {
+ public:
+  virtual ~LedObserver() = default;
+  // `leds` in the LED bits above; `frame` is the count of retraces so far.
+  virtual void OnLedsChanged(uint8_t leds, uint64_t frame) = 0;
+};
+
+// Served: AH=00h waits for a key and takes it (AH scan code, AL character), AH=01h tells
+// whether one waits (ZF clear, AX the key, not taken) and first brings the LEDs in line with
+// the lock flags, AH=02h gives the flag byte in AL. Not modelled: the extended functions
+// (10h-12h), typematic rate, Ctrl-Break, the shift keys and the keyboard controller's ports;
+// any other AH leaves the registers as they were.
+class Keyboard : public FrameObserver {
  public:
   explicit Keyboard(Machine& machine);
+  ~Keyboard() override;
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+
+  // Power-on: empty buffer, Num Lock on and its LED lit, as a BIOS set up the usual way boots.
   void PowerOn();
   void Handle(platform::Registers& regs);   // INT 16h
 
+  // The host's key events, as the keyboard interrupt (INT 09h) turns them into BIOS state: a
+  // lock key toggles its flag (the LEDs wait for INT 16h AH=01h); any other key joins the
+  // buffer, or is dropped when the buffer is full, as the BIOS drops it with a beep.
+  void Press(Key key);
+  // The same at the start of retrace `frame` (at once if that retrace has passed).
+  void PressAt(uint64_t frame, Key key);
+
+  bool KeyWaiting() const;
+  uint8_t leds() const { return leds_; }
+  void AddLedObserver(LedObserver* observer);
+  void RemoveLedObserver(LedObserver* observer);
+
+  void OnRetraceStart(uint64_t number) override;
+
  private:
+  uint8_t DataByte(uint16_t offset) const;
+  uint16_t DataWord(uint16_t offset) const;
+  void SetDataByte(uint16_t offset, uint8_t value);
+  void SetDataWord(uint16_t offset, uint16_t value);
+  uint16_t NextBufferOffset(uint16_t offset) const;
+  uint16_t TakeKey();
+  void RefreshLeds();
+  void WaitForKey();
+
   Machine& machine_;
+  uint8_t leds_ = 0;
+  std::multimap<uint64_t, Key> scheduled_;   // by retrace number
+  bool observing_ = false;
+  std::vector<LedObserver*> led_observers_;
 };
 
 }  // namespace pc

@@ -1,11 +1,14 @@
 // The run-time's text console and key services, built on the video BIOS (INT 10h) and the
 // keyboard BIOS (INT 16h) as a DOS program's run-time builds them; no DOS redirection.
+#include <algorithm>
 #include <ostream>
 #include <string>
 
+#include "platform/pc/cp437.h"
 #include "platform/pc/dos/dos.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
+#include "platform/pc/video_bios.h"
 
 namespace pc {
 
@@ -17,34 +20,26 @@ constexpr uint8_t KeyboardInterrupt = 0x16;
 constexpr uint8_t ReadKeyFunction = 0x00;   // AH: wait for a key, AH = scan code, AL = character
 constexpr uint8_t KeyStatusFunction = 0x01; // AH: ZF clear when a key waits
 
-constexpr uint16_t BiosColumnsOffset = 0x4A;   // word: characters per row
-constexpr uint16_t BiosLastRowOffset = 0x84;   // byte: rows - 1
-constexpr uint8_t DefaultColumns = 80;
-constexpr uint8_t DefaultRows = 25;
+constexpr uint16_t MaximumColumns = 256;      // the scroll window's corners are bytes
 constexpr uint8_t LightGreyOnBlack = 0x07;     // DOS's own text attribute
 
 constexpr uint8_t Bell = 0x07;
 constexpr uint8_t Backspace = 0x08;
-
 
 // The teletype obeys these instead of showing a glyph, so the echo leaves them out too.
 bool TeletypeControl(uint8_t c) {
   return c == Bell || c == Backspace || c == LineFeed || c == CarriageReturn;
 }
 
-std::string Cp437ToUtf8(uint8_t code) {
-  return code >= 0x20 && code < 0x7F ? std::string(1, static_cast<char>(code)) : std::string("?");
-}
-
 }  // namespace
 
 void Dos::ClearScreen() {
+  // The whole screen as the BIOS data area gives its size.
   const uint16_t columns = static_cast<uint16_t>(
-      machine_.ReadByte(BiosDataSegment, BiosColumnsOffset) |
-      machine_.ReadByte(BiosDataSegment, BiosColumnsOffset + 1) << 8);
-  const uint8_t last_row = machine_.ReadByte(BiosDataSegment, BiosLastRowOffset);
-  const uint8_t right = static_cast<uint8_t>((columns == 0 || columns > 0x100 ? DefaultColumns : columns) - 1);
-  const uint8_t bottom = last_row == 0 ? DefaultRows - 1 : last_row;
+      machine_.ReadByte(BiosDataSegment, bios_data::Columns) |
+      machine_.ReadByte(BiosDataSegment, bios_data::Columns + 1) << 8);
+  const uint8_t right = static_cast<uint8_t>(std::clamp<uint16_t>(columns, 1, MaximumColumns) - 1);
+  const uint8_t bottom = machine_.ReadByte(BiosDataSegment, bios_data::LastRow);
 
   platform::Registers regs{};
   regs.set_ah(ScrollUp);
@@ -58,21 +53,25 @@ void Dos::ClearScreen() {
 }
 
 void Dos::WriteLine(std::string_view text) {
-  std::string echo;
+  std::string shown;
   for (char c : text) {
     const auto code = static_cast<uint8_t>(c);
     machine_.video_bios.Teletype(code);
-    if (!TeletypeControl(code)) echo += Cp437ToUtf8(code);
+    if (!TeletypeControl(code)) shown += c;
   }
   machine_.video_bios.Teletype(CarriageReturn);
   machine_.video_bios.Teletype(LineFeed);
-  if (std::ostream* out = machine_.options().console_echo) *out << echo << '\n' << std::flush;
+  if (std::ostream* out = machine_.options().console_echo) *out << Cp437ToUtf8(shown) << '\n' << std::flush;
 }
 
-// Modes the video BIOS knows as text modes pass through; any other number gives 80x25
-// colour text, so this service never leaves the screen in graphics.
+// A text mode the video BIOS sets passes through; any other number, and a text mode the
+// BIOS does not know, gives 80x25 colour text, so this service never leaves graphics on.
 void Dos::TextMode(uint8_t mode) {
-  machine_.video_bios.SetMode(IsTextMode(mode) ? mode : ColourTextMode);
+  if (IsTextMode(mode)) {
+    machine_.video_bios.SetMode(mode);
+    if (machine_.video_bios.mode() == mode) return;
+  }
+  machine_.video_bios.SetMode(ColourTextMode);
 }
 
 bool Dos::KeyAvailable() {

@@ -1,0 +1,239 @@
+// The file services as a program uses them: opens and their I/O results, block reads with and
+// without count-read, seek, file size, text lines, end of file, close, and misuse.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dos_test_support.h"
+#include "platform/pc/dos/dos.h"
+#include "platform/platform.h"
+
+namespace kaax_test {
+namespace {
+
+using platform::File;
+
+// The first byte of an open block file, to tell which file an open found.
+char FirstByte(File& file) {
+  char byte = 0;
+  uint16_t count = 0;
+  platform::BlockRead(file, &byte, 1, count);
+  return count == 1 ? byte : '\0';
+}
+
+enum class Kind { Blocks, Text };
+
+struct OpenCase {
+  const char* name;   // as the program names it
+  Kind kind;
+  uint16_t result;
+  char first_byte;    // of the file it opened, when it opened one
+};
+const OpenCase kOpenCases[] = {
+    {"kaax.dat", Kind::Blocks, platform::IoOk, 'k'},
+    {"KAAX.DAT", Kind::Blocks, platform::IoOk, 'k'},      // DOS names ignore case
+    {"Kaax.Dat", Kind::Text, platform::IoOk, 'k'},
+    {"C:kaax.dat", Kind::Blocks, platform::IoOk, 'k'},    // the current drive
+    {"sub\\inner.txt", Kind::Blocks, platform::IoOk, 'i'},
+    {"SUB/INNER.TXT", Kind::Text, platform::IoOk, 'i'},
+    {".\\sub\\..\\kaax.dat", Kind::Blocks, platform::IoOk, 'k'},
+    {"twin.txt", Kind::Blocks, platform::IoOk, 'l'},      // the exact name wins
+    {"TWIN.TXT", Kind::Blocks, platform::IoOk, 'U'},
+    {"Twin.txt", Kind::Blocks, platform::IoOk, 'U'},      // else the first in byte order
+    {"missing.dat", Kind::Blocks, 2, 0},
+    {"missing.dat", Kind::Text, 2, 0},
+    {"", Kind::Blocks, 2, 0},
+    {"nodir\\kaax.dat", Kind::Blocks, 3, 0},
+    {"kaax.dat\\kaax.dat", Kind::Blocks, 3, 0},
+    {"..\\kaax.dat", Kind::Blocks, 3, 0},                 // nothing above the drive's root
+    {"readonly.dat", Kind::Blocks, 5, 0},                 // open for blocks asks write access
+    {"readonly.dat", Kind::Text, platform::IoOk, 'r'},
+    {"sub", Kind::Blocks, 5, 0},
+    {"sub", Kind::Text, 5, 0},
+};
+
+TEST_F(DosFilesTest, OpensFindFilesAsDosDoesOrAnswerWithTheDosErrorCode) {
+  files.Write("kaax.dat", "kaax");
+  files.Write("sub/inner.txt", "inner");
+  files.Write("twin.txt", "lower");
+  files.Write("TWIN.TXT", "UPPER");
+  // No write permission bit at all: DOS's read-only attribute, refused even for root.
+  files.Write("readonly.dat", "read only", 0444);
+  for (const OpenCase& c : kOpenCases) {
+    SCOPED_TRACE(std::string(c.name) + (c.kind == Kind::Text ? " as text" : " for blocks"));
+    File file{};
+    const uint16_t result = c.kind == Kind::Blocks ? platform::OpenForBlocks(file, c.name, 1)
+                                                   : platform::OpenText(file, c.name);
+    EXPECT_EQ(result, c.result);
+    if (result != platform::IoOk) {
+      EXPECT_EQ(file.handle, -1);
+      continue;
+    }
+    EXPECT_EQ(file.text, c.kind == Kind::Text);
+    if (c.kind == Kind::Blocks) {
+      EXPECT_EQ(FirstByte(file), c.first_byte);
+    } else {
+      platform::ShortString<255> line{};
+      platform::ReadLine(file, line);
+      EXPECT_EQ(line.text[0], c.first_byte);
+    }
+    platform::Close(file);
+    EXPECT_EQ(file.handle, -1);
+  }
+}
+
+TEST_F(DosFilesTest, FifteenFilesOpenAtOnceAndTheSixteenthIsRefused) {
+  files.Write("a.dat", "a");
+  std::vector<File> open(16);
+  for (size_t i = 0; i < 15; ++i) {
+    ASSERT_EQ(platform::OpenForBlocks(open[i], "a.dat", 1), platform::IoOk);
+    EXPECT_EQ(open[i].handle, static_cast<int16_t>(5 + i)) << "DOS hands out handles from 5";
+  }
+  EXPECT_EQ(platform::OpenText(open[15], "a.dat"), 4);
+  platform::Close(open[3]);
+  EXPECT_EQ(platform::OpenText(open[15], "a.dat"), platform::IoOk);
+  EXPECT_EQ(open[15].handle, 8);
+}
+
+TEST_F(DosFilesTest, BlockReadsDeliverUpToTheCountAndSayHowMany) {
+  files.Write("ten.dat", "0123456789");
+  File file{};
+  ASSERT_EQ(platform::OpenForBlocks(file, "ten.dat", 1), platform::IoOk);
+  EXPECT_EQ(platform::FileSize(file), 10u);
+
+  std::string buffer(16, '.');
+  uint16_t count = 99;
+  platform::BlockRead(file, buffer.data(), 4, count);
+  EXPECT_EQ(count, 4);
+  EXPECT_FALSE(platform::EndOfFile(file));
+  platform::BlockRead(file, buffer.data(), 16, count);
+  EXPECT_EQ(count, 6);
+  EXPECT_EQ(buffer, "456789..........");
+  EXPECT_TRUE(platform::EndOfFile(file));
+  platform::BlockRead(file, buffer.data(), 16, count);
+  EXPECT_EQ(count, 0) << "at the end";
+
+  platform::Seek(file, 7);
+  EXPECT_FALSE(platform::EndOfFile(file));
+  platform::BlockRead(file, buffer.data(), 3, count);
+  EXPECT_EQ(buffer.substr(0, 3), "789");
+  platform::Seek(file, 2);
+  platform::BlockRead(file, buffer.data(), 2);   // exactly the count: no error
+  EXPECT_EQ(buffer.substr(0, 2), "23");
+  platform::Seek(file, 50);                      // past the end, as DOS allows
+  platform::BlockRead(file, buffer.data(), 1, count);
+  EXPECT_EQ(count, 0);
+  platform::Close(file);
+}
+
+TEST_F(DosFilesTest, RecordsBiggerThanAByteCountWholeRecordsOnly) {
+  files.Write("ten.dat", "0123456789");
+  File file{};
+  ASSERT_EQ(platform::OpenForBlocks(file, "ten.dat", 4), platform::IoOk);
+  EXPECT_EQ(platform::FileSize(file), 2u);
+  std::string buffer(12, '.');
+  uint16_t count = 0;
+  platform::Seek(file, 1);   // record 1: byte 4
+  platform::BlockRead(file, buffer.data(), 3, count);
+  EXPECT_EQ(count, 1) << "the cut-off record at the end is not counted";
+  EXPECT_EQ(buffer, "456789......");
+  File zero{};
+  EXPECT_EQ(platform::OpenForBlocks(zero, "ten.dat", 0), 12);
+}
+
+TEST_F(DosFilesTest, AShortBlockReadWithoutCountReadIsRunTimeError100) {
+  files.Write("short.dat", std::string(700, 'p'));
+  File file{};
+  ASSERT_EQ(platform::OpenForBlocks(file, "short.dat", 1), platform::IoOk);
+  std::vector<uint8_t> buffer(769);
+  const Ending ending = EndingOf([&] {
+    platform::Seek(file, 0);
+    platform::BlockRead(file, buffer.data(), 769);
+  });
+  ASSERT_TRUE(ending.ended);
+  EXPECT_EQ(ending.ended->exit_code, 100);
+  EXPECT_TRUE(ending.ended->runtime_error);
+  EXPECT_NE(ending.error_output.find("Runtime error 100"), std::string::npos) << ending.error_output;
+  EXPECT_NE(ending.error_output.find("short.dat"), std::string::npos) << "names the file";
+  EXPECT_EQ(buffer[699], 'p') << "what was there was delivered";
+}
+
+struct ReadLineCase {
+  const char* name;
+  std::string data;
+  std::vector<std::string> lines;   // one ReadLine each; the file is at its end after the last
+};
+const ReadLineCase kReadLineCases[] = {
+    {"CR ends a line", "ab\rcd\r", {"ab", "cd"}},
+    {"CR LF ends a line, and one after the last adds none", "ab\r\ncd\r\n", {"ab", "cd"}},
+    {"the end of the data ends a line without CR", "ab\r\ncd", {"ab", "cd"}},
+    {"a lone LF is an ordinary character", "ab\ncd\r\n\nx", {"ab\ncd", "\nx"}},
+    {"only one LF goes with the CR", "ab\r\n\n", {"ab", "\n"}},
+    {"an empty line before the end counts", "ab\r\n\r\ncd", {"ab", "", "cd"}},
+    {"CR CR LF is an empty line", "ab\r\r\ncd", {"ab", "", "cd"}},
+    {"Ctrl-Z ends the file inside a line", "ab\r\ncd\x1A" "ef\r\n", {"ab", "cd"}},
+    {"Ctrl-Z right after a CR", "ab\r\x1A\n", {"ab"}},
+    {"Ctrl-Z at the start", "\x1A" "ab", {""}},
+    {"an empty file gives one empty line", "", {""}},
+    {"a 300-character line keeps 255 and skips the rest",
+     std::string(300, 'x') + "\r\nyz", {std::string(255, 'x'), "yz"}},
+    {"a CR LF that straddles the host's read-ahead",
+     std::string(4095, 'w') + "\r\nz", {std::string(255, 'w'), "z"}},
+    {"a line of exactly 255", std::string(255, 'q') + "\rr", {std::string(255, 'q'), "r"}},
+};
+
+TEST_F(DosFilesTest, ReadLineSplitsTextAsTheRunTimeDoes) {
+  for (const ReadLineCase& c : kReadLineCases) {
+    SCOPED_TRACE(c.name);
+    files.Write("lines.txt", c.data);
+    File file{};
+    ASSERT_EQ(platform::OpenText(file, "lines.txt"), platform::IoOk);
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      if (i > 0) {
+        EXPECT_FALSE(platform::EndOfFile(file)) << "before line " << i;
+      }
+      platform::ShortString<255> line{};
+      line.length = 77;
+      platform::ReadLine(file, line);
+      EXPECT_EQ(std::string(line.text, line.length), c.lines[i]) << "line " << i;
+    }
+    EXPECT_TRUE(platform::EndOfFile(file));
+    platform::ShortString<255> after{};
+    after.length = 77;
+    platform::ReadLine(file, after);
+    EXPECT_EQ(after.length, 0) << "reading at the end gives empty lines";
+    EXPECT_TRUE(platform::EndOfFile(file));
+    platform::Close(file);
+  }
+}
+
+TEST_F(DosFilesTest, ServicesOnARecordThatNamesNoFittingOpenFileAreRunTimeErrors) {
+  files.Write("a.txt", "a\r\n");
+  const struct {
+    const char* name;
+    uint8_t error;
+    std::function<void(File& blocks, File& text)> call;
+  } cases[] = {
+      {"read line of a block file", 104, [](File& blocks, File&) { platform::ShortString<255> l{}; platform::ReadLine(blocks, l); }},
+      {"block read of a text file", 104, [](File&, File& text) { char c; platform::BlockRead(text, &c, 1); }},
+      {"seek in a text file", 104, [](File&, File& text) { platform::Seek(text, 0); }},
+      {"read of a closed file", 103, [](File& blocks, File&) { platform::Close(blocks); char c; uint16_t n; platform::BlockRead(blocks, &c, 1, n); }},
+      {"close twice", 103, [](File&, File& text) { platform::Close(text); platform::Close(text); }},
+      {"end of file of a record never opened", 103, [](File&, File&) { File never{}; platform::EndOfFile(never); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    File blocks{}, text{};
+    ASSERT_EQ(platform::OpenForBlocks(blocks, "a.txt", 1), platform::IoOk);
+    ASSERT_EQ(platform::OpenText(text, "a.txt"), platform::IoOk);
+    const Ending ending = EndingOf([&] { c.call(blocks, text); });
+    ASSERT_TRUE(ending.ended);
+    EXPECT_EQ(ending.ended->exit_code, c.error);
+    EXPECT_NE(ending.error_output.find("Runtime error " + std::to_string(c.error)), std::string::npos);
+    if (blocks.handle >= 0) platform::Close(blocks);
+    if (text.handle >= 0) platform::Close(text);
+  }
+}
+
+}  // namespace
+}  // namespace kaax_test
