@@ -35,7 +35,7 @@ int RunHeadless(const KaaxOptions& options, void (*program)(), std::ostream& out
   try {
     exit_code = pc::RunProgram(machine, program);
   } catch (const std::exception& fault) {
-    err << "kaax: the run failed at frame " << machine.frame_count() << ": " << fault.what() << '\n';
+    err << fmt::format("kaax: the run failed after {} retraces: {}\n", machine.frame_count(), fault.what());
     return ExitHostFailure;
   }
   out.flush();

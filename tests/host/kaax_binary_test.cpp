@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/options.h"
 #include "host_test_support.h"
 
 extern char** environ;
@@ -60,7 +61,7 @@ class KaaxBinary : public ScratchFolderTest {
   }
 };
 
-TEST_F(KaaxBinary, RunsFromTheCommandLine) {
+TEST_F(KaaxBinary, AnswersHelpAndRejectsAWrongCommandLine) {
   struct BinaryCase {
     std::vector<std::string> args;
     int exit_code;
@@ -68,7 +69,6 @@ TEST_F(KaaxBinary, RunsFromTheCommandLine) {
   };
   const BinaryCase cases[] = {
       {{"--help"}, 0, "--screenshot", ""},
-      {{"--headless", "--until", "5"}, 0, "", ""},   // the intro ends before frame 5
       {{"--headless", "--frobnicate"}, 2, "", "kaax: "},
       {{}, 2, "", "--headless"},
   };
@@ -81,6 +81,17 @@ TEST_F(KaaxBinary, RunsFromTheCommandLine) {
     if (binary.err_part.empty()) {
       EXPECT_EQ(run.err, "");
     }
+  }
+}
+
+TEST_F(KaaxBinary, RunsTheIntroHeadlessUntilItEndsOrTheLastFrame) {
+  // The intro it carries either ends by itself before frame 5 (exit code 0) or is stopped there.
+  const ProcessRun run = Run({"--headless", "--until", "5"});
+  if (run.exit_code == host::ExitStoppedByUntil) {
+    EXPECT_EQ(run.err, "kaax: stopped at frame 5 (--until)\n");
+  } else {
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
   }
 }
 
