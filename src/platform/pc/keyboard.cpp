@@ -3,6 +3,7 @@
 #include "platform/pc/keyboard.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
@@ -137,6 +138,12 @@ void Keyboard::WaitForKey() {
     const Picoseconds frame_ps = machine_.vga.timing().frame_ps();
     machine_.WaitFor(frame_ps != 0 ? frame_ps : FallbackWait);
   }
+}
+
+void LedTrace::OnLedsChanged(uint8_t leds, uint64_t frame) {
+  const auto state = [leds](uint8_t led) { return (leds & led) != 0 ? "on" : "off"; };
+  out_ << "frame " << frame << ": LEDs Num Lock " << state(NumLockLed) << ", Caps Lock "
+       << state(CapsLockLed) << ", Scroll Lock " << state(ScrollLockLed) << std::endl;
 }
 
 uint8_t Keyboard::DataByte(uint16_t offset) const {

@@ -23,6 +23,7 @@ struct MachineOptions {
   std::optional<uint32_t> seed;             // replaces the time-of-day seed of SeedRandom
   std::filesystem::path current_directory = ".";
   std::ostream* console_echo = nullptr;     // each console line as UTF-8, when set
+  std::ostream* error_output = nullptr;     // the run-time error report; standard error when unset
 };
 
 class Machine {
