@@ -19,7 +19,12 @@ int RunHeadless(const KaaxOptions& options, void (*program)(), std::ostream& out
   machine_options.card = options.machine;
   machine_options.clock = pc::ClockMode::Virtual;
   machine_options.console_echo = &out;
+  machine_options.error_output = &err;
+  machine_options.seed = options.seed;
+  pc::LedTrace led_trace(err);   // outlives the machine that reports to it
   pc::Machine machine(machine_options);
+  if (options.trace_leds) machine.keyboard.AddLedObserver(&led_trace);
+  for (const KeyRequest& request : options.keys) machine.keyboard.PressAt(request.frame, request.key);
 
   Screenshots screenshots(options.screenshots);
   ScopedObserver watch_screenshots(machine.vga, screenshots);

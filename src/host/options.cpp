@@ -2,6 +2,8 @@
 // An option that names a frame takes FRAME or FRAME:VALUE, FRAME counting retraces from 1.
 #include "host/options.h"
 
+#include "platform/pc/key_names.h"
+
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
@@ -51,6 +53,21 @@ ScreenshotRequest ReadScreenshot(const std::string& text) {
   return ScreenshotRequest{argument.frame, std::move(file)};
 }
 
+KeyRequest ReadKey(const std::string& text) {
+  FrameArgument argument = ParseFrameArgument(text, "KEY");
+  const std::optional<pc::Key> key = pc::KeyNamed(argument.value);
+  if (!key) throw std::invalid_argument(fmt::format("no key is called {}; KEY is one of {}", argument.value, pc::KeyNameSummary()));
+  return KeyRequest{argument.frame, *key};
+}
+
+uint32_t ReadSeed(const std::string& text) {
+  uint32_t seed = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, seed);
+  if (text.empty() || error != std::errc{} || stop != end) throw std::invalid_argument("N is a whole number from 0 to 4294967295");
+  return seed;
+}
+
 const std::map<std::string, pc::CardKind> MachineNames = {
     {"vga", pc::CardKind::Vga},
     {"ega", pc::CardKind::Ega},
@@ -85,6 +102,25 @@ void DeclareOptions(CLI::App& app, KaaxOptions& options) {
                  "display-combination call")
       ->transform(CLI::CheckedTransformer(MachineNames, CLI::ignore_case).description(""))
       ->type_name("vga|ega");
+  app.add_option_function<std::vector<std::string>>(
+         "--key",
+         [&options](const std::vector<std::string>& texts) {
+           for (const std::string& text : texts) {
+             ReadArgument("--key", text, [&](const std::string& t) { options.keys.push_back(ReadKey(t)); });
+           }
+         },
+         "Press KEY at the start of retrace FRAME (repeatable). KEY is one of " + pc::KeyNameSummary() +
+             "; a lock key toggles its lock and puts nothing in the keyboard buffer")
+      ->type_name("FRAME:KEY");
+  app.add_flag("--trace-leds", options.trace_leds,
+               "Write each change of the keyboard's three LEDs, with its frame number, on standard error");
+  app.add_option_function<std::string>(
+         "--seed",
+         [&options](const std::string& text) {
+           ReadArgument("--seed", text, [&](const std::string& t) { options.seed = ReadSeed(t); });
+         },
+         "Seed the program's random numbers with N instead of the time of day, for repeatable runs")
+      ->type_name("N");
 }
 
 }  // namespace

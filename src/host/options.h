@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pc/keyboard.h"
 #include "platform/pc/video_bios.h"
 
 namespace host {
@@ -26,11 +27,20 @@ struct ScreenshotRequest {
   std::filesystem::path file;
 };
 
+// One --key FRAME:KEY.
+struct KeyRequest {
+  uint64_t frame;
+  pc::Key key;
+};
+
 struct KaaxOptions {
   bool headless = false;
   std::optional<uint64_t> until_frame;         // stop once this frame has been composed
   std::vector<ScreenshotRequest> screenshots;  // in command-line order
   pc::CardKind machine = pc::CardKind::Vga;
+  std::vector<KeyRequest> keys;                // pressed at the start of their frame's retrace
+  bool trace_leds = false;                     // each LED change on standard error
+  std::optional<uint32_t> seed;                // replaces the time-of-day random seed
 };
 
 // What the command line asks for: a run with `options`, or nothing more to do (help or

@@ -148,6 +148,7 @@ TEST_F(MachineTest, AProgramEndsWithTheCodeOfExitOrItsRunTimeError) {
 }
 
 TEST_F(MachineTest, ARunTimeErrorLeavesTheVideoModeAndTheLocksAsTheyAre) {
+  ::testing::internal::CaptureStderr();
   const int exit_code = pc::RunProgram(machine, [] {
     platform::Registers regs{};
     regs.ax = 0x0013;
@@ -159,6 +160,7 @@ TEST_F(MachineTest, ARunTimeErrorLeavesTheVideoModeAndTheLocksAsTheyAre) {
     platform::Allocate(65535);
     platform::RunTimeError(100);
   });
+  ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(exit_code, 100);
   EXPECT_EQ(machine.video_bios.mode(), 0x13);
   EXPECT_EQ(platform::PeekByte(0x0040, 0x0017), 0x70);
