@@ -38,7 +38,7 @@ uint8_t GraphicsController::ReadData() const {
   }
 }
 
-void GraphicsController::WriteData(uint8_t value) {
+void GraphicsController::WriteOtherData(uint8_t value) {
   switch (index) {
     case gc::SetReset: set_reset = value & 0x0F; break;
     case gc::EnableSetReset: enable_set_reset = value & 0x0F; break;
@@ -47,7 +47,6 @@ void GraphicsController::WriteData(uint8_t value) {
       rotate_count = value & RotateCountBits;
       operation = static_cast<LogicalOperation>((value >> OperationShift) & 0x03);
       break;
-    case gc::ReadMapSelect: read_map = value & 0x03; break;
     case gc::GraphicsMode:
       write_mode = value & WriteModeBits;
       read_mode = (value & ReadModeBit) ? 1 : 0;

@@ -47,7 +47,8 @@ uint8_t Expand(uint8_t bits, int plane) { return (bits >> plane) & 1 ? 0xFF : 0x
 
 }  // namespace
 
-uint8_t Planes::Read(uint32_t address, const Sequencer& seq, const GraphicsController& gc) {
+uint8_t Planes::ReadThroughPipeline(uint32_t address, const Sequencer& seq,
+                                    const GraphicsController& gc) {
   uint32_t offset = address & PlaneAddressBits;
   uint8_t read_plane = gc.read_map;
   if (seq.chain4) {
@@ -69,15 +70,15 @@ uint8_t Planes::Read(uint32_t address, const Sequencer& seq, const GraphicsContr
   return static_cast<uint8_t>(~differ);
 }
 
-void Planes::Write(uint32_t address, uint8_t value, const Sequencer& seq, const GraphicsController& gc) {
+void Planes::WriteThroughPipeline(uint32_t address, uint8_t value, const Sequencer& seq,
+                                  const GraphicsController& gc) {
   const Target target = WriteTarget(address, seq);
   if (target.planes == 0) return;
 
-  // The standing state of the intro's pixel path: every enabled plane takes the byte.
-  if (gc.write_mode == 0 && gc.enable_set_reset == 0 && gc.rotate_count == 0 &&
-      gc.operation == LogicalOperation::Replace && gc.bit_mask == 0xFF) {
+  // Write mode 1, the latch copy: the enabled planes take the latches as the last read left them.
+  if (gc.write_mode == 1) {
     for (int p = 0; p < 4; ++p) {
-      if ((target.planes >> p) & 1) plane[p][target.offset] = value;
+      if ((target.planes >> p) & 1) plane[p][target.offset] = latch[p];
     }
     return;
   }
@@ -89,7 +90,6 @@ void Planes::Write(uint32_t address, uint8_t value, const Sequencer& seq, const 
     uint8_t mask = gc.bit_mask;
     switch (gc.write_mode) {
       case 0: data = (gc.enable_set_reset >> p) & 1 ? Expand(gc.set_reset, p) : rotated; break;
-      case 1: plane[p][target.offset] = latch[p]; continue;   // the latches as they were read
       case 2: data = Expand(value, p); break;
       case 3:
         data = Expand(gc.set_reset, p);

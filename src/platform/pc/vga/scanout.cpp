@@ -80,13 +80,19 @@ void Vga::Compose(Frame& frame) const {
       to_dac[value] = static_cast<uint8_t>(((high << 4) | low) & dac.pel_mask);
     }
     const uint32_t pan = (attribute.pel_panning & 0x07) / 2;   // 0, 2, 4, 6: 0 to 3 pixels
+    const uint32_t address_shift = crtc.double_word ? 2 : crtc.byte_mode ? 0 : 1;
+    const uint32_t width = frame.width;
+    const uint8_t* const planes_data[4] = {planes.plane[0].data(), planes.plane[1].data(),
+                                           planes.plane[2].data(), planes.plane[3].data()};
     for (uint32_t y = 0; y < rows; ++y) {
+      // Locals only in this loop: the pixel stores must not make the compiler reload the card.
       const uint32_t line_ma = latched_start_address_ + y * row_pitch;
-      for (uint32_t x = 0; x < frame.width; ++x) {
+      for (uint32_t x = 0; x < width; ++x) {
         const uint32_t pixel = x + pan;
-        const uint8_t value = planes.plane[pixel & 3][ScanAddress(crtc, line_ma + pixel / 4)];
-        *out++ = to_dac[value];
+        const uint32_t address = ((line_ma + pixel / 4) << address_shift) & (PlaneSize - 1);
+        out[x] = to_dac[planes_data[pixel & 3][address]];
       }
+      out += width;
     }
     return;
   }

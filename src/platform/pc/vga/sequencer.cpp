@@ -31,7 +31,7 @@ uint8_t Sequencer::ReadData() const {
   }
 }
 
-void Sequencer::WriteData(uint8_t value) {
+void Sequencer::WriteOtherData(uint8_t value) {
   switch (index) {
     case seq::Reset: reset = value & 0x03; break;
     case seq::ClockingMode:
@@ -40,7 +40,6 @@ void Sequencer::WriteData(uint8_t value) {
       screen_off = value & ScreenOffBit;
       clocking_other_bits = value & static_cast<uint8_t>(~ClockingKnownBits);
       break;
-    case seq::MapMask: map_mask = value & 0x0F; break;   // bits 4-7 ignored
     case seq::CharacterMapSelect: character_map_select = value & 0x3F; break;
     case seq::MemoryMode:
       extended_memory = value & ExtendedMemoryBit;

@@ -14,12 +14,6 @@ constexpr uint8_t MiscOddEvenPage = 0x20;
 constexpr uint8_t MiscSyncShift = 6;
 constexpr uint8_t OpenBus = 0xFF;
 
-constexpr MemoryWindow Windows[4] = {
-    {0xA0000, 0x20000},   // A000h, 128 KiB
-    {0xA0000, 0x10000},   // A000h, 64 KiB
-    {0xB0000, 0x08000},   // B000h, 32 KiB
-    {0xB8000, 0x08000},   // B800h, 32 KiB
-};
 }  // namespace
 
 uint8_t MiscOutput::Read() const {
@@ -38,17 +32,9 @@ void MiscOutput::Write(uint8_t value) {
 
 Vga::Vga(Clock& clock) : clock_(clock) { RestartFrame(); }
 
-MemoryWindow Vga::window() const {
-  if (!misc.ram_enable) return {0, 0};
-  return Windows[graphics.memory_map];
-}
-
+// The CRTC and input status 1 answer at 3Dxh or 3Bxh, as misc output bit 0 selects; the
+// other set of ports is open bus.
 uint8_t Vga::ReadPort(uint16_t port) {
-  const uint16_t crtc_index = misc.colour_io ? CrtcIndexColourPort : CrtcIndexMonoPort;
-  const uint16_t status_port = misc.colour_io ? InputStatus1ColourPort : InputStatus1MonoPort;
-  if (port == crtc_index) return crtc.index;
-  if (port == crtc_index + 1) return crtc.ReadData();
-  if (port == status_port) return InputStatus1();
   switch (port) {
     case AttributeIndexPort: return attribute.ReadIndex();
     case AttributeReadPort: return attribute.ReadData();
@@ -63,28 +49,29 @@ uint8_t Vga::ReadPort(uint16_t port) {
     case MiscOutputReadPort: return misc.Read();
     case GraphicsIndexPort: return graphics.index;
     case GraphicsDataPort: return graphics.ReadData();
+    case CrtcIndexColourPort: return misc.colour_io ? crtc.index : OpenBus;
+    case CrtcDataColourPort: return misc.colour_io ? crtc.ReadData() : OpenBus;
+    case InputStatus1ColourPort: return misc.colour_io ? InputStatus1() : OpenBus;
+    case CrtcIndexMonoPort: return misc.colour_io ? OpenBus : crtc.index;
+    case CrtcDataMonoPort: return misc.colour_io ? OpenBus : crtc.ReadData();
+    case InputStatus1MonoPort: return misc.colour_io ? OpenBus : InputStatus1();
     default: return OpenBus;
   }
 }
 
-void Vga::WritePort(uint16_t port, uint8_t value) {
-  const uint16_t crtc_index = misc.colour_io ? CrtcIndexColourPort : CrtcIndexMonoPort;
-  if (port == crtc_index) {
+void Vga::WriteOtherPort(uint16_t port, uint8_t value) {
+  if (port == (misc.colour_io ? CrtcIndexColourPort : CrtcIndexMonoPort)) {
     crtc.index = value & 0x1F;
     return;
   }
-  if (port == crtc_index + 1) return crtc.WriteData(value);
+  if (port == (misc.colour_io ? CrtcDataColourPort : CrtcDataMonoPort)) return crtc.WriteData(value);
   switch (port) {
     case AttributeIndexPort: attribute.Write(value); break;
     case MiscOutputWritePort: misc.Write(value); break;
-    case SequencerIndexPort: sequencer.index = value & 0x07; break;
-    case SequencerDataPort: sequencer.WriteData(value); break;
     case DacPelMaskPort: dac.pel_mask = value; break;
     case DacReadIndexPort: dac.SetReadIndex(value); break;
     case DacWriteIndexPort: dac.SetWriteIndex(value); break;
     case DacDataPort: dac.WriteData(value); break;
-    case GraphicsIndexPort: graphics.index = value & 0x0F; break;
-    case GraphicsDataPort: graphics.WriteData(value); break;
     default: break;
   }
 }

@@ -75,7 +75,16 @@ struct Sequencer {
   bool chain4 = false;                // 04h bit 3
 
   uint8_t ReadData() const;
-  void WriteData(uint8_t value);
+  void WriteData(uint8_t value) {
+    if (index == seq::MapMask) {
+      map_mask = value & 0x0F;   // bits 4-7 ignored
+      return;
+    }
+    WriteOtherData(value);
+  }
+
+ private:
+  void WriteOtherData(uint8_t value);
 };
 
 // ---- Graphics controller (graphics.cpp) ---------------------------------------------------
@@ -113,7 +122,16 @@ struct GraphicsController {
   uint8_t bit_mask = 0xFF;             // 08h
 
   uint8_t ReadData() const;
-  void WriteData(uint8_t value);
+  void WriteData(uint8_t value) {
+    if (index == gc::ReadMapSelect) {
+      read_map = value & 0x03;
+      return;
+    }
+    WriteOtherData(value);
+  }
+
+ private:
+  void WriteOtherData(uint8_t value);
 };
 
 // ---- CRT controller (crtc.cpp) ------------------------------------------------------------
@@ -237,8 +255,33 @@ class Planes {
   std::array<uint8_t, 4> latch{};
 
   // `address` is the offset within the CPU window of the memory map in force.
-  uint8_t Read(uint32_t address, const Sequencer& seq, const GraphicsController& gc);
-  void Write(uint32_t address, uint8_t value, const Sequencer& seq, const GraphicsController& gc);
+  uint8_t Read(uint32_t address, const Sequencer& seq, const GraphicsController& gc) {
+    // Planar read mode 0 inline, for the latch copies and GetPixel; every read loads all latches.
+    if (!seq.chain4 && !gc.host_odd_even && gc.read_mode == 0) {
+      const uint32_t offset = address & (PlaneSize - 1);
+      for (int p = 0; p < 4; ++p) latch[p] = plane[p][offset];
+      return latch[gc.read_map];
+    }
+    return ReadThroughPipeline(address, seq, gc);
+  }
+  void Write(uint32_t address, uint8_t value, const Sequencer& seq, const GraphicsController& gc) {
+    // The intro's standing state, inline because every pixel takes it: planar addressing and
+    // a write path that passes the byte through untouched to the enabled planes.
+    if (!seq.chain4 && seq.odd_even_disabled && gc.write_mode == 0 && gc.enable_set_reset == 0 &&
+        gc.rotate_count == 0 && gc.operation == LogicalOperation::Replace && gc.bit_mask == 0xFF) {
+      const uint32_t offset = address & (PlaneSize - 1);
+      for (int p = 0; p < 4; ++p) {
+        if ((seq.map_mask >> p) & 1) plane[p][offset] = value;
+      }
+      return;
+    }
+    WriteThroughPipeline(address, value, seq, gc);
+  }
+
+ private:
+  uint8_t ReadThroughPipeline(uint32_t address, const Sequencer& seq, const GraphicsController& gc);
+  void WriteThroughPipeline(uint32_t address, uint8_t value, const Sequencer& seq,
+                            const GraphicsController& gc);
 };
 
 // ---- Timing and scan-out (timing.cpp, scanout.cpp) ----------------------------------------
@@ -261,6 +304,12 @@ struct MemoryWindow {
   uint32_t base;
   uint32_t size;
 };
+constexpr MemoryWindow MemoryMapWindows[4] = {
+    {0xA0000, 0x20000},   // A000h, 128 KiB
+    {0xA0000, 0x10000},   // A000h, 64 KiB
+    {0xB0000, 0x08000},   // B000h, 32 KiB
+    {0xB8000, 0x08000},   // B800h, 32 KiB
+};
 
 class Vga {
  public:
@@ -269,10 +318,25 @@ class Vga {
   // Port access for 3B0h-3DFh; other ports are not the card's.
   static bool OwnsPort(uint16_t port) { return port >= 0x3B0 && port <= 0x3DF; }
   uint8_t ReadPort(uint16_t port);
-  void WritePort(uint16_t port, uint8_t value);
+  void WritePort(uint16_t port, uint8_t value) {
+    // Inline for the pixel path, which selects a plane with every pixel it writes or reads.
+    if (port == SequencerIndexPort) {
+      sequencer.index = value & 0x07;
+    } else if (port == SequencerDataPort) {
+      sequencer.WriteData(value);
+    } else if (port == GraphicsIndexPort) {
+      graphics.index = value & 0x0F;
+    } else if (port == GraphicsDataPort) {
+      graphics.WriteData(value);
+    } else {
+      WriteOtherPort(port, value);
+    }
+  }
 
   // CPU access through the window; `address` is relative to window().base.
-  MemoryWindow window() const;
+  MemoryWindow window() const {
+    return misc.ram_enable ? MemoryMapWindows[graphics.memory_map] : MemoryWindow{0, 0};
+  }
   uint8_t ReadMemory(uint32_t address) { return planes.Read(address, sequencer, graphics); }
   void WriteMemory(uint32_t address, uint8_t value) { planes.Write(address, value, sequencer, graphics); }
 
@@ -304,6 +368,8 @@ class Vga {
   Planes planes;
 
  private:
+  void WriteOtherPort(uint16_t port, uint8_t value);
+
   enum class Event { RetraceStart, RetraceEnd };
   void RunEvent(Event event);
   uint32_t LineAt(Picoseconds when) const;
