@@ -1,0 +1,16 @@
+# The picture side of kaaxtool (pcx, picture, png, info) as a library of its own, so tests
+# and benchmarks link the PCX writer, the loader-exact decoder and the quantiser directly.
+add_library(kaaxtool_pictures STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/info_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pcx.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pcx_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pcx_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_scene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/png.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/png_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quantise.cpp
+)
+target_include_directories(kaaxtool_pictures PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(kaaxtool_pictures PUBLIC fmt::fmt CLI11::CLI11 PRIVATE kaax_pc lodepng::lodepng)
+target_compile_features(kaaxtool_pictures PUBLIC cxx_std_20)

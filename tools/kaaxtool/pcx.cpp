@@ -1,0 +1,207 @@
+// The PCX file: writing our 8-bit run-length coded pictures, reading headers, decoding as the
+// intro's loader does, and the whole-file reads and atomic writes the commands share.
+#include "pcx.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <fmt/format.h>
+
+namespace kaaxtool {
+
+namespace {
+
+constexpr int TemporaryNameAttempts = 100;
+constexpr uint16_t ScreenDpi = 72;   // readers want some density; the loader reads none
+
+uint16_t Word(std::span<const uint8_t> bytes, size_t at) {
+  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+void PutWord(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+  bytes[at] = static_cast<uint8_t>(value);
+  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+// One row: runs of up to 63 equal pixels as count and colour; a lone pixel below C0h as
+// itself; a lone pixel of C0h or above as a run of one, since on its own it would be a count.
+void EncodeRow(std::span<const uint8_t> row, std::vector<uint8_t>& out) {
+  for (size_t x = 0; x < row.size();) {
+    const uint8_t colour = row[x];
+    size_t run = 1;
+    while (x + run < row.size() && run < PcxMaxRun && row[x + run] == colour) ++run;
+    if (run == 1 && (colour & PcxCountBits) != PcxCountBits) {
+      out.push_back(colour);
+    } else {
+      out.push_back(static_cast<uint8_t>(PcxCountBits | run));
+      out.push_back(colour);
+    }
+    x += run;
+  }
+}
+
+}  // namespace
+
+PcxHeader ReadPcxHeader(std::span<const uint8_t> bytes, const std::string& name) {
+  if (bytes.size() < PcxHeaderSize) {
+    throw InputError(fmt::format("{}: {} bytes is too short for a PCX file (its header alone is {} bytes)",
+                                 name, bytes.size(), PcxHeaderSize));
+  }
+  PcxHeader header;
+  header.manufacturer = bytes[0];
+  header.version = bytes[1];
+  header.encoding = bytes[2];
+  header.bits_per_pixel = bytes[3];
+  header.x_min = Word(bytes, 4);
+  header.y_min = Word(bytes, 6);
+  header.x_max = Word(bytes, 8);
+  header.y_max = Word(bytes, 10);
+  header.horizontal_dpi = Word(bytes, 12);
+  header.vertical_dpi = Word(bytes, 14);
+  header.planes = bytes[65];
+  header.bytes_per_line = Word(bytes, 66);
+  header.palette_type = Word(bytes, 68);
+  return header;
+}
+
+std::vector<uint8_t> EncodePcx(const IndexedPicture& picture) {
+  if (picture.width == 0 || picture.height == 0 || picture.width > 0xFFFF || picture.height > 0xFFFF) {
+    throw std::invalid_argument(
+        fmt::format("a PCX picture is 1 to 65535 pixels each way, not {} x {}", picture.width, picture.height));
+  }
+  if (picture.width % 2 != 0) {
+    throw std::invalid_argument(fmt::format("a PCX row without padding has an even width, not {}", picture.width));
+  }
+  std::vector<uint8_t> bytes(PcxHeaderSize, 0);
+  bytes[0] = PcxManufacturerMark;
+  bytes[1] = PcxVersion30;
+  bytes[2] = PcxRunLengthCoded;
+  bytes[3] = 8;
+  PutWord(bytes, 8, static_cast<uint16_t>(picture.width - 1));
+  PutWord(bytes, 10, static_cast<uint16_t>(picture.height - 1));
+  PutWord(bytes, 12, ScreenDpi);
+  PutWord(bytes, 14, ScreenDpi);
+  bytes[65] = 1;
+  PutWord(bytes, 66, static_cast<uint16_t>(picture.width));
+  PutWord(bytes, 68, PcxPaletteTypeColour);
+
+  const std::span<const uint8_t> pixels(picture.pixels);
+  for (uint32_t y = 0; y < picture.height; ++y) {
+    EncodeRow(pixels.subspan(static_cast<size_t>(y) * picture.width, picture.width), bytes);
+  }
+  bytes.push_back(PcxPaletteMarker);
+  for (const Rgb& colour : picture.palette) {
+    bytes.insert(bytes.end(), {colour.red, colour.green, colour.blue});
+  }
+  return bytes;
+}
+
+LoadedPicture DecodeAsLoader(std::span<const uint8_t> bytes, const std::string& name, size_t max_pixels) {
+  const PcxHeader header = ReadPcxHeader(bytes, name);
+  if (header.manufacturer != PcxManufacturerMark) {
+    throw InputError(fmt::format("{}: not a PCX file: its first byte is {}, a PCX file starts with {}", name,
+                                 header.manufacturer, PcxManufacturerMark));
+  }
+  if (header.bits_per_pixel != 8) {
+    throw InputError(fmt::format("{}: a {}-bit PCX picture with {} plane(s); the intro draws only 8-bit pictures",
+                                 name, header.bits_per_pixel, header.planes));
+  }
+  if (bytes.size() < PcxHeaderSize + PcxPaletteBlockSize) {
+    throw InputError(fmt::format("{}: {} bytes leaves no room for the {}-byte palette block at the end", name,
+                                 bytes.size(), PcxPaletteBlockSize));
+  }
+
+  LoadedPicture loaded;
+  IndexedPicture& picture = loaded.picture;
+  picture.width = header.width();
+  picture.height = header.height();
+  const size_t total = static_cast<size_t>(picture.width) * picture.height;
+  if (total == 0) throw InputError(fmt::format("{}: the picture is empty ({} x {})", name, picture.width, picture.height));
+  if (total > max_pixels) {
+    throw InputError(fmt::format("{}: a picture of {} x {} pixels is larger than kaaxtool handles", name,
+                                 picture.width, picture.height));
+  }
+  picture.pixels.assign(total, 0);
+
+  // The loader's decoder: one stream, a pending count, runs that carry on past a row end.
+  size_t next = 0;        // the next pixel, row by row
+  size_t at = PcxHeaderSize;
+  uint8_t pending = 0;
+  for (; at < bytes.size() && next < total; ++at) {
+    const uint8_t b = bytes[at];
+    if (pending != 0) {
+      for (uint8_t i = 0; i < pending && next < total; ++i) picture.pixels[next++] = b;
+      pending = 0;
+    } else if ((b & PcxCountBits) == PcxCountBits) {
+      pending = b & PcxMaxRun;
+    } else {
+      picture.pixels[next++] = b;
+    }
+  }
+  loaded.pixels_decoded = next;
+  loaded.data_bytes_used = at - PcxHeaderSize;
+
+  const auto block = bytes.subspan(bytes.size() - PcxPaletteBlockSize);
+  loaded.palette_loaded = block[0] == PcxPaletteMarker;
+  if (loaded.palette_loaded) {
+    for (size_t i = 0; i < picture.palette.size(); ++i) {
+      // What the DAC shows: the loader drops the two low bits of each level.
+      picture.palette[i] = {WidenDacLevel(static_cast<uint8_t>(block[1 + 3 * i] >> 2)),
+                            WidenDacLevel(static_cast<uint8_t>(block[2 + 3 * i] >> 2)),
+                            WidenDacLevel(static_cast<uint8_t>(block[3 + 3 * i] >> 2))};
+    }
+  }
+  return loaded;
+}
+
+std::vector<uint8_t> ReadInputFile(const std::filesystem::path& file) {
+  const std::string name = file.string();
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) throw InputError(fmt::format("{}: no such file", name));
+  if (std::filesystem::is_directory(file, error)) throw InputError(fmt::format("{}: is a folder, not a file", name));
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw InputError(fmt::format("{}: cannot be read: {}", name, std::strerror(errno)));
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw InputError(fmt::format("{}: reading failed: {}", name, std::strerror(errno)));
+  return bytes;
+}
+
+void WriteFileAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
+  static unsigned counter = 0;
+  const std::string name = file.string();
+  std::filesystem::path temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < TemporaryNameAttempts; ++attempt) {
+    temporary = file.parent_path() / fmt::format(".{}.{}-{}.tmp", file.filename().string(), getpid(), counter++);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) throw InputError(fmt::format("cannot write {}: {}", name, std::strerror(errno)));
+  }
+  if (fd < 0) throw InputError(fmt::format("cannot write {}: no free temporary name beside it", name));
+
+  int error = 0;
+  size_t done = 0;
+  while (error == 0 && done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written > 0) {
+      done += static_cast<size_t>(written);
+    } else if (written == 0) {
+      error = ENOSPC;
+    } else if (errno != EINTR) {
+      error = errno;
+    }
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(temporary.c_str(), file.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    throw InputError(fmt::format("cannot write {}: {}", name, std::strerror(error)));
+  }
+}
+
+}  // namespace kaaxtool

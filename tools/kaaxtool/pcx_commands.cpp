@@ -1,0 +1,29 @@
+// The picture commands as one group, and the error reporting they share.
+#include "pcx_commands.h"
+
+#include <cstdio>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "pcx.h"
+
+namespace kaaxtool {
+
+void AddPictureCommands(CLI::App& app) {
+  AddPcxCommand(app);
+  AddPictureCommand(app);
+  AddPngCommand(app);
+  AddInfoCommand(app);
+}
+
+void RunReportingInputErrors(std::string_view command, const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const InputError& error) {
+    fmt::print(stderr, "kaaxtool {}: {}\n", command, error.what());
+    throw CLI::RuntimeError(1);
+  }
+}
+
+}  // namespace kaaxtool

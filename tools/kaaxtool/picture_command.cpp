@@ -1,0 +1,33 @@
+// `kaaxtool picture OUT.pcx`: writes our default picture, the dusk scene, as the intro's
+// picture file.
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "pcx.h"
+#include "pcx_commands.h"
+#include "picture_colours.h"
+#include "picture_scene.h"
+
+namespace kaaxtool {
+
+void AddPictureCommand(CLI::App& app) {
+  auto output = std::make_shared<std::string>();
+  CLI::App* command = app.add_subcommand(
+      "picture",
+      fmt::format("Write the default picture: a lake at dusk under mountains, drawn by kaaxtool itself, "
+                  "{} x {} pixels to fill the inside of the show's frame, with the show's own colours in "
+                  "their palette entries. The build writes it as kaax.dat.",
+                  FramedWidth, FramedHeight));
+  command->add_option("OUT.pcx", *output, "the PCX file to write")->required();
+  command->callback([output] {
+    RunReportingInputErrors("picture", [&] {
+      const IndexedPicture picture = DefaultPicture();
+      WriteFileAtomically(*output, EncodePcx(picture));
+      fmt::print("{}: the default picture, {} x {} pixels\n", *output, picture.width, picture.height);
+    });
+  });
+}
+
+}  // namespace kaaxtool

@@ -1,0 +1,63 @@
+// `kaaxtool png IN.pcx OUT.png`: the picture exactly as the intro's loader decodes it, with the
+// colours the DAC then shows, as an 8-bit indexed PNG.
+#include <cstdio>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "pcx.h"
+#include "pcx_commands.h"
+#include "platform/pc/machine.h"
+#include "png.h"
+
+namespace kaaxtool {
+
+namespace {
+
+constexpr uint8_t Mode13 = 0x13;
+
+// The colours a picture without a palette block is drawn in: what the mode set left in the DAC.
+Palette Mode13Palette() {
+  pc::Machine machine;
+  machine.video_bios.SetMode(Mode13);
+  Palette palette;
+  for (size_t i = 0; i < palette.size(); ++i) {
+    const pc::DacColour& c = machine.vga.dac.colours[i];
+    palette[i] = {WidenDacLevel(c.red), WidenDacLevel(c.green), WidenDacLevel(c.blue)};
+  }
+  return palette;
+}
+
+void ConvertToPng(const std::string& input, const std::string& output) {
+  LoadedPicture loaded = DecodeAsLoader(ReadInputFile(input), input);
+  const size_t total = loaded.picture.pixels.size();
+  if (!loaded.palette_loaded) {
+    fmt::print(stderr, "kaaxtool png: note: {} has no palette block (no 12 at {} bytes before its end); the intro "
+               "leaves the colours of mode 13h, and so does this PNG\n", input, PcxPaletteBlockSize);
+    loaded.picture.palette = Mode13Palette();
+  }
+  if (loaded.pixels_decoded < total) {
+    fmt::print(stderr, "kaaxtool png: note: the pixel data of {} ends after {} of {} pixels; the intro draws no "
+               "more, and the rest is colour 0 here\n", input, loaded.pixels_decoded, total);
+  }
+  WriteIndexedPng(output, loaded.picture);
+  fmt::print("{}: {} x {} pixels as the intro draws them\n", output, loaded.picture.width, loaded.picture.height);
+}
+
+}  // namespace
+
+void AddPngCommand(CLI::App& app) {
+  auto input = std::make_shared<std::string>();
+  auto output = std::make_shared<std::string>();
+  CLI::App* command = app.add_subcommand(
+      "png",
+      "Write an 8-bit PCX picture as the intro's loader decodes it (one stream of run-length codes "
+      "from byte 128, the palette from the last 769 bytes, each level as the VGA's DAC shows it) to "
+      "an 8-bit indexed PNG with the same indices and its 256 colours.");
+  command->add_option("IN.pcx", *input, "the PCX picture to read (kaax.dat, for instance)")->required();
+  command->add_option("OUT.png", *output, "the PNG file to write")->required();
+  command->callback([input, output] { RunReportingInputErrors("png", [&] { ConvertToPng(*input, *output); }); });
+}
+
+}  // namespace kaaxtool
