@@ -68,6 +68,8 @@ class Dos {
   void ClearScreen();
   void WriteLine(std::string_view text);
   void TextMode(uint8_t mode);
+  // Both go through INT 16h as a DOS run-time's do, so the key test (AH=01h) also brings the
+  // LEDs in line. ReadKey gives an extended key (character 0) as 0, then its scan code.
   bool KeyAvailable();
   uint8_t ReadKey();
 
