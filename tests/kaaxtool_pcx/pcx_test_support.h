@@ -41,13 +41,13 @@ inline void WriteBytes(const std::filesystem::path& file, const std::vector<uint
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A folder of the test's own, removed afterwards.
+// A folder of the test's own, removed afterwards; `purpose` tells apart several of one test.
 class TestFolder {
  public:
-  TestFolder() {
+  explicit TestFolder(const std::string& purpose = "files") {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string("kaaxtool_pcx_") + std::to_string(::getpid()) + "_" + info->test_suite_name() +
-                       "_" + info->name();
+                       "_" + info->name() + "_" + purpose;
     for (char& c : name) {
       if (c == '/') c = '_';
     }
@@ -163,7 +163,7 @@ struct Drawn {
 // Runs LoadPicture("kaax.dat", 0, 0) on a fresh machine in unchained mode and reads back the
 // top-left width x height pixels of page 0 and all 256 colour registers.
 inline Drawn DrawWithIntro(const std::vector<uint8_t>& file, uint32_t width, uint32_t height) {
-  const TestFolder folder;
+  const TestFolder folder("intro");
   WriteBytes(folder / "kaax.dat", file);
   pc::MachineOptions options;
   options.current_directory = folder.path;
@@ -204,7 +204,8 @@ inline std::string Quoted(const std::string& text) {
 // Runs a shell command line with its output caught in files of `folder`.
 inline Ran RunProgram(const std::string& command_line, const std::filesystem::path& folder) {
   const std::filesystem::path out = folder / ".stdout", err = folder / ".stderr";
-  const int status = std::system((command_line + " >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null").c_str());
+  const int status =
+      std::system(("( " + command_line + " ) >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null").c_str());
   Ran ran;
   ran.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   const auto text = [](const std::filesystem::path& file) {

@@ -1,13 +1,15 @@
 // `kaaxtool info FILE`: what a data file holds. A PCX picture: its header fields, its size, its
-// palette block and what the intro's loader makes of it.
+// palette block and what the intro's loader makes of it. A scroller file: the lines it gives.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "ovr_codec.h"
 #include "pcx.h"
 #include "pcx_commands.h"
 #include "picture_colours.h"
@@ -16,44 +18,66 @@ namespace kaaxtool {
 
 namespace {
 
+std::string LowerExtension(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+// The lines as the intro's table takes them, after its credit line. The show cycles through
+// the entries below the last one filled, so the file's last line is never shown.
+void PrintScrollerInfo(const std::string& name, std::span<const uint8_t> bytes) {
+  const ovr::Decoded decoded = ovr::DecodeFile(bytes);
+  const size_t lines = decoded.lines.size();
+  fmt::print("{}: scroller file, {} bytes, {} line{}\n", name, bytes.size(), lines, lines == 1 ? "" : "s");
+  for (size_t i = 0; i < lines; ++i) fmt::print("  {:3}  {}\n", i + 1, decoded.lines[i]);
+  if (lines < 2) {
+    fmt::print("  the intro       shows only its credit line\n");
+  } else {
+    fmt::print("  the intro       shows its credit line, then lines 1 to {} in turn; the last line is never shown\n",
+               lines - 1);
+  }
+  for (const ovr::Problem& problem : decoded.problems) fmt::print("  problem         {}\n", ovr::Describe(problem));
+}
+
 std::string EncodingName(uint8_t encoding) { return encoding == PcxRunLengthCoded ? " (run-length coded)" : ""; }
 
-// What the loader would draw: nothing, or the picture, with its palette or without.
-std::string WhatTheIntroDoes(const PcxHeader& header, std::span<const uint8_t> bytes, const std::string& name) {
+// What the loader would draw: nothing, or the picture, with its palette or without; a line each.
+std::vector<std::string> WhatTheIntroDoes(const PcxHeader& header, std::span<const uint8_t> bytes,
+                                          const std::string& name) {
   if (header.bits_per_pixel != 8) {
-    return fmt::format("draws nothing: {} bits per pixel, and the intro draws only 8-bit pictures",
-                       header.bits_per_pixel);
+    return {fmt::format("draws nothing: {} bits per pixel, and the intro draws only 8-bit pictures",
+                        header.bits_per_pixel)};
   }
   if (bytes.size() < PcxHeaderSize + PcxPaletteBlockSize) {
-    return fmt::format("stops with run-time error 100: the file is too short for its {}-byte palette block",
-                       PcxPaletteBlockSize);
+    return {fmt::format("stops with run-time error 100: the file is too short for its {}-byte palette block",
+                        PcxPaletteBlockSize)};
   }
   const LoadedPicture loaded = DecodeAsLoader(bytes, name);
-  const size_t total = loaded.picture.pixels.size();
-  std::string pixels;
-  if (loaded.pixels_decoded < total) {
-    pixels = fmt::format("the pixel data ends after {} of {} pixels", loaded.pixels_decoded, total);
-  } else {
-    const size_t data_bytes = bytes.size() - PcxHeaderSize - PcxPaletteBlockSize;
-    if (loaded.data_bytes_used > data_bytes) {
-      pixels = fmt::format("the picture takes {} bytes of its palette block as pixels",
-                           loaded.data_bytes_used - data_bytes);
-    } else {
-      pixels = fmt::format("{} bytes of pixel data complete the picture, {} left over before the palette block",
-                           loaded.data_bytes_used, data_bytes - loaded.data_bytes_used);
-    }
-  }
+  std::vector<std::string> lines;
   std::string fit;
   if (header.width() == FramedWidth && header.height() == FramedHeight) {
-    fit = "; it fills the inside of the show's frame exactly";
-  } else if (header.width() < FramedWidth || header.height() < FramedHeight) {
-    fit = fmt::format("; it leaves part of the show's {} x {} frame inside uncovered", FramedWidth, FramedHeight);
+    fit = "filling the inside of the show's frame exactly";
+  } else if (header.width() <= FramedWidth && header.height() <= FramedHeight) {
+    fit = fmt::format("leaving part of the frame's {} x {} inside uncovered", FramedWidth, FramedHeight);
   } else {
-    fit = fmt::format("; the show's frame shows {} x {} of it", FramedWidth, FramedHeight);
+    fit = fmt::format("of which the frame shows {} x {} at most", FramedWidth, FramedHeight);
   }
-  return fmt::format("draws {} x {} pixels at ({}, {}){}; {}; {}", header.width(), header.height(), PictureLeft,
-                     PictureTop, fit, pixels,
-                     loaded.palette_loaded ? "loads the palette" : "keeps the colours it had (no palette marker)");
+  lines.push_back(fmt::format("draws {} x {} pixels at ({}, {}), {}", header.width(), header.height(), PictureLeft,
+                              PictureTop, fit));
+  const size_t total = loaded.picture.pixels.size();
+  const size_t data_bytes = bytes.size() - PcxHeaderSize - PcxPaletteBlockSize;
+  if (loaded.pixels_decoded < total) {
+    lines.push_back(fmt::format("but the pixel data ends after {} of {} pixels", loaded.pixels_decoded, total));
+  } else if (loaded.data_bytes_used > data_bytes) {
+    lines.push_back(fmt::format("taking {} bytes of the palette block as pixels", loaded.data_bytes_used - data_bytes));
+  } else {
+    lines.push_back(fmt::format("from {} bytes of pixel data, {} left over before the palette block",
+                                loaded.data_bytes_used, data_bytes - loaded.data_bytes_used));
+  }
+  lines.push_back(loaded.palette_loaded ? "and loads the palette" : "and keeps the colours it had: no palette marker");
+  return lines;
 }
 
 void PrintPcxInfo(const std::string& name, std::span<const uint8_t> bytes) {
@@ -82,23 +106,28 @@ void PrintPcxInfo(const std::string& name, std::span<const uint8_t> bytes) {
   } else {
     fmt::print("  palette marker  none: the file is too short for a palette block\n");
   }
-  fmt::print("  the intro       {}\n", WhatTheIntroDoes(header, bytes, name));
+  const std::vector<std::string> intro = WhatTheIntroDoes(header, bytes, name);
+  for (size_t i = 0; i < intro.size(); ++i) fmt::print("  {:15} {}\n", i == 0 ? "the intro" : "", intro[i]);
 }
 
 void PrintInfo(const std::string& name) {
   const std::vector<uint8_t> bytes = ReadInputFile(name);
-  PrintPcxInfo(name, bytes);
+  if (LowerExtension(name) == ".ovr") {
+    PrintScrollerInfo(name, bytes);
+  } else {
+    PrintPcxInfo(name, bytes);
+  }
 }
 
 }  // namespace
 
 void AddInfoCommand(CLI::App& app) {
   auto file = std::make_shared<std::string>();
-  CLI::App* command = app.add_subcommand(
-      "info",
-      "Describe a data file. A PCX picture (kaax.dat): its header fields, size and palette marker, and "
-      "what the intro's loader makes of it. A scroller file (.ovr, kaax.ovr): its lines as the intro "
-      "decodes them.");
+  CLI::App* command = app.add_subcommand("info", "Describe a picture file (kaax.dat) or a scroller file (kaax.ovr).");
+  command->footer(
+      "A PCX picture: its header fields, size and palette marker, and what the intro's loader makes of "
+      "it. A scroller file (named .ovr): its lines as the intro decodes them, which of them the show "
+      "brings, and anything in it the encoder never writes.");
   command->add_option("FILE", *file, "the file to describe")->required();
   command->callback([file] { RunReportingInputErrors("info", [&] { PrintInfo(*file); }); });
 }

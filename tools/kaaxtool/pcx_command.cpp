@@ -85,12 +85,13 @@ void ConvertToPcx(const PcxArguments& args) {
 
 void AddPcxCommand(CLI::App& app) {
   auto args = std::make_shared<PcxArguments>();
-  CLI::App* command = app.add_subcommand(
-      "pcx",
-      "Convert a PNG (grey, RGB, RGBA or palette; transparent parts go over black) into an 8-bit, "
-      "one-plane, run-length coded PCX with its 256-colour palette at the end, the picture file the "
-      "intro draws (as kaax.dat). Colours are reduced to the VGA's 6-bit levels and kept exactly when "
-      "they fit the free palette entries, else quantised. The show's own colours (frame 250, "
+  CLI::App* command = app.add_subcommand("pcx", "Convert a PNG into the 8-bit PCX picture the intro draws.");
+  command->footer(
+      "Any PNG will do (grey, RGB, RGBA or palette; transparent parts go over black). The PCX is "
+      "8-bit, one-plane and run-length coded, with its 256-colour palette at the end, as the intro "
+      "reads kaax.dat; the picture lands at (1, 14), and 318 x 185 pixels fill the show's frame. "
+      "Colours are reduced to the VGA's 6-bit levels and kept exactly when they fit the free palette "
+      "entries, else quantised. The show's own colours (frame 250, "
       "signature 220, text 180, band 20 and the bob colours) keep their entries unless "
       "--keep-palette is given. An odd width gains one column, a copy of the last. OUT is written "
       "only when the whole file is ready.");

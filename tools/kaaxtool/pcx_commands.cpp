@@ -1,4 +1,4 @@
-// The picture commands as one group, and the error reporting they share.
+// The picture commands as one group, and the error reporting all commands share.
 #include "pcx_commands.h"
 
 #include <cstdio>
@@ -14,7 +14,6 @@ void AddPictureCommands(CLI::App& app) {
   AddPcxCommand(app);
   AddPictureCommand(app);
   AddPngCommand(app);
-  AddInfoCommand(app);
 }
 
 void RunReportingInputErrors(std::string_view command, const std::function<void()>& work) {

@@ -14,11 +14,11 @@ namespace kaaxtool {
 
 void AddPictureCommand(CLI::App& app) {
   auto output = std::make_shared<std::string>();
-  CLI::App* command = app.add_subcommand(
-      "picture",
-      fmt::format("Write the default picture: a lake at dusk under mountains, drawn by kaaxtool itself, "
-                  "{} x {} pixels to fill the inside of the show's frame, with the show's own colours in "
-                  "their palette entries. The build writes it as kaax.dat.",
+  CLI::App* command = app.add_subcommand("picture", "Write the default picture, a lake at dusk, as a PCX file.");
+  command->footer(
+      fmt::format("The picture is drawn by kaaxtool itself: a lake at dusk under mountains, {} x {} "
+                  "pixels to fill the inside of the show's frame, with the show's own colours in their "
+                  "palette entries. The build writes it as kaax.dat.",
                   FramedWidth, FramedHeight));
   command->add_option("OUT.pcx", *output, "the PCX file to write")->required();
   command->callback([output] {

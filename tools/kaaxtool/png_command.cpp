@@ -50,11 +50,12 @@ void ConvertToPng(const std::string& input, const std::string& output) {
 void AddPngCommand(CLI::App& app) {
   auto input = std::make_shared<std::string>();
   auto output = std::make_shared<std::string>();
-  CLI::App* command = app.add_subcommand(
-      "png",
-      "Write an 8-bit PCX picture as the intro's loader decodes it (one stream of run-length codes "
-      "from byte 128, the palette from the last 769 bytes, each level as the VGA's DAC shows it) to "
-      "an 8-bit indexed PNG with the same indices and its 256 colours.");
+  CLI::App* command = app.add_subcommand("png", "Write a PCX picture as the intro draws it, as a PNG.");
+  command->footer(
+      "The picture is decoded as the intro's loader decodes it (one stream of run-length codes "
+      "from byte 128, the palette from the last 769 bytes, each level as the VGA's DAC shows it) and "
+      "written as an 8-bit indexed PNG with the same indices and its 256 colours. A picture without "
+      "a palette block gets the colours mode 13h leaves, as in the intro.");
   command->add_option("IN.pcx", *input, "the PCX picture to read (kaax.dat, for instance)")->required();
   command->add_option("OUT.png", *output, "the PNG file to write")->required();
   command->callback([input, output] { RunReportingInputErrors("png", [&] { ConvertToPng(*input, *output); }); });
