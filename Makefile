@@ -5,7 +5,7 @@ PRESET   ?= default
 BUILD    := build/$(PRESET)
 JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ pkg-config googletest libgtest-dev libbenchmark-dev libfmt-dev \
-            libcli11-dev liblodepng-dev console-data
+            libcli11-dev liblodepng-dev console-data imagemagick python3-pil netpbm
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps configure build run test test-asan bench clean
