@@ -1,0 +1,13 @@
+// kaaxtool: makes and inspects the intro's data files. Each command group adds itself here
+// with one line.
+#include <CLI/CLI.hpp>
+
+#include "command_line.h"
+#include "ovr_commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app("kaaxtool: makes and inspects the data files of the kaax intro.", "kaaxtool");
+  app.require_subcommand(1);
+  kaaxtool::AddOvrCommands(app);
+  return kaaxtool::RunCommandLine(app, argc, argv);
+}

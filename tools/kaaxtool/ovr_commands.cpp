@@ -1,0 +1,118 @@
+// `kaaxtool ovr encode IN.txt OUT.ovr` and `kaaxtool ovr decode IN.ovr`: the scroller file
+// from UTF-8 text and back, with every problem of the input named by line and column.
+#include "ovr_commands.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "ovr_codec.h"
+#include "pcx.h"
+#include "pcx_commands.h"
+
+namespace kaaxtool {
+
+namespace {
+
+constexpr size_t MaxProblemsShown = 20;
+
+struct EncodeArguments {
+  std::string input, output;
+  uint32_t seed = ovr::DefaultSeed;
+};
+
+struct DecodeArguments {
+  std::string input;
+  std::optional<std::string> output;
+  bool lenient = false;
+};
+
+// Prints each problem as "kaaxtool COMMAND: [warning: ]FILE: line L, column C: what", at most
+// twenty of them and then how many more there were.
+void Report(std::string_view command, std::string_view kind, const std::string& file,
+            const std::vector<ovr::Problem>& problems) {
+  for (size_t i = 0; i < problems.size() && i < MaxProblemsShown; ++i) {
+    fmt::print(stderr, "kaaxtool {}: {}{}: {}\n", command, kind, file, ovr::Describe(problems[i]));
+  }
+  if (problems.size() > MaxProblemsShown) {
+    fmt::print(stderr, "kaaxtool {}: {}{}: {} more problems\n", command, kind, file,
+               problems.size() - MaxProblemsShown);
+  }
+}
+
+void Encode(const EncodeArguments& args) {
+  const std::vector<uint8_t> input = ReadInputFile(args.input);
+  const ovr::Encoded encoded =
+      ovr::EncodeText({reinterpret_cast<const char*>(input.data()), input.size()}, args.seed);
+  if (!encoded.problems.empty()) {
+    Report("ovr encode", "", args.input, encoded.problems);
+    throw CLI::RuntimeError(1);
+  }
+  WriteFileAtomically(args.output, encoded.bytes);
+}
+
+void Decode(const DecodeArguments& args) {
+  const ovr::Decoded decoded = ovr::DecodeFile(ReadInputFile(args.input));
+  if (!decoded.problems.empty()) {
+    Report("ovr decode", args.lenient ? "warning: " : "", args.input, decoded.problems);
+    if (!args.lenient) throw CLI::RuntimeError(1);
+  }
+  std::string text;
+  for (const std::string& line : decoded.lines) text += line + '\n';
+  if (args.output) {
+    WriteFileAtomically(*args.output, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  } else {
+    fmt::print("{}", text);
+  }
+}
+
+void AddEncodeCommand(CLI::App& group) {
+  auto args = std::make_shared<EncodeArguments>();
+  CLI::App* command = group.add_subcommand(
+      "encode",
+      "Write the scroller file the intro reads (as kaax.ovr) from a UTF-8 text, one scroller line "
+      "per text line. Each line is scrambled under a key of its own and each character written as "
+      "one of the bytes that give it; none is a byte that would end a line or the file for the "
+      "intro. Refused, with every problem named by line and column: text that is not UTF-8, a "
+      "character other than the space, printable ASCII and \u00E4 \u00F6 \u00FC \u00C4 \u00D6 \u00DC "
+      "\u00DF, a line of more than 40 characters, more than 199 lines. OUT is written only when "
+      "the whole file is ready.");
+  command->add_option("IN.txt", args->input, "the UTF-8 text to encode")->required();
+  command->add_option("OUT.ovr", args->output, "the scroller file to write")->required();
+  command->add_option("--seed", args->seed,
+                      "start of the choice of keys and bytes; the same text and seed give the same file")
+      ->capture_default_str();
+  command->callback([args] { RunReportingInputErrors("ovr encode", [&] { Encode(*args); }); });
+}
+
+void AddDecodeCommand(CLI::App& group) {
+  auto args = std::make_shared<DecodeArguments>();
+  CLI::App* command = group.add_subcommand(
+      "decode",
+      "Show the lines the intro reads from a scroller file, as UTF-8, one per line: at most 199, "
+      "each as the intro keeps it (40 characters at most). Anything the encoder never writes - a "
+      "key outside the format, a byte that decodes to no character, a line the intro cuts, lines "
+      "past the 199th, data after a Ctrl-Z - is named by line and column and refuses the file, "
+      "unless --lenient is given.");
+  command->add_option("IN.ovr", args->input, "the scroller file to read (kaax.ovr, for instance)")->required();
+  command->add_option("-o,--output", args->output, "write the text to this file instead of standard output");
+  command->add_flag("--lenient", args->lenient,
+                    "decode whatever the intro would make of the file, naming its problems as warnings");
+  command->callback([args] { RunReportingInputErrors("ovr decode", [&] { Decode(*args); }); });
+}
+
+}  // namespace
+
+void AddOvrCommands(CLI::App& app) {
+  CLI::App* group = app.add_subcommand("ovr", "Make and inspect the scrambled scroller file (kaax.ovr).");
+  group->require_subcommand(1);
+  AddEncodeCommand(*group);
+  AddDecodeCommand(*group);
+}
+
+}  // namespace kaaxtool
