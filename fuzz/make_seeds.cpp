@@ -1,0 +1,153 @@
+// Writes the seed corpora of the fuzz targets into the folder named on the command line: the
+// kinds of file the tests build - pictures whole and cut short, PNGs of every colour type,
+// scroller files with the line ends, keys and lengths that matter - made with our own writers.
+#include <lodepng.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <span>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pcx.h"
+#include "png.h"
+#include "ovr_codec.h"
+#include "scroller/scroller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+void Write(const fs::path& file, const Bytes& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+kaaxtool::IndexedPicture Pattern(uint32_t width, uint32_t height) {
+  kaaxtool::IndexedPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.resize(static_cast<size_t>(width) * height);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      // Stretches of one colour for runs, and colours from C0h up, which need a count byte.
+      picture.pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>((x / 5 + y * 7) * 13);
+    }
+  }
+  for (size_t i = 0; i < picture.palette.size(); ++i) {
+    picture.palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3)};
+  }
+  return picture;
+}
+
+void PictureSeeds(const fs::path& folder) {
+  const Bytes small = kaaxtool::EncodePcx(Pattern(16, 8));
+  Write(folder / "small.pcx", small);
+  Write(folder / "show_size.pcx", kaaxtool::EncodePcx(Pattern(318, 186)));
+  Write(folder / "wider_than_screen.pcx", kaaxtool::EncodePcx(Pattern(400, 4)));
+
+  Bytes sixteen_colours = small;
+  sixteen_colours[3] = 4;
+  Write(folder / "sixteen_colours.pcx", sixteen_colours);
+  Bytes no_marker = small;
+  no_marker[no_marker.size() - kaaxtool::PcxPaletteBlockSize] = 0;
+  Write(folder / "no_palette_marker.pcx", no_marker);
+  Bytes zero_height = small;
+  zero_height[10] = 0xFF;   // Ymax = Ymin - 1
+  zero_height[11] = 0xFF;
+  Write(folder / "zero_height.pcx", zero_height);
+  Bytes run_across_rows = small;
+  run_across_rows[kaaxtool::PcxHeaderSize] = 0xC0 | 40;   // a run longer than a row of 16
+  Write(folder / "run_across_rows.pcx", run_across_rows);
+  for (size_t cut : {size_t{0}, size_t{100}, kaaxtool::PcxHeaderSize, size_t{500}}) {
+    Write(folder / ("cut_at_" + std::to_string(cut) + ".pcx"), Bytes(small.begin(), small.begin() + static_cast<long>(cut)));
+  }
+}
+
+void PngSeeds(const fs::path& folder) {
+  kaaxtool::WriteIndexedPng(folder / "indexed.png", Pattern(12, 6));
+  const kaaxtool::IndexedPicture picture = Pattern(9, 5);
+  struct Kind {
+    const char* name;
+    LodePNGColorType type;
+    unsigned depth;
+  };
+  for (const Kind kind : {Kind{"grey1.png", LCT_GREY, 1}, Kind{"grey_alpha.png", LCT_GREY_ALPHA, 8},
+                          Kind{"rgb.png", LCT_RGB, 8}, Kind{"rgba16.png", LCT_RGBA, 16},
+                          Kind{"palette4.png", LCT_PALETTE, 4}}) {
+    // lodepng chooses the stored type itself from the RGBA we hand it; we only force the kind.
+    lodepng::State state;
+    state.encoder.auto_convert = 0;
+    state.info_png.color.colortype = kind.type;
+    state.info_png.color.bitdepth = kind.depth;
+    if (kind.type == LCT_PALETTE) {
+      for (unsigned i = 0; i < 16; ++i) {
+        lodepng_palette_add(&state.info_png.color, static_cast<unsigned char>(i * 16), 0, 0, 255);
+        lodepng_palette_add(&state.info_raw, static_cast<unsigned char>(i * 16), 0, 0, 255);
+      }
+      state.info_raw.colortype = LCT_PALETTE;
+      state.info_raw.bitdepth = 8;
+    }
+    std::vector<unsigned char> raw;
+    for (uint8_t index : picture.pixels) {
+      if (kind.type == LCT_PALETTE) {
+        raw.push_back(static_cast<unsigned char>(index % 16));
+      } else {
+        raw.insert(raw.end(), {index, static_cast<unsigned char>(index / 2), 0, 200});
+      }
+    }
+    std::vector<unsigned char> png;
+    if (lodepng::encode(png, raw, picture.width, picture.height, state) == 0) Write(folder / kind.name, png);
+  }
+  Write(folder / "not_a_png.png", Bytes{'P', 'N', 'G', 0, 1, 2, 3});
+}
+
+// A line of `text` (ASCII) under the encoder's key number `key`, as kaaxtool writes it.
+std::string Scramble(size_t key, std::string_view text) {
+  std::mt19937 chooser(kaaxtool::ovr::DefaultSeed);
+  const std::span<const uint8_t> keys = kaaxtool::ovr::KeyBytes();
+  const std::vector<uint8_t> line = kaaxtool::ovr::EncodeLine(
+      keys[key % keys.size()], {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, chooser);
+  return {line.begin(), line.end()};
+}
+
+void ScrollerSeeds(const fs::path& folder) {
+  auto write = [&folder](const char* name, const std::string& text) { Write(folder / name, Bytes(text.begin(), text.end())); };
+  const size_t key = 0;
+  const size_t other_key = 1000;
+  const std::string hello = Scramble(key, "Greetings to all, from our dusk scene!");
+  const std::string other = Scramble(other_key, "A second line under another key");
+  write("two_lines.ovr", hello + "\r\n" + other + "\r\n");
+  write("no_final_cr.ovr", hello + "\r\n" + other);
+  write("empty.ovr", "");
+  write("ctrl_z_first.ovr", "\x1A" + hello + "\r\n");
+  write("lone_lf.ovr", hello + "\n" + other + "\r\n");
+  write("long_line.ovr", Scramble(key, std::string(300, 'x')) + "\r\n" + other + "\r\n");
+  write("divisor_zero.ovr", std::string(1, static_cast<char>(KeyBias + 1)) + "abc\r\n" + hello + "\r\n");
+  std::string many;
+  for (int i = 0; i < 210; ++i) many += Scramble(key, "line " + std::to_string(i)) + "\r\n";
+  write("many_lines.ovr", many);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s SEED-FOLDER\n", argv[0]);
+    return 2;
+  }
+  const fs::path root = argv[1];
+  PictureSeeds(root / "picture");
+  PictureSeeds(root / "pcx");
+  fs::create_directories(root / "png");
+  PngSeeds(root / "png");
+  ScrollerSeeds(root / "scroller");
+  ScrollerSeeds(root / "ovr");
+  return 0;
+}
