@@ -1,0 +1,251 @@
+// One whole run of the intro on a fresh machine in a folder of its own, with what a viewer and
+// the hardware show recorded on the way: console lines, the text screen, the display start of
+// every retrace (from which the frame loop's passes are counted), the keyboard LEDs, frames.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/pc/machine.h"
+#include "platform/pc/memory.h"
+#include "platform/platform.h"
+#include "bobs/bobs.h"
+#include "show/intro.h"
+#include "show/show.h"
+#include "test_picture.h"
+
+namespace kaax_test {
+
+constexpr uint16_t Page1Start = 0x4000;    // display start of page 1
+constexpr uint16_t SlideBottom = 12800;    // display start after the slide's 80 steps down
+
+struct RunSetup {
+  bool picture = true;                     // kaax.dat, the test picture
+  std::optional<std::string> scroller;     // kaax.ovr's bytes; none: no file
+  pc::CardKind card = pc::CardKind::Vga;
+  uint32_t seed = 1;
+
+  RunSetup WithoutPicture() const { RunSetup s = *this; s.picture = false; return s; }
+  RunSetup WithScroller(std::string bytes) const { RunSetup s = *this; s.scroller = std::move(bytes); return s; }
+  RunSetup WithCard(pc::CardKind kind) const { RunSetup s = *this; s.card = kind; return s; }
+  RunSetup WithSeed(uint32_t value) const { RunSetup s = *this; s.seed = value; return s; }
+};
+
+struct LedChange {
+  uint8_t leds;
+  uint64_t frame;
+};
+
+class ShowRun : public pc::FrameObserver, public pc::LedObserver {
+ public:
+  explicit ShowRun(const RunSetup& setup = {}) : folder_(MakeFolder(setup)), machine_(Options(setup)) {
+    machine_.vga.AddObserver(this);
+    machine_.keyboard.AddLedObserver(this);
+  }
+  ~ShowRun() override {
+    machine_.keyboard.RemoveLedObserver(this);
+    machine_.vga.RemoveObserver(this);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  int Run(void (*program)() = IntroMain) { return pc::RunProgram(machine_, program); }
+
+  pc::Machine& machine() { return machine_; }
+
+  // ---- What the run showed ----------------------------------------------------------------
+  std::vector<std::string> ConsoleLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(console_.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // The 25 rows of the text screen now, trailing blanks dropped.
+  std::vector<std::string> TextScreen() {
+    std::vector<std::string> rows;
+    for (uint16_t row = 0; row < 25; ++row) {
+      std::string text;
+      for (uint16_t column = 0; column < 80; ++column) {
+        text += static_cast<char>(machine_.ReadByte(pc::TextBufferSegment, static_cast<uint16_t>((row * 80 + column) * 2)));
+      }
+      text.erase(text.find_last_not_of(" \0", std::string::npos, 2) + 1);
+      rows.push_back(text);
+    }
+    return rows;
+  }
+  // The text screen at the last retrace before the graphics mode was set.
+  const std::vector<std::string>& ScreenBeforeGraphics() const { return screen_before_graphics_; }
+  uint8_t KeyboardFlags() { return machine_.ReadByte(pc::BiosDataSegment, 0x17); }
+  const std::vector<LedChange>& LedChanges() const { return led_changes_; }
+  // The LEDs at the end of each frame in which they changed.
+  std::map<uint64_t, uint8_t> LedsByFrame() const {
+    std::map<uint64_t, uint8_t> leds;
+    for (const LedChange& change : led_changes_) leds[change.frame] = change.leds;
+    return leds;
+  }
+
+  // The retrace at which the slide-in ended, 0 if it did not.
+  uint64_t SlideEnd() const { return slide_end_; }
+  // Retrace numbers of the frame loop's page flips: element k - 1 is pass k's.
+  const std::vector<uint64_t>& Flips() const { return flips_; }
+  // Passes (from 1) that scrolled the text band before their flip.
+  std::vector<int> ChangePasses() const { return change_passes_; }
+  const std::map<uint64_t, pc::Frame>& Frames() const { return frames_; }
+
+  // ---- Hooks -----------------------------------------------------------------------------
+  // Called at the flip of each pass with the pass number; may press keys or stop the run.
+  std::function<void(int pass)> on_pass;
+  std::set<uint64_t> wanted_frames;
+
+  void OnRetraceStart(uint64_t number) override {
+    const uint16_t start = machine_.vga.latched_start_address();
+    if (slide_end_ == 0) {
+      if (machine_.video_bios.mode() == 0x03) screen_before_graphics_ = TextScreen();
+      if (start == SlideBottom) slide_bottom_seen_ = true;
+      if (slide_bottom_seen_ && start == 0) slide_end_ = number;
+    } else if (machine_.video_bios.mode() == 0x13 && IsPageStart(start) && IsPageStart(previous_start_)) {
+      flips_.push_back(number);
+      if (number - last_flip_ > 1) change_passes_.push_back(static_cast<int>(flips_.size()));
+      last_flip_ = number;
+      if (on_pass) on_pass(static_cast<int>(flips_.size()));
+    }
+    if (slide_end_ == number) last_flip_ = number;
+    previous_start_ = start;
+  }
+  bool WantsFrame(uint64_t number) const override { return wanted_frames.count(number) != 0; }
+  void OnFrame(const pc::Frame& frame) override { frames_[frame.number] = frame; }
+  void OnLedsChanged(uint8_t leds, uint64_t frame) override { led_changes_.push_back({leds, frame}); }
+
+ private:
+  static bool IsPageStart(uint16_t start) { return start == 0 || start == Page1Start; }
+
+  static std::filesystem::path MakeFolder(const RunSetup& setup) {
+    static int runs = 0;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+        ("kaax_show_" + std::to_string(::getpid()) + "_" + info->name() + "_" + std::to_string(++runs));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    if (setup.picture) {
+      const std::vector<uint8_t> bytes = TestPictureFile();
+      std::ofstream(folder / "kaax.dat", std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    if (setup.scroller) std::ofstream(folder / "kaax.ovr", std::ios::binary) << *setup.scroller;
+    return folder;
+  }
+  pc::MachineOptions Options(const RunSetup& setup) {
+    pc::MachineOptions options;
+    options.card = setup.card;
+    options.seed = setup.seed;
+    options.current_directory = folder_;
+    options.console_echo = &console_;
+    return options;
+  }
+
+  std::filesystem::path folder_;
+  std::ostringstream console_;
+  pc::Machine machine_;
+
+  std::vector<std::string> screen_before_graphics_;
+  std::vector<LedChange> led_changes_;
+  bool slide_bottom_seen_ = false;
+  uint64_t slide_end_ = 0;
+  uint16_t previous_start_ = 0xFFFF;
+  uint64_t last_flip_ = 0;
+  std::vector<uint64_t> flips_;
+  std::vector<int> change_passes_;
+  std::map<uint64_t, pc::Frame> frames_;
+};
+
+// ---- What the show should have drawn ----------------------------------------------------------
+
+constexpr int PageColumns = 320;
+constexpr int PageRows = 204;
+using Page = std::vector<uint8_t>;   // PageRows x PageColumns colour indices, row by row
+
+inline uint8_t PagePixel(pc::Machine& machine, int page, int x, int y) {
+  return machine.vga.planes.plane[x & 3][static_cast<uint16_t>(page * 16384 + 80 * y + (x >> 2))];
+}
+inline Page ReadPage(pc::Machine& machine, int page) {
+  Page pixels(PageRows * PageColumns);
+  for (int y = 0; y < PageRows; ++y)
+    for (int x = 0; x < PageColumns; ++x) pixels[y * PageColumns + x] = PagePixel(machine, page, x, y);
+  return pixels;
+}
+
+// Row r of the video ROM's 8x8 glyph of `ch`, found where INT 10h AX=1130h BH=03h points.
+inline uint8_t GlyphRow(pc::Machine& machine, uint8_t ch, int r) {
+  platform::Registers regs{};
+  regs.ax = 0x1130;
+  regs.set_bh(0x03);
+  machine.Interrupt(0x10, regs);
+  return machine.ReadByte(regs.es, static_cast<uint16_t>(regs.bp + ch * 8 + r));
+}
+
+// Text as the show draws it, glyph bits only; a pixel past column 319 lands at the start of
+// the next row, where the display memory has it.
+inline void PutText(pc::Machine& machine, Page& pixels, int x, int y, uint8_t colour, const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    for (int r = 0; r < 8; ++r)
+      for (int k = 0; k < 8; ++k)
+        if (GlyphRow(machine, static_cast<uint8_t>(text[i]), r) & (0x80 >> k)) {
+          pixels[(y + r) * PageColumns + x + static_cast<int>(8 * i) + k] = colour;
+        }
+}
+
+// The art each bob wears and its colours: K, A, A, X, ARE / PROUD / TO, PRE / SENT.
+struct BobLook {
+  int block;
+  char firstChar;
+  uint8_t colourBase;
+};
+constexpr BobLook kBobLooks[6] = {{1, 'A', 150}, {2, 'A', 60}, {2, 'A', 60}, {0, 'A', 60}, {3, 'A', 50}, {4, 'F', 30}};
+
+// A display page as the show leaves it: the test picture at (1, 14), the frame, the signature,
+// the text band as each line of `lines` in turn left it, and the six bobs at their positions
+// on that page, each in its art's own colours.
+inline Page ExpectedShowPage(pc::Machine& machine, int page, const std::vector<std::string>& lines) {
+  Page pixels(PageRows * PageColumns, 0);
+  auto at = [&pixels](int x, int y) -> uint8_t& { return pixels[y * PageColumns + x]; };
+  for (int y = 0; y < TestPictureHeight; ++y)
+    for (int x = 0; x < TestPictureWidth; ++x) at(1 + x, 14 + y) = TestPicturePixel(x, y);
+  for (int x = 1; x <= 319; ++x) at(x, 13) = at(x, 199) = 250;
+  for (int y = 13; y <= 199; ++y) at(1, y) = at(319, y) = 250;
+  PutText(machine, pixels, 260, 191, 220, "MARVOKS");
+  for (const std::string& line : lines) {
+    for (int y = 1; y <= 8; ++y)
+      for (int x = 1; x <= 319; ++x) at(x, y) = 20;
+    PutText(machine, pixels, 2, 1, 180, line);
+  }
+  for (int i = 0; i < 6; ++i) {
+    const BobLook& look = kBobLooks[i];
+    const ArtImage& art = ArtTable[look.block];
+    for (int r = 0; r < ArtRows; ++r)
+      for (int j = 0; j < ArtColumns; ++j) {
+        const char ch = static_cast<char>(art.bytes[r * ArtRowBytes + 1 + j]);
+        if (ch != ' ') at(Bobs[i]->x[page] + j, Bobs[i]->y[page] + r) = static_cast<uint8_t>(look.colourBase + ch - look.firstChar);
+      }
+  }
+  return pixels;
+}
+
+// Keys as the keyboard interrupt stores them.
+constexpr pc::Key EscapeKey{0x01, 0x1B};
+constexpr pc::Key SpaceKey{0x39, ' '};
+constexpr pc::Key UpArrowKey{0x48, 0x00};   // extended: character 0, then its scan code
+
+}  // namespace kaax_test
