@@ -1,14 +1,21 @@
-# The two ways in: `make run` starts the intro, `make test` builds and runs every test.
+# The two ways in: `make run` starts the intro, `make test` builds and runs every test: the
+# suite, the suite under the sanitizers, and each fuzz target for FUZZ_SECONDS.
 # Each installs the Debian packages it lacks, then configures and builds from scratch.
+# The parts on their own: `make test-suite` (PRESET's suite), `make test-asan`, `make fuzz`.
 
 PRESET   ?= default
 BUILD    := build/$(PRESET)
 JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ pkg-config googletest libgtest-dev libbenchmark-dev libfmt-dev \
-            libcli11-dev liblodepng-dev console-data imagemagick python3-pil netpbm
+            libcli11-dev liblodepng-dev console-data imagemagick python3-pil netpbm \
+            clang-14 libclang-rt-14-dev
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# The fuzz targets build with clang in a tree of their own; the rest of the build stays g++.
+FUZZ_BUILD   := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_WORKERS ?= 1
 
-.PHONY: all deps configure build run test test-asan bench clean
+.PHONY: all deps configure build run test test-suite test-asan fuzz-build fuzz bench clean
 
 all: build
 
@@ -32,11 +39,22 @@ build: configure
 run: build
 	cd $(BUILD) && ./src/host/kaax $(ARGS)
 
-test: build
+test: test-suite test-asan fuzz
+
+test-suite: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
 test-asan:
-	$(MAKE) test PRESET=asan
+	$(MAKE) test-suite PRESET=asan
+
+fuzz-build: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKAAX_SANITIZE=ON -DKAAX_FUZZ=ON -DKAAX_TESTS=OFF -DKAAX_BENCHMARKS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target kaax_fuzzers
+
+# Every target for FUZZ_SECONDS (in FUZZ_WORKERS processes at once); a finding fails the run.
+fuzz: fuzz-build
+	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_WORKERS)
 
 bench: build
 	$(BUILD)/bench/kaax_bench
