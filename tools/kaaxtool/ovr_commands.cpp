@@ -73,10 +73,9 @@ void Decode(const DecodeArguments& args) {
 
 void AddEncodeCommand(CLI::App& group) {
   auto args = std::make_shared<EncodeArguments>();
-  CLI::App* command = group.add_subcommand(
-      "encode",
-      "Write the scroller file the intro reads (as kaax.ovr) from a UTF-8 text, one scroller line "
-      "per text line. Each line is scrambled under a key of its own and each character written as "
+  CLI::App* command = group.add_subcommand("encode", "Write the scroller file the intro reads from a UTF-8 text.");
+  command->footer(
+      "One scroller line per text line, read as kaax.ovr. Each line is scrambled under a key of its own and each character written as "
       "one of the bytes that give it; none is a byte that would end a line or the file for the "
       "intro. Refused, with every problem named by line and column: text that is not UTF-8, a "
       "character other than the space, printable ASCII and \u00E4 \u00F6 \u00FC \u00C4 \u00D6 \u00DC "
@@ -92,10 +91,9 @@ void AddEncodeCommand(CLI::App& group) {
 
 void AddDecodeCommand(CLI::App& group) {
   auto args = std::make_shared<DecodeArguments>();
-  CLI::App* command = group.add_subcommand(
-      "decode",
-      "Show the lines the intro reads from a scroller file, as UTF-8, one per line: at most 199, "
-      "each as the intro keeps it (40 characters at most). Anything the encoder never writes - a "
+  CLI::App* command = group.add_subcommand("decode", "Show the lines the intro reads from a scroller file.");
+  command->footer(
+      "As UTF-8, one per line: at most 199, each as the intro keeps it (40 characters at most). Anything the encoder never writes - a "
       "key outside the format, a byte that decodes to no character, a line the intro cuts, lines "
       "past the 199th, data after a Ctrl-Z - is named by line and column and refuses the file, "
       "unless --lenient is given.");
