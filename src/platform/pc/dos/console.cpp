@@ -75,6 +75,7 @@ void Dos::TextMode(uint8_t mode) {
 }
 
 bool Dos::KeyAvailable() {
+  if (key_test_observer_) key_test_observer_();
   if (pending_scan_code_ != 0) return true;
   platform::Registers regs{};
   regs.set_ah(KeyStatusFunction);

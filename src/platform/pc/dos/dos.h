@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,9 @@ class Dos {
   // LEDs in line. ReadKey gives an extended key (character 0) as 0, then its scan code.
   bool KeyAvailable();
   uint8_t ReadKey();
+  // Told at the start of each key test, before it looks for a key: the display dump of
+  // kaax --dump counts the frame loop's passes by them. Empty for none.
+  void SetKeyTestObserver(std::function<void()> observer) { key_test_observer_ = std::move(observer); }
 
   // ---- Files (files.cpp) ---------------------------------------------------------------
   uint16_t OpenForBlocks(platform::File& file, const char* name, uint16_t record_size);
@@ -114,6 +118,7 @@ class Dos {
   Heap heap_;
   RandomGenerator random_;
   uint8_t pending_scan_code_ = 0;   // the second half of an extended key, 0 when none
+  std::function<void()> key_test_observer_;
   std::array<std::optional<OpenFile>, FileHandleCount> files_;
 };
 

@@ -1,0 +1,76 @@
+// The run-time's text console and keys on the PC's own BIOS: the teletype, scroll and cursor
+// calls of INT 10h and the key calls of INT 16h; nothing goes through DOS, so no redirection.
+#include "platform/dos/dos.h"
+
+namespace {
+
+constexpr uint16_t BiosColumns = 0x004A;    // word in the BIOS data area: columns on screen
+constexpr uint16_t BiosLastRow = 0x0084;    // byte: rows on screen - 1
+constexpr uint8_t LightGreyOnBlack = 0x07;  // DOS's own text attribute
+constexpr uint16_t MaximumColumns = 256;    // the scroll window's corners are bytes
+constexpr char LineBreak[] = "\r\n";
+
+uint8_t PendingScanCode = 0;   // the second half of an extended key, 0 when none
+
+}  // namespace
+
+namespace platform {
+
+// The whole screen as the BIOS data area gives its size, blanked in DOS's colours.
+void ClearScreen() {
+  uint16_t columns = PeekWord(dos::BiosDataSegment, BiosColumns);
+  if (columns == 0) columns = 1;
+  if (columns > MaximumColumns) columns = MaximumColumns;
+  Registers regs{};
+  regs.set_ah(dos::ScrollUpWindow);
+  regs.set_al(0);
+  regs.set_bh(LightGreyOnBlack);
+  regs.cx = 0x0000;
+  regs.set_dh(PeekByte(dos::BiosDataSegment, BiosLastRow));
+  regs.set_dl(static_cast<uint8_t>(columns - 1));
+  Interrupt(dos::VideoBios, regs);
+
+  regs = Registers{};
+  regs.set_ah(dos::SetCursor);
+  Interrupt(dos::VideoBios, regs);
+}
+
+void WriteLine(const char* text, uint8_t length) {
+  dos::Teletype(text, length);
+  dos::Teletype(LineBreak, sizeof LineBreak - 1);
+}
+
+// A text mode passes as it is; anything else gives 80x25 colour text, so this never leaves
+// graphics on.
+void TextMode(uint8_t mode) {
+  constexpr uint8_t ColourText = 0x03;
+  constexpr uint8_t MonochromeText = 0x07;
+  Registers regs{};
+  regs.set_ah(dos::SetVideoMode);
+  regs.set_al(mode <= ColourText || mode == MonochromeText ? mode : ColourText);
+  Interrupt(dos::VideoBios, regs);
+}
+
+bool KeyAvailable() {
+  dos::CheckKeyTest();
+  if (PendingScanCode != 0) return true;
+  Registers regs{};
+  regs.set_ah(dos::KeyStatus);
+  Interrupt(dos::KeyboardBios, regs);
+  return (regs.flags & ZeroFlag) == 0;
+}
+
+char ReadKey() {
+  if (PendingScanCode != 0) {
+    const uint8_t scan_code = PendingScanCode;
+    PendingScanCode = 0;
+    return static_cast<char>(scan_code);
+  }
+  Registers regs{};
+  regs.set_ah(dos::ReadKeyFunction);
+  Interrupt(dos::KeyboardBios, regs);
+  if (regs.al() == 0) PendingScanCode = regs.ah();
+  return static_cast<char>(regs.al());
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+// Ports, memory at segment:offset and far addresses on a real PC: one instruction each, the
+// far accesses through FS, which the compiled code never uses, so DS, ES and SS stay put.
+#include "platform/dos/dos.h"
+
+namespace platform {
+
+uint8_t InPort(uint16_t port) {
+  uint8_t value;
+  asm volatile("inb %w1, %0" : "=a"(value) : "Nd"(port));
+  dos::CheckStatusRead(port, value);
+  return value;
+}
+
+void OutPort(uint16_t port, uint8_t value) { asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port)); }
+
+// OUT DX, AX: index and data in one bus cycle pair, as the VGA's index registers expect.
+void OutPortWord(uint16_t port, uint16_t value) {
+  asm volatile("outw %0, %w1" : : "a"(value), "Nd"(port));
+}
+
+namespace {
+
+// The offset as a 32-bit address register with its high word clear, as real mode requires.
+uint32_t Address(uint16_t offset) { return offset; }
+
+void SelectSegment(uint16_t segment) { asm volatile("movw %0, %%fs" : : "rm"(segment)); }
+
+}  // namespace
+
+uint8_t PeekByte(uint16_t segment, uint16_t offset) {
+  uint8_t value;
+  SelectSegment(segment);
+  asm volatile("movb %%fs:(%1), %0" : "=q"(value) : "r"(Address(offset)) : "memory");
+  return value;
+}
+
+// A word at offset FFFFh would run past the segment's limit; it wraps byte by byte instead.
+uint16_t PeekWord(uint16_t segment, uint16_t offset) {
+  if (offset == 0xFFFF)
+    return static_cast<uint16_t>(PeekByte(segment, offset) | PeekByte(segment, 0) << 8);
+  uint16_t value;
+  SelectSegment(segment);
+  asm volatile("movw %%fs:(%1), %0" : "=r"(value) : "r"(Address(offset)) : "memory");
+  return value;
+}
+
+void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  SelectSegment(segment);
+  asm volatile("movb %0, %%fs:(%1)" : : "q"(value), "r"(Address(offset)) : "memory");
+}
+
+void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  if (offset == 0xFFFF) {
+    PokeByte(segment, offset, static_cast<uint8_t>(value));
+    PokeByte(segment, 0, static_cast<uint8_t>(value >> 8));
+    return;
+  }
+  SelectSegment(segment);
+  asm volatile("movw %0, %%fs:(%1)" : : "r"(value), "r"(Address(offset)) : "memory");
+}
+
+// One OR or AND on memory: the keyboard interrupt comes before or after it, never inside.
+void OrByte(uint16_t segment, uint16_t offset, uint8_t bits) {
+  SelectSegment(segment);
+  asm volatile("orb %0, %%fs:(%1)" : : "q"(bits), "r"(Address(offset)) : "memory");
+}
+
+void AndByte(uint16_t segment, uint16_t offset, uint8_t bits) {
+  SelectSegment(segment);
+  asm volatile("andb %0, %%fs:(%1)" : : "q"(bits), "r"(Address(offset)) : "memory");
+}
+
+// Everything the program owns lies in its one segment, so every pointer has an address.
+FarPtr FarAddressOf(const void* data) {
+  return FarPtr{static_cast<uint16_t>(reinterpret_cast<uintptr_t>(data)), dos::ProgramSegment()};
+}
+
+}  // namespace platform
+
+namespace dos {
+
+uint16_t ProgramSegment() {
+  uint16_t segment;
+  asm("movw %%cs, %0" : "=r"(segment));
+  return segment;
+}
+
+}  // namespace dos
