@@ -19,6 +19,10 @@ constexpr char PictureFile[] = "kaax.dat";
 constexpr uint16_t PictureLeft = 1;
 constexpr uint16_t PictureTop = 14;
 constexpr uint8_t FrameColour = 250;
+constexpr int16_t FrameLeft = 1;          // the frame runs round the picture, one row above it
+constexpr int16_t FrameTop = 13;
+constexpr int16_t FrameRight = 319;
+constexpr int16_t FrameBottom = 199;
 constexpr char Signature[] = "MARVOKS";
 constexpr int16_t SignatureX = 260;
 constexpr int16_t SignatureY = 191;
@@ -57,10 +61,10 @@ constexpr uint16_t Speeds = 4;            // and its speed 1..4 rows a frame
 void DrawFramedPicture(uint16_t page) {
   SetDrawPage(page);
   LoadPicture(PictureFile, PictureLeft, PictureTop);
-  DrawLine(1, 13, 319, 13, FrameColour);
-  DrawLine(1, 199, 319, 199, FrameColour);
-  DrawLine(1, 13, 1, 199, FrameColour);
-  DrawLine(319, 13, 319, 199, FrameColour);
+  DrawLine(FrameLeft, FrameTop, FrameRight, FrameTop, FrameColour);
+  DrawLine(FrameLeft, FrameBottom, FrameRight, FrameBottom, FrameColour);
+  DrawLine(FrameLeft, FrameTop, FrameLeft, FrameBottom, FrameColour);
+  DrawLine(FrameRight, FrameTop, FrameRight, FrameBottom, FrameColour);
   DrawText(SignatureX, SignatureY, SignatureColour, NoBackground, Signature, sizeof Signature - 1);
 }
 
@@ -85,6 +89,7 @@ void PrepareShow() {
   }
   for (uint8_t i = 0; i < BobCount; ++i) ImageSlots[i] = built[ImageOfBob[i]];
 
+  // The first text change comes in pass 20, the first light step in pass 1.
   TextPhase = 2;
   FrameCount = 160;
   LineIndex = 0;
