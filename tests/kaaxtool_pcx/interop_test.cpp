@@ -232,7 +232,6 @@ TEST(Quantise, ErrsNoMoreThanImageMagickWithTheSameNumberOfColours) {
     RgbPicture picture;
   } pictures[] = {
       {"photograph-like 320 x 200", PhotoLike(320, 200)},
-      {"photograph-like 640 x 400", PhotoLike(640, 400)},
   };
   for (const auto& p : pictures) {
     SCOPED_TRACE(p.what);

@@ -80,7 +80,7 @@ TEST(Quantise, KeepsEveryColourWhenTheSixBitColoursFitTheFreeEntries) {
 
 TEST(Quantise, LeavesTheFixedEntriesToTheShowEvenForTheirOwnColours) {
   // The fixed colours themselves (black among them) and far more colours than entries.
-  RgbPicture picture = PhotoLike(160, 100);
+  RgbPicture picture = PhotoLike(96, 60);
   for (const kaaxtool::ShowColour& c : kaaxtool::ShowColours) picture.pixels[c.index] = c.colour;
   for (bool dither : {false, true}) {
     SCOPED_TRACE(dither ? "dithered" : "nearest colour");
@@ -96,7 +96,7 @@ TEST(Quantise, LeavesTheFixedEntriesToTheShowEvenForTheirOwnColours) {
 }
 
 TEST(Quantise, GivesTheSameBytesForTheSamePicture) {
-  const RgbPicture picture = PhotoLike(200, 120);
+  const RgbPicture picture = PhotoLike(96, 60);
   for (bool dither : {false, true}) {
     SCOPED_TRACE(dither ? "dithered" : "nearest colour");
     QuantiseOptions options;

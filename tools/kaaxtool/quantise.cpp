@@ -120,22 +120,22 @@ std::vector<Centre> MedianCut(std::vector<WeightedColour>& colours, size_t wante
   return centres;
 }
 
-// Nearest centre by squared distance: centres sorted by red, searched outwards from the
-// query's red until the red difference alone exceeds the best found. Ties go to the lower index.
+// Nearest centre by squared distance: centres bucketed in a coarse grid of the colour cube,
+// searched in shells of cells around the query's cell until no unvisited cell can hold a
+// centre as near as the best found. Ties go to the lower index, so the answer does not depend
+// on the order of the search.
 class NearestCentre {
  public:
-  explicit NearestCentre(const std::vector<Centre>& centres) : centres_(centres), order_(centres.size()) {
-    std::iota(order_.begin(), order_.end(), size_t{0});
-    std::sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
-      return centres_[a][0] != centres_[b][0] ? centres_[a][0] < centres_[b][0] : a < b;
-    });
+  explicit NearestCentre(const std::vector<Centre>& centres) : centres_(centres) {
+    for (size_t i = 0; i < centres.size(); ++i) {
+      cells_[CellIndex(CellOf(centres[i][0]), CellOf(centres[i][1]), CellOf(centres[i][2]))].push_back(i);
+    }
   }
 
-  size_t Find(const Levels& c) const {
-    const auto start = std::lower_bound(order_.begin(), order_.end(), static_cast<double>(c[0]),
-                                        [this](size_t i, double red) { return centres_[i][0] < red; }) -
-                       order_.begin();
-    size_t best = order_.empty() ? 0 : order_[0];
+  // `hint`, when it names a centre, is a likely answer (the last one found for this colour):
+  // its distance bounds the search from the start.
+  size_t Find(const Levels& c, size_t hint = std::numeric_limits<size_t>::max()) const {
+    size_t best = 0;
     double best_distance = std::numeric_limits<double>::infinity();
     auto consider = [&](size_t i) {
       const double d = Distance(centres_[i], c);
@@ -144,22 +144,37 @@ class NearestCentre {
         best = i;
       }
     };
-    for (auto up = start; up < static_cast<std::ptrdiff_t>(order_.size()); ++up) {
-      const double dr = centres_[order_[up]][0] - c[0];
-      if (dr * dr > best_distance) break;
-      consider(order_[up]);
-    }
-    for (auto down = start - 1; down >= 0; --down) {
-      const double dr = centres_[order_[down]][0] - c[0];
-      if (dr * dr > best_distance) break;
-      consider(order_[down]);
+    if (hint < centres_.size()) consider(hint);
+    const std::array<int, 3> home = {CellOf(c[0]), CellOf(c[1]), CellOf(c[2])};
+    for (int shell = 0; shell < GridCells; ++shell) {
+      for (int x = std::max(0, home[0] - shell); x <= std::min(GridCells - 1, home[0] + shell); ++x) {
+        for (int y = std::max(0, home[1] - shell); y <= std::min(GridCells - 1, home[1] + shell); ++y) {
+          for (int z = std::max(0, home[2] - shell); z <= std::min(GridCells - 1, home[2] + shell); ++z) {
+            const int ring = std::max({std::abs(x - home[0]), std::abs(y - home[1]), std::abs(z - home[2])});
+            if (ring != shell) continue;
+            for (size_t i : cells_[CellIndex(x, y, z)]) consider(i);
+          }
+        }
+      }
+      // Every cell outside the shells searched lies at least this far from the query.
+      double gap = std::numeric_limits<double>::infinity();
+      for (int a = 0; a < 3; ++a) {
+        if (home[a] - shell > 0) gap = std::min(gap, double(c[a] - (home[a] - shell) * CellLevels));
+        if (home[a] + shell < GridCells - 1) gap = std::min(gap, double((home[a] + shell + 1) * CellLevels - c[a]));
+      }
+      if (gap * gap > best_distance) break;
     }
     return best;
   }
 
  private:
+  static constexpr int CellLevels = 8;                      // levels per cell along each axis
+  static constexpr int GridCells = DacLevels / CellLevels;  // cells per axis
+  static int CellOf(double level) { return std::clamp(static_cast<int>(level) / CellLevels, 0, GridCells - 1); }
+  static size_t CellIndex(int x, int y, int z) { return static_cast<size_t>((x * GridCells + y) * GridCells + z); }
+
   const std::vector<Centre>& centres_;
-  std::vector<size_t> order_;
+  std::array<std::vector<size_t>, GridCells * GridCells * GridCells> cells_;
 };
 
 // Lloyd's rounds over the histogram, each colour weighted by its pixel count. A centre left
@@ -170,7 +185,7 @@ void RefineByKMeans(const std::vector<WeightedColour>& colours, std::vector<Cent
     const NearestCentre nearest(centres);
     size_t changed = 0;
     for (size_t i = 0; i < colours.size(); ++i) {
-      const size_t j = nearest.Find(colours[i].levels);
+      const size_t j = nearest.Find(colours[i].levels, assigned[i]);
       changed += j != assigned[i];
       assigned[i] = j;
     }
