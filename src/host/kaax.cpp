@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "host/dump.h"
 #include "host/headless.h"
 #include "host/options.h"
 
@@ -15,7 +16,16 @@ int RunKaax(std::span<const std::string_view> args, void (*program)(), std::ostr
     err << "kaax: the window is not built yet; run with --headless\n";
     return ExitUsage;
   }
-  return RunHeadless(*command_line.options, program, out, err);
+  const KaaxOptions& options = *command_line.options;
+  if (options.dump) program = ArmDump(*options.dump, program);
+  const int exit_code = RunHeadless(options, program, out, err);
+  if (options.dump) {
+    if (const std::optional<std::string> failure = DumpFailure()) {
+      err << "kaax: " << *failure << '\n';
+      return ExitHostFailure;
+    }
+  }
+  return exit_code;
 }
 
 }  // namespace host

@@ -115,6 +115,15 @@ void DeclareOptions(CLI::App& app, KaaxOptions& options) {
   app.add_flag("--trace-leds", options.trace_leds,
                "Write each change of the keyboard's three LEDs, with its frame number, on standard error");
   app.add_option_function<std::string>(
+         "--dump",
+         [&options](const std::string& text) {
+           ReadArgument("--dump", text, [&](const std::string& t) { options.dump = ParseDumpRequest(t); });
+         },
+         "After PASSES passes of the frame loop, write the four VGA planes, the DAC and the start "
+         "address to FILE and press Space; the text screen follows when the program ends. The "
+         "same bytes as KAAXCHK.COM writes on a real PC with the same --seed")
+      ->type_name("PASSES:FILE");
+  app.add_option_function<std::string>(
          "--seed",
          [&options](const std::string& text) {
            ReadArgument("--seed", text, [&](const std::string& t) { options.seed = ReadSeed(t); });

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/dump.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/video_bios.h"
 
@@ -41,6 +42,7 @@ struct KaaxOptions {
   std::vector<KeyRequest> keys;                // pressed at the start of their frame's retrace
   bool trace_leds = false;                     // each LED change on standard error
   std::optional<uint32_t> seed;                // replaces the time-of-day random seed
+  std::optional<DumpRequest> dump;             // display memory after a pass count (dump.h)
 };
 
 // What the command line asks for: a run with `options`, or nothing more to do (help or
