@@ -4,10 +4,13 @@
 
 #include "command_line.h"
 #include "ovr_commands.h"
+#include "pcx_commands.h"
 
 int main(int argc, char** argv) {
   CLI::App app("kaaxtool: makes and inspects the data files of the kaax intro.", "kaaxtool");
   app.require_subcommand(1);
   kaaxtool::AddOvrCommands(app);
+  kaaxtool::AddPictureCommands(app);
+  kaaxtool::AddInfoCommand(app);
   return kaaxtool::RunCommandLine(app, argc, argv);
 }
