@@ -138,6 +138,62 @@ TEST(KaaxtoolPcx, KeepsTheShowsColoursUnlessToldToKeepThePalette) {
   EXPECT_NE(show.pixels, dithered.pixels);
 }
 
+// Every kind of PNG: the PCX shows each pixel in its colour as the DAC gives it, transparent
+// parts laid over black.
+TEST(KaaxtoolPcx, ReadsEveryKindOfPng) {
+  const TestFolder folder;
+  constexpr unsigned Width = 4, Height = 2;
+  const struct {
+    const char* what;
+    LodePNGColorType type;
+    unsigned depth;
+    std::vector<unsigned char> raw;     // Width x Height pixels as `type` and `depth` store them
+    std::vector<Rgb> shown;
+  } cases[] = {
+      {"grey, 8 bits", LCT_GREY, 8, {0, 60, 128, 255, 1, 2, 250, 77}, {{0, 0, 0}, {60, 60, 60}, {128, 128, 128},
+       {255, 255, 255}, {1, 1, 1}, {2, 2, 2}, {250, 250, 250}, {77, 77, 77}}},
+      {"grey, 16 bits", LCT_GREY, 16, {0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0x12, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       {{0, 0, 0}, {128, 128, 128}, {255, 255, 255}, {18, 18, 18}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+      {"grey with alpha", LCT_GREY_ALPHA, 8, {200, 255, 200, 0, 200, 128, 40, 255, 0, 0, 0, 0, 0, 0, 0, 0},
+       {{200, 200, 200}, {0, 0, 0}, {100, 100, 100}, {40, 40, 40}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+      {"RGBA", LCT_RGBA, 8, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 255,
+                            1, 1, 1, 255, 1, 1, 1, 255, 1, 1, 1, 255, 1, 1, 1, 255},
+       {{255, 0, 0}, {0, 128, 0}, {0, 0, 0}, {10, 20, 30}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(lodepng::encode((folder / "in.png").string(), c.raw, Width, Height, c.type, c.depth), 0u);
+    const Ran ran = Kaaxtool("pcx in.png out.pcx", folder);
+    ASSERT_EQ(ran.exit_code, 0) << ran.err;
+    const IndexedPicture out = kaaxtool::DecodeAsLoader(ReadBytes(folder / "out.pcx"), "out").picture;
+    ASSERT_EQ(out.pixels.size(), c.shown.size());
+    for (size_t i = 0; i < c.shown.size(); ++i) {
+      const Rgb& want = c.shown[i];
+      const Rgb dac = {kaaxtool::WidenDacLevel(kaaxtool::ToDacLevel(want.red)),
+                       kaaxtool::WidenDacLevel(kaaxtool::ToDacLevel(want.green)),
+                       kaaxtool::WidenDacLevel(kaaxtool::ToDacLevel(want.blue))};
+      EXPECT_EQ(out.palette[out.pixels[i]], dac) << "pixel " << i;
+    }
+  }
+  // A palette PNG of 4 bits per pixel keeps its indices with --keep-palette.
+  lodepng::State state;
+  for (LodePNGColorMode* mode : {&state.info_raw, &state.info_png.color}) {
+    mode->colortype = LCT_PALETTE;
+    mode->bitdepth = 4;
+    for (unsigned i = 0; i < 16; ++i) {
+      lodepng_palette_add(mode, static_cast<unsigned char>(16 * i), static_cast<unsigned char>(255 - 16 * i),
+                          static_cast<unsigned char>(4 * i), 255);
+    }
+  }
+  state.encoder.auto_convert = 0;
+  std::vector<unsigned char> png;
+  ASSERT_EQ(lodepng::encode(png, std::vector<unsigned char>{0x01, 0x23, 0xEF, 0x5A}, Width, Height, state), 0u);
+  WriteBytes(folder / "nibbles.png", png);
+  ASSERT_EQ(Kaaxtool("pcx --keep-palette nibbles.png nibbles.pcx", folder).exit_code, 0);
+  const IndexedPicture nibbles = kaaxtool::DecodeAsLoader(ReadBytes(folder / "nibbles.pcx"), "nibbles").picture;
+  EXPECT_EQ(nibbles.pixels, (std::vector<uint8_t>{0, 1, 2, 3, 14, 15, 5, 10}));
+}
+
 TEST(KaaxtoolPcx, RepeatsTheLastColumnOfAnOddWidthAndSaysSo) {
   const TestFolder folder;
   WritePalettePng(folder / "odd.png", Indexed(3, 2, {1, 2, 3, 4, 5, 6}));
