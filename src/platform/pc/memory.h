@@ -27,13 +27,13 @@ class AddressSpace {
 
   // The CPU's view: the VGA answers inside the window its memory map selects; ROM ignores
   // writes; the adapter area outside the window reads FFh, as an empty bus does.
-  uint8_t Read(uint32_t linear) {
+  [[gnu::always_inline]] uint8_t Read(uint32_t linear) {
     const vga::MemoryWindow window = vga_.window();
     if (linear - window.base < window.size) return vga_.ReadMemory(linear - window.base);
     if (linear < ConventionalMemoryEnd || linear >= VideoRomStart) return bytes_[linear];
     return 0xFF;
   }
-  void Write(uint32_t linear, uint8_t value) {
+  [[gnu::always_inline]] void Write(uint32_t linear, uint8_t value) {
     const vga::MemoryWindow window = vga_.window();
     if (linear - window.base < window.size) return vga_.WriteMemory(linear - window.base, value);
     if (linear < ConventionalMemoryEnd) bytes_[linear] = value;

@@ -267,13 +267,22 @@ class Planes {
   void Write(uint32_t address, uint8_t value, const Sequencer& seq, const GraphicsController& gc) {
     // The intro's standing state, inline because every pixel takes it: planar addressing and
     // a write path that passes the byte through untouched to the enabled planes.
-    if (!seq.chain4 && seq.odd_even_disabled && gc.write_mode == 0 && gc.enable_set_reset == 0 &&
-        gc.rotate_count == 0 && gc.operation == LogicalOperation::Replace && gc.bit_mask == 0xFF) {
+    // The latch copy of the blitter, write mode 1, is the other hot path.
+    if (!seq.chain4 && seq.odd_even_disabled) {
       const uint32_t offset = address & (PlaneSize - 1);
-      for (int p = 0; p < 4; ++p) {
-        if ((seq.map_mask >> p) & 1) plane[p][offset] = value;
+      if (gc.write_mode == 1) {
+        for (int p = 0; p < 4; ++p) {
+          if ((seq.map_mask >> p) & 1) plane[p][offset] = latch[p];
+        }
+        return;
       }
-      return;
+      if (gc.write_mode == 0 && gc.enable_set_reset == 0 && gc.rotate_count == 0 &&
+          gc.operation == LogicalOperation::Replace && gc.bit_mask == 0xFF) {
+        for (int p = 0; p < 4; ++p) {
+          if ((seq.map_mask >> p) & 1) plane[p][offset] = value;
+        }
+        return;
+      }
     }
     WriteThroughPipeline(address, value, seq, gc);
   }
