@@ -1,0 +1,235 @@
+// Every kind of broken data file we tried, dropped beside kaax (and one handed to kaaxtool):
+// what the user sees on the console, the exit code, the text lines the band will show, and
+// that the run wrote nothing into the folder.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "bad_files.h"
+#include "platform/pc/machine.h"
+#include "scroller/scroller.h"
+
+namespace kaax_test {
+namespace {
+
+const std::string WaitingLine = "Wait a moment for KAAX stuff !!!";
+const std::string FarewellLine = "Enjoy the following stuff, bye !";
+const std::vector<std::string> ShowRan = {WaitingLine, FarewellLine};
+const std::vector<std::string> Refused = {WaitingLine, "Fuck you, sucker !!!", "Don`t try to hack this intro !"};
+
+Bytes Cut(Bytes bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+Bytes WithByte(Bytes bytes, size_t at, uint8_t value) {
+  bytes.at(at) = value;
+  return bytes;
+}
+
+Bytes WithWord(Bytes bytes, size_t at, uint16_t value) {
+  bytes.at(at) = static_cast<uint8_t>(value);
+  bytes.at(at + 1) = static_cast<uint8_t>(value >> 8);
+  return bytes;
+}
+
+// A scroller line under the format's first key: the key byte, then a code for each character
+// of `text`, with `raw` bytes put in before the character at `raw_at`.
+Bytes Line(const std::string& text, const Bytes& raw = {}, size_t raw_at = 0, std::optional<uint8_t> key = {}) {
+  const uint8_t key_byte = key.value_or(kaaxtool::ovr::KeyBytes()[0]);
+  const uint8_t code_key = kaaxtool::ovr::KeyBytes()[0];
+  Bytes line{key_byte};
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == raw_at) line.insert(line.end(), raw.begin(), raw.end());
+    if (i < text.size()) line.push_back(kaaxtool::ovr::CodesFor(code_key, static_cast<uint8_t>(text[i]))[0]);
+  }
+  return line;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes joined;
+  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
+const Bytes CrLf = {0x0D, 0x0A};
+constexpr uint8_t CtrlZ = 0x1A;
+constexpr uint8_t LoneLf = 0x0A;
+constexpr uint8_t DecodesToNothing = 0x00;   // value 0 under any key: no character
+constexpr auto DivisorZeroKey = static_cast<uint8_t>(KeyBias + 1);   // key 1: divisor 0
+
+struct BadInputCase {
+  const char* what;
+  std::optional<Bytes> picture;    // kaax.dat; none: no such file
+  std::optional<Bytes> scroller;   // kaax.ovr
+  const char* read_only = nullptr; // the file without write permission
+  int exit_code = 0;
+  std::vector<std::string> console = ShowRan;
+  const char* error = "";          // a part of standard error; "" for an empty one
+  // The text lines 2.. as regular expressions, when the scroller file was read.
+  std::vector<std::string> lines = {"First line", "Second line"};
+};
+
+const Bytes GoodScroller = ScrollerFile("First line\nSecond line\n");
+const Bytes Picture = SmallPicture();
+constexpr size_t Header = 128;
+constexpr size_t PaletteBlock = 769;
+
+const BadInputCase kBadInputs[] = {
+    {"no kaax.dat", std::nullopt, GoodScroller, nullptr, 0, Refused},
+    {"read-only kaax.dat", Picture, GoodScroller, "kaax.dat", 0, Refused},
+    {"empty kaax.dat", Bytes{}, GoodScroller},
+    {"kaax.dat cut inside its header", Cut(Picture, Header - 1), GoodScroller},
+    {"kaax.dat of its header alone", Cut(Picture, Header), GoodScroller, nullptr, 100, {WaitingLine},
+     "Runtime error 100: disk read error"},
+    {"kaax.dat one byte short of a palette block", Cut(Picture, PaletteBlock - 1), GoodScroller, nullptr, 100,
+     {WaitingLine}, "Runtime error 100"},
+    {"kaax.dat cut inside its pixel data", Cut(Picture, Header + 10), GoodScroller, nullptr, 100, {WaitingLine},
+     "Runtime error 100"},
+    {"kaax.dat cut inside its palette block", Cut(Picture, Picture.size() - 1), GoodScroller},
+    {"kaax.dat of 16 colours", WithByte(Picture, 3, 4), GoodScroller},
+    {"kaax.dat not a PCX", WithByte(Picture, 0, 'P'), GoodScroller},
+    {"kaax.dat of 65535 x 65535 pixels", WithWord(WithWord(Picture, 8, 0xFFFE), 10, 0xFFFE), GoodScroller},
+    {"kaax.dat of width 0", WithWord(Picture, 8, 0xFFFF), GoodScroller},
+    {"kaax.dat of height 0", WithWord(Picture, 10, 0xFFFF), GoodScroller},
+    {"kaax.dat with a run across rows", WithByte(Picture, Header, 0xC0 | 63), GoodScroller},
+    {"kaax.dat without its palette marker", WithByte(Picture, Picture.size() - PaletteBlock, 0), GoodScroller},
+    {"no kaax.ovr", Picture, std::nullopt, nullptr, 0, ShowRan, "", {}},
+    {"empty kaax.ovr", Picture, Bytes{}, nullptr, 0, ShowRan, "", {""}},
+    {"read-only kaax.ovr", Picture, GoodScroller, "kaax.ovr"},
+    {"a 300-character line", Picture, Join({Line(std::string(299, 'x')), CrLf, Line("After")}), nullptr, 0, ShowRan,
+     "", {std::string(40, 'x'), "After"}},
+    {"a Ctrl-Z after the first line", Picture, Join({Line("Before"), CrLf, {CtrlZ}, Line("Never"), CrLf}), nullptr, 0,
+     ShowRan, "", {"Before"}},
+    {"a lone LF inside a line", Picture, Join({Line("AB", {LoneLf}, 1), CrLf}), nullptr, 0, ShowRan, "", {"A.?B"}},
+    {"bytes that decode to nothing", Picture, Join({Line("OK", {DecodesToNothing, DecodesToNothing}, 1), CrLf,
+                                                    Line("", {DecodesToNothing}, 0), CrLf}),
+     nullptr, 0, ShowRan, "", {"OK", ""}},
+    {"a key with divisor 0", Picture, Join({Line("Lost", {}, 0, DivisorZeroKey), CrLf, Line("Kept")}), nullptr, 0,
+     ShowRan, "", {"", "Kept"}},
+};
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct ProcessRun {
+  int exit_code;
+  std::string out, err;
+};
+
+// `command` run by the shell in `folder`, its output kept outside the folder.
+ProcessRun RunIn(const std::filesystem::path& folder, const std::string& command) {
+  const std::filesystem::path out = folder.string() + ".out", err = folder.string() + ".err";
+  const std::string line = "cd '" + folder.string() + "' && " + command + " > '" + out.string() + "' 2> '" +
+                           err.string() + "'";
+  const int status = std::system(line.c_str());
+  ProcessRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+  std::filesystem::remove(out);
+  std::filesystem::remove(err);
+  return run;
+}
+
+class BadInputTest : public ScratchFolder, public ::testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(BadInputTest, EndsAsTheTableSaysAndWritesNothing) {
+  const BadInputCase& c = GetParam();
+  if (c.picture) Write("kaax.dat", *c.picture);
+  if (c.scroller) Write("kaax.ovr", *c.scroller);
+  if (c.read_only) {
+    std::filesystem::permissions(folder / c.read_only, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  }
+  const auto before = Contents();
+
+  // The show ends at the key; --until only stops a run that would never end.
+  const ProcessRun run = RunIn(folder, std::string(KAAX_BINARY) + " --headless --seed 7 --key 900:space --until 20000");
+  EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+  EXPECT_EQ(LinesOf(run.out), c.console);
+  if (*c.error == 0) {
+    EXPECT_EQ(run.err, "");
+  } else {
+    EXPECT_THAT(run.err, ::testing::HasSubstr(c.error));
+  }
+  EXPECT_EQ(Contents(), before) << "the run changed the folder";
+
+  // The lines the band shows, as the start-up reads them.
+  pc::MachineOptions options;
+  options.current_directory = folder;
+  pc::Machine machine(options);
+  ASSERT_EQ(pc::RunProgram(machine, FillTextLines), 0);
+  if (!c.scroller) {
+    EXPECT_EQ(LineCount, 200);
+    EXPECT_EQ(std::string(TextLines[4].text, TextLines[4].length), FallbackLine);
+    return;
+  }
+  ASSERT_EQ(LineCount, static_cast<int16_t>(c.lines.size() + 1));
+  for (size_t i = 0; i < c.lines.size(); ++i) {
+    const std::string entry(TextLines[2 + i].text, TextLines[2 + i].length);
+    EXPECT_TRUE(std::regex_match(entry, std::regex(c.lines[i]))) << "entry " << 2 + i << ": \"" << entry << '"';
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, BadInputTest, ::testing::ValuesIn(kBadInputs),
+                         [](const ::testing::TestParamInfo<BadInputCase>& param_info) {
+                           std::string name;
+                           for (const char* p = param_info.param.what; *p; ++p) {
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           }
+                           return name;
+                         });
+
+class KaaxtoolBadInputTest : public ScratchFolder {};
+
+TEST_F(KaaxtoolBadInputTest, ACorruptPngIsRefusedByNameWithExitCode1AndNothingWritten) {
+  Bytes png;
+  {
+    // A real PNG with a byte of its image data changed: the checksum no longer holds.
+    kaaxtool::IndexedPicture picture;
+    picture.width = picture.height = 4;
+    picture.pixels.assign(16, 3);
+    kaaxtool::WriteIndexedPng(folder / "good.png", picture);
+    std::ifstream in(folder / "good.png", std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::filesystem::remove(folder / "good.png");
+  }
+  struct Corruption {
+    const char* what;
+    Bytes bytes;
+  };
+  const Corruption corruptions[] = {
+      {"a changed data byte", WithByte(png, png.size() - 20, static_cast<uint8_t>(png[png.size() - 20] ^ 0x55))},
+      {"cut in half", Cut(png, png.size() / 2)},
+      {"no signature", WithByte(png, 1, 'X')},
+      {"empty", Bytes{}},
+  };
+  for (const Corruption& corruption : corruptions) {
+    SCOPED_TRACE(corruption.what);
+    Write("bad.png", corruption.bytes);
+    const auto before = Contents();
+    const ProcessRun run = RunIn(folder, std::string(KAAXTOOL_BINARY) + " pcx bad.png out.pcx");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_THAT(run.err, ::testing::HasSubstr("bad.png"));
+    EXPECT_EQ(Contents(), before);
+  }
+}
+
+}  // namespace
+}  // namespace kaax_test
