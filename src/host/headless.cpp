@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "host/screenshot.h"
+#include "host/signals.h"
 #include "host/stop_at_frame.h"
 #include "platform/pc/machine.h"
 
@@ -36,6 +37,10 @@ int RunHeadless(const KaaxOptions& options, void (*program)(), std::ostream& out
     watch_stop.emplace(machine.vga, *stop);
   }
 
+  // Ctrl+C and SIGTERM end the run at the next retrace, the ordinary way out.
+  StopOnSignal stop_on_signal;
+  ScopedObserver watch_signals(machine.vga, stop_on_signal);
+
   int exit_code = 0;
   try {
     exit_code = pc::RunProgram(machine, program);
@@ -54,6 +59,9 @@ int RunHeadless(const KaaxOptions& options, void (*program)(), std::ostream& out
                        missed.file.string(), missed.frame, machine.frame_count());
   }
   if (stop && stop->stopped()) err << fmt::format("kaax: stopped at frame {} (--until)\n", stop->last_frame());
+  if (stop_on_signal.signal()) {
+    err << fmt::format("kaax: stopped by {} after {} retraces\n", SignalName(stop_on_signal.signal()), machine.frame_count());
+  }
   return exit_code;
 }
 

@@ -1,0 +1,93 @@
+// Ctrl+C and SIGTERM end kaax cleanly: exit code 130 or 143 and a line saying so, with the
+// signal handlers gone afterwards; in-process for each signal, and once from outside against
+// the kaax process itself.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bad_files.h"
+#include "host/kaax.h"
+#include "platform/platform.h"
+
+namespace kaax_test {
+namespace {
+
+constexpr uint16_t InputStatus = 0x3DA;
+
+int signal_to_raise = SIGINT;
+
+// A program that would run for ever: the signal comes while it polls the retrace.
+void PollAfterASignal() {
+  for (int i = 0; i < 1000; ++i) platform::InPort(InputStatus);
+  std::raise(signal_to_raise);
+  for (;;) platform::InPort(InputStatus);
+}
+
+struct SignalCase {
+  int signal;
+  int exit_code;
+  const char* line;
+};
+const SignalCase kSignals[] = {
+    {SIGINT, 130, "kaax: stopped by SIGINT"},
+    {SIGTERM, 143, "kaax: stopped by SIGTERM"},
+};
+
+class SignalTest : public ScratchFolder {};
+
+TEST_F(SignalTest, EndsTheRunWithItsExitCodeAndALineSayingSo) {
+  for (const SignalCase& c : kSignals) {
+    SCOPED_TRACE(c.line);
+    signal_to_raise = c.signal;
+    const std::vector<std::string_view> args = {"--headless"};
+    std::ostringstream out, err;
+    EXPECT_EQ(host::RunKaax(args, PollAfterASignal, out, err), c.exit_code);
+    EXPECT_THAT(err.str(), ::testing::HasSubstr(c.line));
+  }
+  // The handlers are gone with the run: the signal's own action is back.
+  struct sigaction now {};
+  sigaction(SIGINT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST_F(SignalTest, SigtermFromOutsideEndsTheKaaxProcessWith143) {
+  Write("kaax.dat", SmallPicture());
+  int out_pipe[2];
+  ASSERT_EQ(pipe(out_pipe), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out_pipe[1], STDOUT_FILENO);
+    close(out_pipe[0]);
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    execl(KAAX_BINARY, KAAX_BINARY, "--headless", "--until", "100000000", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  // The waiting line shows the intro is running; then the show goes on until the signal.
+  FILE* out = fdopen(out_pipe[0], "r");
+  char line[256] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+  EXPECT_STREQ(line, "Wait a moment for KAAX stuff !!!\n");
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  std::fclose(out);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 143);
+}
+
+}  // namespace
+}  // namespace kaax_test
