@@ -15,7 +15,7 @@ FUZZ_BUILD   := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
 
-.PHONY: all deps configure build run test test-suite test-asan fuzz-build fuzz bench clean
+.PHONY: all deps configure build run test test-suite test-asan fuzz-build fuzz bench soak clean
 
 all: build
 
@@ -58,6 +58,10 @@ fuzz: fuzz-build
 
 bench: build
 	$(BUILD)/bench/kaax_bench
+
+# A million frames of the whole show with its drift and growth checks: frames per second, memory.
+soak: build
+	$(BUILD)/bench/kaax_soak
 
 clean:
 	rm -rf build
