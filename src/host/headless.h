@@ -9,7 +9,9 @@
 namespace host {
 
 // Runs `program` as `options` ask, console lines echoed to `out`, kaax's own messages to
-// `err`. Returns the program's exit code, or one of kaax's (see options.h).
-int RunHeadless(const KaaxOptions& options, void (*program)(), std::ostream& out, std::ostream& err);
+// `err`; with `progress_line`, a run that --until stops shows how far it has come on `err`.
+// Returns the program's exit code, or one of kaax's (see options.h).
+int RunHeadless(const KaaxOptions& options, void (*program)(), std::ostream& out, std::ostream& err,
+                bool progress_line = false);
 
 }  // namespace host

@@ -1,24 +1,31 @@
 // kaax from command line to exit code: the options, then the run they choose.
 #include "host/kaax.h"
 
+#include <unistd.h>
+
+#include <iostream>
 #include <ostream>
 
 #include "host/dump.h"
 #include "host/headless.h"
 #include "host/options.h"
+#include "host/window/window.h"
 
 namespace host {
 
 int RunKaax(std::span<const std::string_view> args, void (*program)(), std::ostream& out, std::ostream& err) {
   const CommandLine command_line = ReadCommandLine(args, out, err);
   if (!command_line.options) return command_line.exit_code;
-  if (!command_line.options->headless) {
-    err << "kaax: the window is not built yet; run with --headless\n";
-    return ExitUsage;
-  }
   const KaaxOptions& options = *command_line.options;
   if (options.dump) program = ArmDump(*options.dump, program);
-  const int exit_code = RunHeadless(options, program, out, err);
+  int exit_code = 0;
+  if (options.headless) {
+    // The progress line is for a person watching a terminal, not for a log or a test's stream.
+    const bool progress_line = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+    exit_code = RunHeadless(options, program, out, err, progress_line);
+  } else {
+    exit_code = RunWindowed(options, program, out, err);
+  }
   if (options.dump) {
     if (const std::optional<std::string> failure = DumpFailure()) {
       err << "kaax: " << *failure << '\n';

@@ -37,20 +37,41 @@ uint64_t ReadFrame(const std::string& text) {
   return *frame;
 }
 
-ScreenshotRequest ReadScreenshot(const std::string& text) {
-  FrameArgument argument = ParseFrameArgument(text, "FILE.png");
-  std::filesystem::path file(argument.value);
+std::string LowerCaseExtension(const std::filesystem::path& file) {
   std::string extension = file.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension != ScreenshotExtension) throw std::invalid_argument("screenshots are PNG files: FILE must end in .png");
-  // Caught now rather than after a long run: a folder that is not there.
+  return extension;
+}
+
+// Caught now rather than after a long run: a folder that is not there.
+void RequireFolderOf(const std::filesystem::path& file) {
   const std::filesystem::path folder = file.parent_path();
   std::error_code ignored;
   if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
     throw std::invalid_argument(fmt::format("folder {} does not exist", folder.string()));
   }
+}
+
+ScreenshotRequest ReadScreenshot(const std::string& text) {
+  FrameArgument argument = ParseFrameArgument(text, "FILE.png");
+  std::filesystem::path file(argument.value);
+  if (LowerCaseExtension(file) != ScreenshotExtension) throw std::invalid_argument("screenshots are PNG files: FILE must end in .png");
+  RequireFolderOf(file);
   return ScreenshotRequest{argument.frame, std::move(file)};
+}
+
+RecordRequest ReadRecord(const std::string& text) {
+  std::filesystem::path file(text);
+  const std::string extension = LowerCaseExtension(file);
+  RecordingKind kind = RecordingKind::Video;
+  if (extension == ".gif") {
+    kind = RecordingKind::Gif;
+  } else if (extension != ".mp4" && extension != ".webm" && extension != ".apng") {
+    throw std::invalid_argument("FILE must end in .gif, .mp4, .webm or .apng");
+  }
+  RequireFolderOf(file);
+  return RecordRequest{std::move(file), kind};
 }
 
 KeyRequest ReadKey(const std::string& text) {
@@ -71,6 +92,14 @@ uint32_t ReadSeed(const std::string& text) {
 const std::map<std::string, pc::CardKind> MachineNames = {
     {"vga", pc::CardKind::Vga},
     {"ega", pc::CardKind::Ega},
+};
+const std::map<std::string, WindowScaling> ScalingNames = {
+    {"sharp", WindowScaling::Sharp},
+    {"nearest", WindowScaling::Nearest},
+};
+const std::map<std::string, PictureAspect> AspectNames = {
+    {"4:3", PictureAspect::FourThree},
+    {"square", PictureAspect::Square},
 };
 
 // The one table of kaax's options. Each entry parses its own argument, so a wrong one is
@@ -130,6 +159,31 @@ void DeclareOptions(CLI::App& app, KaaxOptions& options) {
          },
          "Seed the program's random numbers with N instead of the time of day, for repeatable runs")
       ->type_name("N");
+  app.add_option_function<std::string>(
+         "--record",
+         [&options](const std::string& text) {
+           ReadArgument("--record", text, [&](const std::string& t) { options.record = ReadRecord(t); });
+         },
+         "Record the run into FILE: .gif at about 35 frames a second (giflib), or .mp4, .webm or "
+         ".apng at the display's exact 70.086 (the ffmpeg program, when installed)")
+      ->type_name("FILE");
+  app.add_option("--scale", options.scale,
+                 "How the window scales the picture: sharp (the default: whole multiples of a pixel, "
+                 "then smoothed to the window) or nearest (each window pixel from its nearest pixel)")
+      ->transform(CLI::CheckedTransformer(ScalingNames, CLI::ignore_case).description(""))
+      ->type_name("sharp|nearest");
+  app.add_option("--aspect", options.aspect,
+                 "The window's picture shape: 4:3 (the default, as a VGA monitor shows both 320x200 and "
+                 "720x400) or square (every pixel square)")
+      ->transform(CLI::CheckedTransformer(AspectNames, CLI::ignore_case).description(""))
+      ->type_name("4:3|square");
+  app.add_flag("--fullscreen", options.fullscreen, "Start the window full screen (Alt+Enter toggles it)");
+  app.add_flag("--no-leds{false}", options.leds,
+               "Hide the strip beside the picture that shows the keyboard's Num, Caps and Scroll Lock lights");
+  app.add_option("--frame-log", options.frame_log,
+                 "Write one line per composed frame to FILE when the window closes: its number, when it "
+                 "was composed and when the window showed it, in microseconds since the start")
+      ->type_name("FILE");
 }
 
 }  // namespace
@@ -163,8 +217,11 @@ CommandLine ReadCommandLine(std::span<const std::string_view> args, std::ostream
   app.footer(
       "Frames are numbered by the vertical retraces since power-on: frame N is the picture "
       "composed at the end of retrace N.\n"
-      "Exit codes: the program's own; 1 when kaax could not do what it was asked; 2 for a wrong "
-      "command line; 124 when --until stopped a running program.");
+      "Keys in the window: those of a US PC keyboard reach the program; Alt+Enter toggles full "
+      "screen and Ctrl+F5 writes the frame on show as kaax-frame-N.png in the current folder.\n"
+      "Exit codes: the program's own; 0 when the window is closed; 1 when kaax could not do what "
+      "it was asked; 2 for a wrong command line or no display; 124 when --until stopped a running "
+      "program.");
   DeclareOptions(app, options);
 
   // CLI11 takes the arguments last first.

@@ -18,14 +18,34 @@
 namespace host {
 
 // Exit codes of kaax itself; any other code is the program's own.
-constexpr int ExitHostFailure = 1;       // kaax could not do what it was asked (a screenshot unwritten)
-constexpr int ExitUsage = 2;             // the command line was wrong, or asks for what is not built
+constexpr int ExitHostFailure = 1;       // kaax could not do what it was asked (a capture unwritten)
+constexpr int ExitUsage = 2;             // the command line was wrong, or there is no display for a window
 constexpr int ExitStoppedByUntil = 124;  // --until ended a program that was still running
 
 // One --screenshot FRAME:FILE.png.
 struct ScreenshotRequest {
   uint64_t frame;
   std::filesystem::path file;
+};
+
+// One --record FILE: what the run's frames become.
+enum class RecordingKind {
+  Gif,     // through giflib, every second frame
+  Video,   // .mp4, .webm or .apng through the ffmpeg program, every frame
+};
+struct RecordRequest {
+  std::filesystem::path file;
+  RecordingKind kind;
+};
+
+// How the window fits the frame into its picture area.
+enum class WindowScaling {
+  Sharp,     // whole multiples of the frame's pixels, then a smooth last step to the area
+  Nearest,   // straight to the area, each window pixel from its nearest frame pixel
+};
+enum class PictureAspect {
+  FourThree,   // the 4:3 of a VGA monitor: a 320x200 pixel is 1.2 times as tall as wide
+  Square,      // every frame pixel square: 320x200 as 16:10
 };
 
 // One --key FRAME:KEY.
@@ -43,6 +63,13 @@ struct KaaxOptions {
   bool trace_leds = false;                     // each LED change on standard error
   std::optional<uint32_t> seed;                // replaces the time-of-day random seed
   std::optional<DumpRequest> dump;             // display memory after a pass count (dump.h)
+  std::optional<RecordRequest> record;         // the run's frames into a GIF or a video
+  // The window's options; a headless run takes no notice of them.
+  WindowScaling scale = WindowScaling::Sharp;
+  PictureAspect aspect = PictureAspect::FourThree;
+  bool fullscreen = false;
+  bool leds = true;                            // the strip with the keyboard's three LEDs
+  std::optional<std::filesystem::path> frame_log;   // when each frame was composed and shown
 };
 
 // What the command line asks for: a run with `options`, or nothing more to do (help or

@@ -1,7 +1,8 @@
 // kaax's command line: help and version, usage errors with exit code 2 before anything runs,
-// and the window that is not there yet.
+// and the window that needs a display.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -91,11 +92,14 @@ TEST(KaaxCommandLine, AcceptsEachMachineAndRepeatedScreenshotsWhateverTheCase) {
   EXPECT_TRUE(plain.options->screenshots.empty());
 }
 
-TEST(KaaxCommandLine, WithoutHeadlessSaysInOneLineThatTheWindowIsNotBuilt) {
+TEST(KaaxCommandLine, WithoutHeadlessAndWithoutADisplaySaysSoInOneLineAndSuggestsHeadless) {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(variable);
   demo::ran = false;
   const KaaxRun run = RunKaaxWith({"--until", "5"}, demo::ReturnAtOnce);
   EXPECT_EQ(run.exit_code, host::ExitUsage);
-  EXPECT_EQ(run.err, "kaax: the window is not built yet; run with --headless\n");
+  EXPECT_EQ(run.err,
+            "kaax: found no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set); run with "
+            "--headless to run without one\n");
   EXPECT_FALSE(demo::ran);
 }
 

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -70,8 +71,9 @@ TEST_F(KaaxBinary, AnswersHelpAndRejectsAWrongCommandLine) {
   const BinaryCase cases[] = {
       {{"--help"}, 0, "--screenshot", ""},
       {{"--headless", "--frobnicate"}, 2, "", "kaax: "},
-      {{}, 2, "", "--headless"},
+      {{}, 2, "", "--headless"},   // no display for the window: the one line that suggests --headless
   };
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(variable);
   for (const BinaryCase& binary : cases) {
     SCOPED_TRACE(::testing::PrintToString(binary.args));
     const ProcessRun run = Run(binary.args);

@@ -1,0 +1,194 @@
+// Video recording through the ffmpeg program: raw RGB frames on its standard input, the
+// display's exact rate, the canvas's 5:6 pixels so players show 4:3; its messages go straight
+// to kaax's standard error.
+#include "host/record/video_recording.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "host/screenshot.h"
+#include "platform/pc/machine.h"
+
+extern char** environ;
+
+namespace host {
+
+namespace {
+
+constexpr uint64_t LargestDenominator = 65535;
+constexpr size_t BytesPerPixel = 3;
+
+// The encoder settings for each kind of file: quality a viewer cannot tell from the frames,
+// at a speed that keeps up with the window.
+std::vector<std::string> EncoderArguments(const std::string& extension) {
+  if (extension == ".mp4") {
+    return {"-c:v", "libx264", "-preset", "veryfast", "-crf", "16", "-pix_fmt", "yuv420p", "-movflags", "+faststart",
+            "-f", "mp4"};
+  }
+  if (extension == ".webm") {
+    return {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-crf", "24", "-b:v", "0",
+            "-pix_fmt", "yuv420p", "-f", "webm"};
+  }
+  return {"-c:v", "apng", "-plays", "0", "-f", "apng"};
+}
+
+std::string LowerExtension(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+}  // namespace
+
+FrameRate FrameRateOf(pc::Picoseconds frame_ps) {
+  // Continued fraction of PicosecondsPerSecond / frame_ps, stopped before the denominator
+  // grows past what APNG can hold.
+  uint64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+  uint64_t num = pc::PicosecondsPerSecond, den = frame_ps == 0 ? 1 : frame_ps;
+  while (den != 0) {
+    const uint64_t a = num / den;
+    const uint64_t p2 = a * p1 + p0, q2 = a * q1 + q0;
+    if (q2 > LargestDenominator) break;
+    p0 = p1; q0 = q1; p1 = p2; q1 = q2;
+    const uint64_t rest = num % den;
+    num = den;
+    den = rest;
+  }
+  return FrameRate{p1, q1};
+}
+
+std::optional<std::filesystem::path> FindProgram(std::string_view name, std::string_view search_path) {
+  size_t start = 0;
+  while (start <= search_path.size()) {
+    const size_t end = std::min(search_path.find(':', start), search_path.size());
+    const std::string_view folder = search_path.substr(start, end - start);
+    const std::filesystem::path candidate = std::filesystem::path(folder.empty() ? "." : folder) / name;
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(candidate, ignored) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+VideoRecording::VideoRecording(std::filesystem::path file, pc::Picoseconds frame_ps)
+    : file_(std::move(file)), frame_ps_(frame_ps) {}
+
+VideoRecording::~VideoRecording() { Stop(); }
+
+std::optional<std::string> VideoRecording::Open(std::string_view search_path) {
+  const std::string extension = LowerExtension(file_);
+  const std::optional<std::filesystem::path> ffmpeg = FindProgram("ffmpeg", search_path);
+  if (!ffmpeg) {
+    return fmt::format("cannot record {}: {} recordings are made by the ffmpeg program, which is not "
+                       "installed (apt-get install ffmpeg); a .gif recording needs nothing more",
+                       file_.string(), extension);
+  }
+  const FrameRate rate = FrameRateOf(frame_ps_);
+  std::vector<std::string> args = {
+      ffmpeg->string(), "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+      "-f", "rawvideo", "-pixel_format", "rgb24",
+      "-video_size", fmt::format("{}x{}", CanvasWidth, CanvasHeight),
+      "-framerate", fmt::format("{}/{}", rate.numerator, rate.denominator),
+      "-i", "pipe:0",
+      "-vf", fmt::format("setsar={}/{}", CanvasPixelAspectWidth, CanvasPixelAspectHeight)};
+  const std::vector<std::string> encoder = EncoderArguments(extension);
+  args.insert(args.end(), encoder.begin(), encoder.end());
+  args.push_back(file_.string());
+
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return fmt::format("cannot record {}: {}", file_.string(), std::strerror(errno));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const int spawned = posix_spawn(&ffmpeg_, ffmpeg->c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[0]);
+  if (spawned != 0) {
+    ::close(fds[1]);
+    ffmpeg_ = -1;
+    return fmt::format("cannot record {}: cannot start {}: {}", file_.string(), ffmpeg->string(), std::strerror(spawned));
+  }
+  pipe_ = fds[1];
+  // A write after ffmpeg has gone must fail with EPIPE rather than end kaax.
+  ::signal(SIGPIPE, SIG_IGN);
+  return std::nullopt;
+}
+
+void VideoRecording::OnFrame(const pc::Frame& frame) {
+  if (pipe_ < 0 || failure_) return;
+  fitter_.Fit(frame, canvas_);
+  std::array<std::array<uint8_t, BytesPerPixel>, 256> colours;
+  for (size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = {WidenDacComponent(frame.palette[i].red), WidenDacComponent(frame.palette[i].green),
+                  WidenDacComponent(frame.palette[i].blue)};
+  }
+  rgb_.resize(canvas_.size() * BytesPerPixel);
+  uint8_t* out = rgb_.data();
+  for (const uint8_t index : canvas_) {
+    std::memcpy(out, colours[index].data(), BytesPerPixel);
+    out += BytesPerPixel;
+  }
+  size_t done = 0;
+  while (done < rgb_.size()) {
+    const ssize_t written = ::write(pipe_, rgb_.data() + done, rgb_.size() - done);
+    if (written > 0) {
+      done += static_cast<size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else {
+      failure_ = fmt::format("cannot record {}: ffmpeg stopped taking frames ({})", file_.string(),
+                             written < 0 ? std::strerror(errno) : "no progress");
+      throw pc::MachineStopped{ExitHostFailure};
+    }
+  }
+  ++frames_;
+}
+
+int VideoRecording::Stop() {
+  if (pipe_ >= 0) {
+    ::close(pipe_);
+    pipe_ = -1;
+  }
+  if (ffmpeg_ < 0) return -1;
+  int status = 0;
+  while (::waitpid(ffmpeg_, &status, 0) < 0 && errno == EINTR) {}
+  ffmpeg_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<std::string> VideoRecording::Finish() {
+  const int status = Stop();
+  if (!failure_ && frames_ == 0) failure_ = fmt::format("cannot record {}: the run ended before its first frame", file_.string());
+  if (!failure_ && status != 0) {
+    failure_ = fmt::format("cannot record {}: ffmpeg failed (exit status {}); its messages are above",
+                           file_.string(), status);
+  }
+  if (failure_) {
+    std::error_code ignored;
+    std::filesystem::remove(file_, ignored);
+  }
+  return failure_;
+}
+
+void VideoRecording::Abandon() {
+  Stop();
+  std::error_code ignored;
+  std::filesystem::remove(file_, ignored);
+}
+
+}  // namespace host

@@ -1,0 +1,118 @@
+// Scaling frames for the window in software: each frame row is scaled across once, then every
+// area row is that row, or a blend of two where sharp scaling smooths a pixel's edge.
+#include "host/window/scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/screenshot.h"
+
+namespace host {
+
+namespace {
+
+constexpr uint32_t Opaque = 0xFF000000;
+constexpr uint32_t WeightOne = 256;
+
+uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
+  if (weight == 0 || a == b) return a;
+  const uint32_t keep = WeightOne - weight;
+  const uint32_t red_blue = (((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight) >> 8) & 0xFF00FF;
+  const uint32_t green = (((a & 0x00FF00) * keep + (b & 0x00FF00) * weight) >> 8) & 0x00FF00;
+  return Opaque | red_blue | green;
+}
+
+}  // namespace
+
+// Nearest: output pixel i shows source pixel i * source / output. Sharp: the source is first
+// thought of as scaled by the largest whole factor that fits, then that image scaled on
+// linearly; the blend is nonzero only where the linear step straddles two source pixels.
+PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, WindowScaling scaling) {
+  Axis axis;
+  axis.from.resize(output);
+  axis.to.resize(output);
+  axis.weight.assign(output, 0);
+  if (scaling == WindowScaling::Nearest) {
+    for (int i = 0; i < output; ++i) {
+      axis.from[i] = axis.to[i] = static_cast<uint32_t>(static_cast<int64_t>(i) * source / output);
+    }
+    return axis;
+  }
+  const int64_t factor = std::max(1, output / source);
+  const int64_t prescaled = factor * source;
+  for (int i = 0; i < output; ++i) {
+    // Prescaled position of the output pixel's centre, in 1/256 steps: (i + 1/2) * P / out - 1/2.
+    const int64_t position = ((2 * i + 1) * prescaled * WeightOne) / (2 * static_cast<int64_t>(output)) - WeightOne / 2;
+    const int64_t clamped = std::clamp<int64_t>(position, 0, (prescaled - 1) * WeightOne);
+    const int64_t left = clamped / WeightOne;
+    const int64_t right = std::min(left + 1, prescaled - 1);
+    axis.from[i] = static_cast<uint32_t>(left / factor);
+    axis.to[i] = static_cast<uint32_t>(right / factor);
+    axis.weight[i] = axis.from[i] == axis.to[i] ? 0 : static_cast<uint16_t>(clamped % WeightOne);
+  }
+  return axis;
+}
+
+void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours, const pc::Frame& frame) {
+  const uint8_t* source = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
+  uint32_t* out = scaled_rows_.data() + static_cast<size_t>(y) * width_;
+  for (int x = 0; x < width_; ++x) {
+    out[x] = Blend(colours[source[columns_.from[x]]], colours[source[columns_.to[x]]], columns_.weight[x]);
+  }
+}
+
+RowBand PictureScaler::Draw(const pc::Frame& frame, WindowScaling scaling, int width, int height,
+                            uint32_t* target, int pitch, bool redraw_all) {
+  if (frame.width == 0 || frame.height == 0 || width <= 0 || height <= 0) return RowBand{};
+  if (scaling != scaling_ || frame.width != frame_w_ || frame.height != frame_h_ || width != width_ ||
+      height != height_) {
+    scaling_ = scaling;
+    frame_w_ = frame.width;
+    frame_h_ = frame.height;
+    width_ = width;
+    height_ = height;
+    columns_ = MakeAxis(frame_w_, width_, scaling_);
+    rows_ = MakeAxis(frame_h_, height_, scaling_);
+    scaled_rows_.assign(static_cast<size_t>(frame_h_) * width_, 0);
+    redraw_all = true;
+  }
+  if (std::memcmp(frame.palette.data(), last_palette_.data(), sizeof(pc::DacColour) * last_palette_.size()) != 0) {
+    redraw_all = true;
+  }
+
+  std::array<uint32_t, 256> colours;
+  for (size_t i = 0; i < colours.size(); ++i) {
+    const pc::DacColour c = frame.palette[i];
+    colours[i] = Opaque | uint32_t{WidenDacComponent(c.red)} << 16 | uint32_t{WidenDacComponent(c.green)} << 8 |
+                 WidenDacComponent(c.blue);
+  }
+  dirty_.assign(frame_h_, redraw_all ? 1 : 0);
+  for (int y = 0; y < frame_h_; ++y) {
+    const size_t start = static_cast<size_t>(y) * frame_w_;
+    if (!redraw_all) dirty_[y] = std::memcmp(frame.pixels.data() + start, last_pixels_.data() + start, frame_w_) != 0;
+    if (dirty_[y]) ScaleRow(y, colours, frame);
+  }
+  last_pixels_ = frame.pixels;
+  last_palette_ = frame.palette;
+
+  RowBand band{height_, 0};
+  for (int y = 0; y < height_; ++y) {
+    const uint32_t from = rows_.from[y], to = rows_.to[y];
+    if (!dirty_[from] && !dirty_[to]) continue;
+    const uint32_t* a = scaled_rows_.data() + static_cast<size_t>(from) * width_;
+    const uint32_t* b = scaled_rows_.data() + static_cast<size_t>(to) * width_;
+    uint32_t* out = target + static_cast<ptrdiff_t>(y) * pitch;
+    const uint32_t weight = rows_.weight[y];
+    if (weight == 0) {
+      std::memcpy(out, a, sizeof(uint32_t) * width_);
+    } else {
+      for (int x = 0; x < width_; ++x) out[x] = Blend(a[x], b[x], weight);
+    }
+    band.first = std::min(band.first, y);
+    band.last = y + 1;
+  }
+  if (band.empty()) return RowBand{};
+  return band;
+}
+
+}  // namespace host

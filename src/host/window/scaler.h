@@ -1,0 +1,47 @@
+// The picture's scaler: a composed frame into a 32-bit window area of any size, nearest or
+// sharp, redrawing only the rows whose frame rows or colours changed since the last draw.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "host/options.h"
+#include "host/window/layout.h"
+#include "platform/pc/frame.h"
+
+namespace host {
+
+// Rows `first` .. `last` - 1 of the area were drawn; none when first == last.
+struct RowBand {
+  int first = 0, last = 0;
+  bool empty() const { return first >= last; }
+};
+
+class PictureScaler {
+ public:
+  // Draws `frame` into the area's `width` x `height` pixels of 0xAARRGGBB at `target`, rows
+  // `pitch` pixels apart. `redraw_all` after the area or the target changed.
+  RowBand Draw(const pc::Frame& frame, WindowScaling scaling, int width, int height, uint32_t* target,
+               int pitch, bool redraw_all);
+
+ private:
+  // One axis: output pixel i blends source pixels from[i] and to[i], to[i] by weight[i] / 256.
+  struct Axis {
+    std::vector<uint32_t> from, to;
+    std::vector<uint16_t> weight;
+  };
+  static Axis MakeAxis(int source, int output, WindowScaling scaling);
+  void ScaleRow(int y, const std::array<uint32_t, 256>& colours, const pc::Frame& frame);
+
+  // What the last draw was for.
+  WindowScaling scaling_ = WindowScaling::Sharp;
+  int frame_w_ = 0, frame_h_ = 0, width_ = 0, height_ = 0;
+  Axis columns_, rows_;
+  std::vector<uint8_t> last_pixels_;
+  std::array<pc::DacColour, 256> last_palette_{};
+  std::vector<uint32_t> scaled_rows_;   // each frame row scaled to the area's width
+  std::vector<uint8_t> dirty_;          // per frame row
+};
+
+}  // namespace host

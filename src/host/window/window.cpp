@@ -1,0 +1,261 @@
+// The SDL window: events and hot keys on this thread, the machine's session on another, and a
+// picture drawn only when there is news: a frame, the LEDs, or a change of the window.
+#include "host/window/window.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <fstream>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "host/screenshot.h"
+#include "host/session.h"
+#include "host/window/layout.h"
+#include "host/window/led_strip.h"
+#include "host/window/machine_link.h"
+#include "host/window/scaler.h"
+#include "host/window/sdl_keys.h"
+#include "host/window/window_screenshot.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/memory.h"
+
+namespace host {
+
+namespace {
+
+constexpr char Title[] = "kaax";
+constexpr uint8_t KeyboardInterrupt = 0x16;
+constexpr uint8_t KeyStatusFunction = 0x01;   // INT 16h AH=01h also brings the LEDs in line
+
+// The SDL window and the picture drawn into its surface in software (a virtual display has no
+// GPU, and a 320x200 picture needs none): only the rows that changed go to the display.
+class Screen {
+ public:
+  explicit Screen(const KaaxOptions& options) : options_(options) {}
+  ~Screen() {
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+  }
+
+  // Gives what went wrong, if anything.
+  std::optional<std::string> Open() {
+    SDL_Rect usable{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const Size size = DefaultWindowSize(Size{usable.w, usable.h}, options_.aspect, options_.leds);
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
+    if (window_ == nullptr) return fmt::format("cannot open the window: {}", SDL_GetError());
+    return std::nullopt;
+  }
+
+  void ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Invalidate();
+  }
+
+  // The window was resized, exposed or changed: everything is drawn again.
+  void Invalidate() { whole_ = true; }
+
+  // Draws what changed of `frame` (possibly none yet) and of the strip, and shows it.
+  void Draw(const pc::Frame& frame, uint8_t leds) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
+                        surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF;
+    SDL_Surface* canvas = direct ? surface : Staging(surface->w, surface->h);
+    if (canvas == nullptr) return;
+    const Size shape = PictureShape(options_.aspect, frame.width, frame.height);
+    const WindowLayout layout = LayOut(Size{canvas->w, canvas->h}, shape, options_.leds);
+    if (!(layout.picture == layout_.picture && layout.strip == layout_.strip)) whole_ = true;
+    layout_ = layout;
+
+    std::vector<SDL_Rect> changed;
+    if (SDL_MUSTLOCK(canvas)) SDL_LockSurface(canvas);
+    auto* pixels = static_cast<uint32_t*>(canvas->pixels);
+    const int pitch = canvas->pitch / 4;
+    if (whole_) {
+      SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
+      changed.push_back(SDL_Rect{0, 0, canvas->w, canvas->h});
+    }
+    const Rect picture = layout.picture;
+    if (picture.w > 0 && picture.h > 0) {
+      uint32_t* origin = pixels + static_cast<ptrdiff_t>(picture.y) * pitch + picture.x;
+      const RowBand band = scaler_.Draw(frame, options_.scale, picture.w, picture.h, origin, pitch, whole_);
+      if (!band.empty()) changed.push_back(SDL_Rect{picture.x, picture.y + band.first, picture.w, band.last - band.first});
+    }
+    const Rect strip = layout.strip;
+    if (strip.w > 0 && strip.h > 0 && (whole_ || leds != strip_leds_)) {
+      strip_pixels_.resize(static_cast<size_t>(strip.w) * strip.h);
+      DrawLedStrip(strip_pixels_, Size{strip.w, strip.h}, leds);
+      for (int y = 0; y < strip.h; ++y) {
+        std::copy_n(strip_pixels_.data() + static_cast<size_t>(y) * strip.w, strip.w,
+                    pixels + static_cast<ptrdiff_t>(strip.y + y) * pitch + strip.x);
+      }
+      strip_leds_ = leds;
+      changed.push_back(SDL_Rect{strip.x, strip.y, strip.w, strip.h});
+    }
+    if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+    whole_ = false;
+    if (changed.empty()) return;
+    if (!direct) {
+      for (SDL_Rect& rect : changed) SDL_BlitSurface(canvas, &rect, surface, &rect);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
+  }
+
+ private:
+  // A surface of our own layout, for a window whose surface has another.
+  SDL_Surface* Staging(int w, int h) {
+    if (staging_ != nullptr && (staging_->w != w || staging_->h != h)) {
+      SDL_FreeSurface(staging_);
+      staging_ = nullptr;
+    }
+    if (staging_ == nullptr) staging_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    return staging_;
+  }
+
+  const KaaxOptions& options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* staging_ = nullptr;
+  PictureScaler scaler_;
+  WindowLayout layout_;
+  bool whole_ = true;
+  std::vector<uint32_t> strip_pixels_;
+  int strip_leds_ = -1;
+};
+
+bool IsLockKey(SDL_Scancode scancode) {
+  return scancode == SDL_SCANCODE_CAPSLOCK || scancode == SDL_SCANCODE_NUMLOCKCLEAR ||
+         scancode == SDL_SCANCODE_SCROLLLOCK;
+}
+
+void WriteFrameLog(const std::filesystem::path& file, const MachineLink& link, std::vector<std::string>& messages) {
+  std::ofstream log(file);
+  log << "# frame composed_us shown_us (-1: a newer frame came before the window showed it)\n";
+  for (const MachineLink::FrameTimes& times : link.frame_times()) {
+    log << times.number << ' ' << times.composed_us << ' ' << times.shown_us << '\n';
+  }
+  log.close();
+  if (!log) messages.push_back(fmt::format("kaax: cannot write the frame log {}", file.string()));
+}
+
+// The video drivers that show a window to somebody, for the displays the environment names:
+// left to itself SDL would fall back on its off-screen driver and show nothing. A driver the
+// user names in SDL_VIDEODRIVER is taken as it is. Gives whether any display is named at all.
+bool ChooseVideoDrivers() {
+  const auto named = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+  };
+  if (named("SDL_VIDEODRIVER")) return true;
+  std::string drivers;
+  if (named("WAYLAND_DISPLAY")) drivers += "wayland,";
+  if (named("DISPLAY")) drivers += "x11,";
+  drivers += "KMSDRM";   // a Linux console without a desktop
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  return named("WAYLAND_DISPLAY") || named("DISPLAY");
+}
+
+}  // namespace
+
+int RunWindowed(const KaaxOptions& options, void (*program)(), std::ostream& out, std::ostream& err) {
+  const bool display_named = ChooseVideoDrivers();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    err << "kaax: found no display for the window ("
+        << (display_named ? SDL_GetError() : "neither DISPLAY nor WAYLAND_DISPLAY is set")
+        << "); run with --headless to run without one\n";
+    SDL_Quit();
+    return ExitUsage;
+  }
+  auto screen = std::make_unique<Screen>(options);
+  if (const std::optional<std::string> failure = screen->Open()) {
+    err << "kaax: " << *failure << "; run with --headless to run without a window\n";
+    screen.reset();
+    SDL_Quit();
+    return ExitUsage;
+  }
+  SDL_PumpEvents();
+  const uint8_t host_locks = LockFlagsOf(static_cast<uint16_t>(SDL_GetModState()));
+
+  const Uint32 wake_event = SDL_RegisterEvents(1);
+  MachineLink link([wake_event] {
+    SDL_Event event{};
+    event.type = wake_event;
+    SDL_PushEvent(&event);
+  });
+  if (options.frame_log) link.KeepFrameTimes();
+
+  Frontend frontend;
+  frontend.clock = pc::ClockMode::RealTime;
+  frontend.observers = {&link};
+  frontend.led_observers = {&link};
+  frontend.before_program = [&link, host_locks](pc::Machine& machine) {
+    // The locks as the host has them; the BIOS's status call lights the LEDs to match.
+    const uint8_t flags = machine.ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags);
+    machine.WriteByte(pc::BiosDataSegment, pc::keyboard_data::Flags,
+                      static_cast<uint8_t>((flags & ~pc::LockFlags) | host_locks));
+    platform::Registers regs{};
+    regs.set_ah(KeyStatusFunction);
+    machine.Interrupt(KeyboardInterrupt, regs);
+    link.Attach(machine);
+  };
+  // The window, its surface and the strip are ready before the first frame comes.
+  pc::Frame frame;
+  screen->Draw(frame, link.leds());
+  std::thread machine_thread([&] { link.Ended(RunSession(options, program, out, err, frontend)); });
+
+  int shown_leds = link.leds();
+  bool closed = false;
+  while (!closed && !link.exit_code()) {
+    SDL_Event event;
+    bool dirty = false;
+    if (!SDL_WaitEvent(&event)) continue;
+    do {
+      if (event.type == SDL_QUIT) {
+        closed = true;
+      } else if (event.type == wake_event) {
+        link.Woken();
+      } else if (event.type == SDL_WINDOWEVENT) {
+        screen->Invalidate();
+        dirty = true;
+      } else if (event.type == SDL_KEYDOWN) {
+        const SDL_Scancode scancode = event.key.keysym.scancode;
+        const uint16_t modifiers = event.key.keysym.mod;
+        if ((scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) && (modifiers & KMOD_ALT)) {
+          if (!event.key.repeat) screen->ToggleFullscreen();
+        } else if (scancode == SDL_SCANCODE_F5 && (modifiers & KMOD_CTRL)) {
+          if (!event.key.repeat) link.Say(WriteWindowScreenshot(frame, "."));
+        } else if (!(event.key.repeat && IsLockKey(scancode))) {
+          if (const std::optional<Keystroke> stroke = KeystrokeFor(scancode, modifiers)) link.Type(*stroke);
+        }
+      }
+    } while (!closed && SDL_PollEvent(&event));
+    if (closed) break;
+    if (link.TakeFrame(frame)) dirty = true;
+    if (link.leds() != shown_leds) dirty = true;
+    if (!dirty) continue;
+    shown_leds = link.leds();
+    screen->Draw(frame, static_cast<uint8_t>(shown_leds));
+    link.Shown(frame.number);
+  }
+  // A closed window goes at once; the machine stops at its next retrace.
+  if (closed) link.Close();
+  screen.reset();
+  machine_thread.join();
+  SDL_Quit();
+
+  std::vector<std::string> messages = link.TakeMessages();
+  if (options.frame_log) WriteFrameLog(*options.frame_log, link, messages);
+  for (const std::string& line : messages) err << line << '\n';
+  return link.exit_code().value_or(0);
+}
+
+}  // namespace host
