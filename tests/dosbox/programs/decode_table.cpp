@@ -1,0 +1,34 @@
+// DECODE.COM: the scroller decoder's value for every code 0..255 under every key character
+// 0..255, as the DOS build computes it, written to DECODE.TAB as 65536 little-endian words,
+// key by key. The host's test computes the same table and compares.
+#include "platform/dos/dos.h"
+#include "scroller/scroller.h"
+
+namespace {
+constexpr char TableName[] = "DECODE.TAB";
+int16_t Row[256];
+}  // namespace
+
+void IntroMain() {
+  platform::Registers regs = dos::DosRegisters(dos::CreateFile);
+  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(TableName));
+  dos::CallDos(regs);
+  const uint16_t handle = regs.ax;
+  for (uint16_t key = 0; key < 256; ++key) {
+    for (uint16_t code = 0; code < 256; ++code) {
+      LineKey = static_cast<int16_t>(key - KeyBias);
+      int16_t v = static_cast<int16_t>(code);
+      DecodeValue(v);
+      Row[code] = v;
+    }
+    regs = dos::DosRegisters(dos::WriteFile);
+    regs.bx = handle;
+    regs.cx = sizeof Row;
+    regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(Row));
+    dos::CallDos(regs);
+  }
+  regs = dos::DosRegisters(dos::CloseFile);
+  regs.bx = handle;
+  dos::CallDos(regs);
+  platform::Exit(0);
+}

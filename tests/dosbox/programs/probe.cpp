@@ -1,0 +1,220 @@
+// PROBE.COM: the DOS run-time's services on a real PC, for the host's test to check. Run as
+// PROBE (results in RESULTS.TXT, one "name: values" line each), PROBE HEAP (allocates until
+// the heap runs out) or PROBE SHORT (a block read past the end without count-read).
+#include "platform/dos/dos.h"
+
+// The probe's own interrupt handler: every register comes back as the one before it in the
+// record's order (AX gets BX, ..., ES gets AX), and CF set, so each must have been loaded.
+asm(R"(
+        .pushsection .text
+        .code16
+probe_handler:
+        pushw   %ax
+        pushw   %bx
+        pushw   %cx
+        pushw   %dx
+        pushw   %bp
+        pushw   %si
+        pushw   %di
+        pushw   %ds
+        pushw   %es
+        popw    %ds
+        popw    %di
+        popw    %si
+        popw    %bp
+        popw    %dx
+        popw    %cx
+        popw    %bx
+        popw    %ax
+        popw    %es
+        stc
+        lretw   $2
+        .code16gcc
+        .popsection
+)");
+extern "C" char probe_handler[];
+
+namespace {
+
+constexpr uint8_t ProbeInterrupt = 0x60;   // a user vector, free on any PC
+
+char Out[1024];
+uint16_t OutLength = 0;
+
+void Text(const char* s) {
+  while (*s != '\0' && OutLength < sizeof Out) Out[OutLength++] = *s++;
+}
+void Number(uint32_t value) {
+  char digits[10];
+  uint8_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0 && OutLength < sizeof Out) Out[OutLength++] = digits[--count];
+  if (OutLength < sizeof Out) Out[OutLength++] = ' ';
+}
+
+void WriteResults() {
+  constexpr char Name[] = "RESULTS.TXT";
+  platform::Registers regs = dos::DosRegisters(dos::CreateFile);
+  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(Name));
+  dos::CallDos(regs);
+  const uint16_t handle = regs.ax;
+  regs = dos::DosRegisters(dos::WriteFile);
+  regs.bx = handle;
+  regs.cx = OutLength;
+  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(Out));
+  dos::CallDos(regs);
+  regs = dos::DosRegisters(dos::CloseFile);
+  regs.bx = handle;
+  dos::CallDos(regs);
+}
+
+// The DOS clock read just before and just after the seeding: when both agree, that is the seed.
+void ProbeRandom() {
+  platform::Registers before{};
+  for (;;) {
+    before = dos::DosRegisters(dos::GetTime);
+    platform::Interrupt(dos::DosServices, before);
+    platform::SeedRandom();
+    platform::Registers after = dos::DosRegisters(dos::GetTime);
+    platform::Interrupt(dos::DosServices, after);
+    if (after.cx == before.cx && after.dx == before.dx) break;
+  }
+  Text("clock: ");
+  Number(before.ch());
+  Number(before.cl());
+  Number(before.dh());
+  Number(before.dl());
+  Text("\r\nrandom: ");
+  constexpr uint16_t Ranges[] = {0, 1, 2, 160, 65535, 4, 100};
+  for (uint16_t n : Ranges) Number(platform::Random(n));
+  Text("\r\n");
+}
+
+void ProbeInterruptCall() {
+  const uint16_t vector = ProbeInterrupt * 4;
+  const uint16_t old_offset = platform::PeekWord(0, vector);
+  const uint16_t old_segment = platform::PeekWord(0, static_cast<uint16_t>(vector + 2));
+  platform::PokeWord(0, vector, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(probe_handler)));
+  platform::PokeWord(0, static_cast<uint16_t>(vector + 2), dos::ProgramSegment());
+  platform::Registers regs{0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 0x9999, 0};
+  platform::Interrupt(ProbeInterrupt, regs);
+  platform::PokeWord(0, vector, old_offset);
+  platform::PokeWord(0, static_cast<uint16_t>(vector + 2), old_segment);
+  Text("interrupt: ");
+  const uint16_t fields[] = {regs.ax, regs.bx, regs.cx, regs.dx, regs.bp, regs.si, regs.di, regs.ds, regs.es};
+  for (uint16_t field : fields) Number(field);
+  Number(regs.flags & platform::CarryFlag);
+  Text("\r\n");
+}
+
+// An extended key (Up: scan code 48h, character 0), then 'a', put in the BIOS's buffer.
+void ProbeKeys() {
+  constexpr uint16_t Keys[] = {0x4800, 0x1E61};
+  for (uint16_t key : Keys) {
+    platform::Registers regs{};
+    regs.set_ah(dos::StoreKey);
+    regs.cx = key;
+    platform::Interrupt(dos::KeyboardBios, regs);
+  }
+  Text("keys: ");
+  Number(platform::KeyAvailable());
+  Number(static_cast<uint8_t>(platform::ReadKey()));
+  Number(platform::KeyAvailable());
+  Number(static_cast<uint8_t>(platform::ReadKey()));
+  Number(static_cast<uint8_t>(platform::ReadKey()));
+  Number(platform::KeyAvailable());
+  Text("\r\n");
+}
+
+void ProbeHeap() {
+  auto at = [](void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); };
+  const uint16_t a = at(platform::Allocate(10));
+  const uint16_t b = at(platform::Allocate(0));
+  const uint16_t c = at(platform::Allocate(17));
+  const uint16_t d = at(platform::Allocate(1));
+  Text("heap: ");
+  Number(a % 16);
+  Number(static_cast<uint16_t>(b - a));
+  Number(static_cast<uint16_t>(c - b));
+  Number(static_cast<uint16_t>(d - c));
+  Number(platform::FarAddressOf(platform::Allocate(1)).segment == dos::ProgramSegment());
+  Text("\r\n");
+}
+
+// DATA.BIN holds 300 bytes i % 251; TEXT.TXT "one\r\ntwo\nthree\rfour" then Ctrl-Z and more.
+void ProbeFiles() {
+  platform::File file{-1, 1, false};
+  Text("blocks: ");
+  Number(platform::OpenForBlocks(file, "DATA.BIN", 1));
+  Number(platform::FileSize(file));
+  platform::Seek(file, 290);
+  uint8_t buffer[20] = {};
+  uint16_t count_read = 0;
+  platform::BlockRead(file, buffer, sizeof buffer, count_read);
+  Number(count_read);
+  Number(buffer[0]);
+  Number(buffer[9]);
+  Number(platform::EndOfFile(file));
+  platform::Close(file);
+  platform::File missing{-1, 1, false};
+  Number(platform::OpenForBlocks(missing, "MISSING.BIN", 1));
+  Text("\r\n");
+
+  platform::File text{-1, 1, false};
+  Text("text: ");
+  Number(platform::OpenText(text, "TEXT.TXT"));
+  platform::ShortString<255> line;
+  for (int i = 0; i < 3; ++i) {
+    platform::ReadLine(text, line);
+    Number(line.length);
+    for (uint8_t k = 0; k < line.length; ++k) Number(static_cast<uint8_t>(line.text[k]));
+  }
+  Number(platform::EndOfFile(text));
+  platform::Close(text);
+  Text("\r\n");
+}
+
+void ProbeConsole() {
+  platform::ClearScreen();
+  constexpr char Line[] = "Probe line";
+  platform::WriteLine(Line, sizeof Line - 1);
+  Text("console: ");
+  for (uint16_t i = 0; i < 2 * (sizeof Line - 1) + 2; ++i) Number(platform::PeekByte(dos::TextSegment, i));
+  Number(platform::PeekByte(dos::BiosDataSegment, 0x50));   // cursor column, page 0
+  Number(platform::PeekByte(dos::BiosDataSegment, 0x51));   // cursor row
+  Text("\r\n");
+}
+
+bool TailIs(const char* word) {
+  uint8_t i = 0;
+  while (platform::PeekByte(dos::ProgramSegment(), static_cast<uint16_t>(0x81 + i)) == ' ') ++i;
+  for (; *word != '\0'; ++word, ++i)
+    if (platform::PeekByte(dos::ProgramSegment(), static_cast<uint16_t>(0x81 + i)) != static_cast<uint8_t>(*word)) return false;
+  return true;
+}
+
+}  // namespace
+
+void IntroMain() {
+  if (TailIs("HEAP")) {
+    for (;;) platform::Allocate(1000);
+  }
+  if (TailIs("SHORT")) {
+    platform::File file{-1, 1, false};
+    platform::OpenForBlocks(file, "DATA.BIN", 1);
+    uint8_t buffer[400];
+    platform::BlockRead(file, buffer, sizeof buffer);
+    platform::Exit(0);
+  }
+  ProbeConsole();
+  ProbeRandom();
+  ProbeInterruptCall();
+  ProbeKeys();
+  ProbeHeap();
+  ProbeFiles();
+  WriteResults();
+  platform::Exit(7);
+}
