@@ -13,6 +13,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -27,6 +28,9 @@ namespace host {
 namespace {
 
 constexpr uint64_t LargestDenominator = 65535;
+// A frame's picoseconds are rounded from a line's, which the dot clock does not divide: a few
+// parts in a billion.
+constexpr long double CloseEnough = 1e-8L;
 constexpr size_t BytesPerPixel = 3;
 
 // The encoder settings for each kind of file: quality a viewer cannot tell from the frames,
@@ -53,15 +57,18 @@ std::string LowerExtension(const std::filesystem::path& file) {
 }  // namespace
 
 FrameRate FrameRateOf(pc::Picoseconds frame_ps) {
-  // Continued fraction of PicosecondsPerSecond / frame_ps, stopped before the denominator
-  // grows past what APNG can hold.
+  // Continued fraction of PicosecondsPerSecond / frame_ps, stopped at the first convergent
+  // closer than the picosecond clock itself resolves a frame, or before the denominator grows
+  // past what APNG can hold. The first gives back the dot clock's own fraction.
   uint64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0;
   uint64_t num = pc::PicosecondsPerSecond, den = frame_ps == 0 ? 1 : frame_ps;
+  const long double exact = static_cast<long double>(num) / static_cast<long double>(den);
   while (den != 0) {
     const uint64_t a = num / den;
     const uint64_t p2 = a * p1 + p0, q2 = a * q1 + q0;
     if (q2 > LargestDenominator) break;
     p0 = p1; q0 = q1; p1 = p2; q1 = q2;
+    if (std::fabs(static_cast<long double>(p1) / q1 - exact) < exact * CloseEnough) break;
     const uint64_t rest = num % den;
     num = den;
     den = rest;

@@ -16,12 +16,13 @@
 
 namespace host {
 
-// A frame rate as the fraction ffmpeg takes, within a part in a billion of the real one.
+// A frame rate as the fraction ffmpeg takes.
 struct FrameRate {
   uint64_t numerator, denominator;
 };
-// The frames per second of a display whose frame lasts `frame_ps`: the closest fraction with a
-// denominator up to 65535 (APNG keeps its delays as 16-bit fractions). 70 Hz VGA: 125875/1796.
+// The frames per second of a display whose frame lasts `frame_ps`: the simplest fraction within
+// ten parts in a billion, its denominator at most 65535 (APNG keeps its delays as 16-bit
+// fractions). 70 Hz VGA: 125875/1796, the 25.175 MHz dot clock over 800 dots by 449 lines.
 FrameRate FrameRateOf(pc::Picoseconds frame_ps);
 
 // The first executable called `name` in the folders of `search_path` (as $PATH lists them).

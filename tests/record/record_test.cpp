@@ -1,0 +1,269 @@
+// --record: a headless run's GIF read back with giflib (and Pillow, an independent reader),
+// its frames, delays and pictures against the run's screenshots; videos through ffmpeg at the
+// display's own rate; and the recording's canvas and frame rate on their own.
+#include <gif_lib.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <lodepng.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/kaax.h"
+#include "host/options.h"
+#include "host/record/canvas.h"
+#include "host/record/video_recording.h"
+#include "host/screenshot.h"
+#include "record_programs.h"
+
+namespace record_test {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr double FrameMs = 1000.0 / (25'175'000.0 / (800.0 * 449.0));   // 14.268 ms at 70 Hz
+
+struct KaaxRun {
+  int exit_code;
+  std::string out, err;
+};
+
+KaaxRun Kaax(const std::vector<std::string>& args, void (*program)() = NumberedFramesForever) {
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  std::ostringstream out, err;
+  const int exit_code = host::RunKaax(views, program, out, err);
+  return KaaxRun{exit_code, out.str(), err.str()};
+}
+
+class Recording : public ::testing::Test {
+ protected:
+  Recording() {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("kaax-record-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  ~Recording() override { std::filesystem::remove_all(folder_); }
+  std::string PathOf(std::string_view name) const { return (folder_ / name).string(); }
+
+  std::filesystem::path folder_;
+};
+
+// The GIF as a viewer composes it: each frame's canvas in RGB after its image is drawn over
+// the one before, with its delay.
+struct ShownGif {
+  int width = 0, height = 0;
+  std::vector<std::vector<std::array<uint8_t, 3>>> canvases;
+  std::vector<int> delays_cs;
+  std::string error;
+};
+
+ShownGif ReadGif(const std::string& file) {
+  ShownGif shown;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+  if (gif == nullptr) {
+    shown.error = GifErrorString(error);
+    return shown;
+  }
+  if (DGifSlurp(gif) != GIF_OK) {
+    shown.error = GifErrorString(gif->Error);
+    DGifCloseFile(gif, &error);
+    return shown;
+  }
+  shown.width = gif->SWidth;
+  shown.height = gif->SHeight;
+  std::vector<std::array<uint8_t, 3>> canvas(static_cast<size_t>(shown.width) * shown.height);
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+    for (int y = 0; y < image.ImageDesc.Height; ++y) {
+      for (int x = 0; x < image.ImageDesc.Width; ++x) {
+        const GifColorType c = map->Colors[image.RasterBits[y * image.ImageDesc.Width + x]];
+        canvas[static_cast<size_t>(image.ImageDesc.Top + y) * shown.width + image.ImageDesc.Left + x] = {c.Red, c.Green, c.Blue};
+      }
+    }
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(gif, i, &control);
+    shown.canvases.push_back(canvas);
+    shown.delays_cs.push_back(control.DelayTime);
+  }
+  DGifCloseFile(gif, &error);
+  return shown;
+}
+
+std::vector<std::array<uint8_t, 3>> PngColours(const std::string& file, unsigned& width, unsigned& height) {
+  std::vector<unsigned char> rgb;
+  EXPECT_EQ(lodepng::decode(rgb, width, height, file, LCT_RGB, 8), 0u) << file;
+  std::vector<std::array<uint8_t, 3>> colours;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) colours.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
+  return colours;
+}
+
+TEST_F(Recording, GifHoldsEverySecondFrameWithDelaysThatAddUpToTheRunAndTheFramesAsComposed) {
+  constexpr uint64_t Until = 141;   // frames 1, 3, ... 141 go into the GIF
+  std::vector<std::string> args = {"--headless", "--record", PathOf("run.gif"), "--until", std::to_string(Until)};
+  for (const uint64_t frame : {1, 2, 3, 71, 141}) {
+    args.insert(args.end(), {"--screenshot", std::to_string(frame) + ":" + PathOf("f" + std::to_string(frame) + ".png")});
+  }
+  const KaaxRun run = Kaax(args);
+  ASSERT_EQ(run.exit_code, host::ExitStoppedByUntil) << run.err;
+
+  const ShownGif gif = ReadGif(PathOf("run.gif"));
+  ASSERT_EQ(gif.error, "");
+  EXPECT_EQ(gif.width, host::CanvasWidth);
+  EXPECT_EQ(gif.height, host::CanvasHeight);
+  ASSERT_EQ(gif.canvases.size(), (Until + 1) / 2);
+
+  // Viewers slow delays under 2 cs down; the sum is the run's real time within one frame.
+  for (const int delay : gif.delays_cs) EXPECT_GE(delay, 2);
+  const int total_cs = std::accumulate(gif.delays_cs.begin(), gif.delays_cs.end(), 0);
+  EXPECT_NEAR(total_cs * 10.0, Until * FrameMs, FrameMs);
+
+  // GIF frame k is frame 2k + 1, doubled each way onto the canvas: the first (a graphics frame
+  // from the start), the middle one and the last one against their screenshots.
+  for (const uint64_t frame : {1, 71, 141}) {
+    SCOPED_TRACE(frame);
+    unsigned w = 0, h = 0;
+    const auto shot = PngColours(PathOf("f" + std::to_string(frame) + ".png"), w, h);
+    ASSERT_EQ(w, 320u);
+    ASSERT_EQ(h, 200u);
+    const auto& canvas = gif.canvases[(frame - 1) / 2];
+    int wrong = 0;
+    for (int y = 0; y < host::CanvasHeight; ++y) {
+      for (int x = 0; x < host::CanvasWidth; ++x) {
+        wrong += canvas[static_cast<size_t>(y) * host::CanvasWidth + x] != shot[static_cast<size_t>(y / 2) * w + x / 2];
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+
+  // Pillow, a reader of its own, agrees on the count and the timing (Debian's Python, which
+  // has python3-pil, whatever python3 comes first on the PATH).
+  if (std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") != 0) GTEST_SKIP() << "python3-pil is not installed";
+  const std::string script =
+      "/usr/bin/python3 -c \"from PIL import Image, ImageSequence as S; im = Image.open('" + PathOf("run.gif") +
+      "'); d = [f.info['duration'] for f in S.Iterator(im)]; print(len(d), sum(d))\"";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(script.c_str(), "r"), pclose);
+  ASSERT_TRUE(pipe);
+  unsigned long frames = 0, total_ms = 0;
+  ASSERT_EQ(std::fscanf(pipe.get(), "%lu %lu", &frames, &total_ms), 2);
+  EXPECT_EQ(frames, (Until + 1) / 2);
+  EXPECT_EQ(total_ms, static_cast<unsigned long>(total_cs) * 10);
+}
+
+TEST_F(Recording, VideoGoesThroughFfmpegAtTheDisplaysOwnRate) {
+  if (!host::FindProgram("ffmpeg", std::getenv("PATH") ? std::getenv("PATH") : "") ||
+      !host::FindProgram("ffprobe", std::getenv("PATH") ? std::getenv("PATH") : "")) {
+    GTEST_SKIP() << "ffmpeg is not installed";
+  }
+  for (const char* name : {"run.mp4", "run.webm", "run.apng"}) {
+    SCOPED_TRACE(name);
+    const KaaxRun run = Kaax({"--headless", "--record", PathOf(name), "--until", "70"});
+    ASSERT_EQ(run.exit_code, host::ExitStoppedByUntil) << run.err;
+    const std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                              "stream=width,height,nb_read_frames -of csv=p=0 '" + PathOf(name) + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(probe.c_str(), "r"), pclose);
+    ASSERT_TRUE(pipe);
+    char line[256] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, pipe.get()), nullptr);
+    EXPECT_EQ(std::string(line), "640,400,70\n");
+    // The input rate, as ffmpeg was told it; containers store it in time bases of their own.
+    EXPECT_THAT(run.err, ::testing::Not(HasSubstr("ffmpeg failed")));
+  }
+}
+
+TEST_F(Recording, VideoWithoutFfmpegSaysWhatToInstallAndRunsNothing) {
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  setenv("PATH", folder_.c_str(), 1);   // a folder without ffmpeg
+  bool ran = false;
+  static bool* ran_flag = nullptr;
+  ran_flag = &ran;
+  const KaaxRun run = Kaax({"--headless", "--record", PathOf("run.mp4"), "--until", "5"}, [] { *ran_flag = true; });
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(run.exit_code, host::ExitHostFailure);
+  EXPECT_THAT(run.err, HasSubstr("cannot record " + PathOf("run.mp4")));
+  EXPECT_THAT(run.err, HasSubstr("ffmpeg"));
+  EXPECT_THAT(run.err, HasSubstr("apt-get install ffmpeg"));
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(std::filesystem::exists(PathOf("run.mp4")));
+}
+
+TEST_F(Recording, WrongFilesAreUsageErrorsBeforeTheRun) {
+  const std::pair<std::string, std::string> cases[] = {
+      {PathOf("run.avi"), "FILE must end in .gif, .mp4, .webm or .apng"},
+      {PathOf("run"), "FILE must end in .gif, .mp4, .webm or .apng"},
+      {PathOf("missing/run.gif"), "folder " + PathOf("missing") + " does not exist"},
+  };
+  for (const auto& [file, message] : cases) {
+    SCOPED_TRACE(file);
+    const KaaxRun run = Kaax({"--headless", "--record", file});
+    EXPECT_EQ(run.exit_code, host::ExitUsage);
+    EXPECT_THAT(run.err, HasSubstr("--record \"" + file + "\": " + message));
+  }
+}
+
+TEST_F(Recording, AGifThatCannotBeWrittenIsReportedAndLeavesNothing) {
+  std::filesystem::create_directories(PathOf("taken.gif"));   // a folder where the file would go
+  const KaaxRun run = Kaax({"--headless", "--record", PathOf("taken.gif"), "--until", "5"});
+  EXPECT_EQ(run.exit_code, host::ExitHostFailure);
+  EXPECT_THAT(run.err, HasSubstr("cannot record " + PathOf("taken.gif")));
+}
+
+TEST(FrameRateOf, GivesTheFractionFfmpegTakesForTheDisplaysFramePeriod) {
+  struct RateCase {
+    pc::Picoseconds frame_ps;
+    uint64_t numerator, denominator;
+  };
+  const RateCase cases[] = {
+      {14'268'123'093, 125875, 1796},   // 449 lines of 31.778 us: modes 03h and 13h
+      {16'666'666'667, 60, 1},
+      {20'000'000'000, 50, 1},
+  };
+  for (const RateCase& rate : cases) {
+    const host::FrameRate got = host::FrameRateOf(rate.frame_ps);
+    EXPECT_EQ(got.numerator, rate.numerator) << rate.frame_ps;
+    EXPECT_EQ(got.denominator, rate.denominator) << rate.frame_ps;
+  }
+}
+
+TEST(CanvasFitter, DoublesGraphicsPixelsAndDropsTheNinthColumnOfTextCells) {
+  host::CanvasFitter fitter;
+  std::vector<uint8_t> canvas;
+
+  pc::Frame graphics;
+  graphics.width = 320;
+  graphics.height = 200;
+  for (int i = 0; i < 320 * 200; ++i) graphics.pixels.push_back(static_cast<uint8_t>(i * 7));
+  fitter.Fit(graphics, canvas);
+  ASSERT_EQ(canvas.size(), 640u * 400u);
+  for (int y = 0; y < 400; y += 37) {
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(canvas[y * 640 + x], graphics.at(x / 2, y / 2)) << x << "," << y;
+  }
+
+  pc::Frame text;
+  text.text = true;
+  text.width = 720;
+  text.height = 400;
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 720; ++x) text.pixels.push_back(static_cast<uint8_t>(x % 9 == 8 ? 99 : (x / 9) % 16));
+  }
+  fitter.Fit(text, canvas);
+  for (int x = 0; x < 640; ++x) {
+    EXPECT_EQ(canvas[123 * 640 + x], (x / 8) % 16) << x;   // every cell's eight dots, none of the ninth
+  }
+}
+
+}  // namespace
+}  // namespace record_test
