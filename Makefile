@@ -8,7 +8,8 @@ BUILD    := build/$(PRESET)
 JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ pkg-config googletest libgtest-dev libbenchmark-dev libfmt-dev \
             libcli11-dev liblodepng-dev console-data imagemagick python3-pil netpbm \
-            clang-14 libclang-rt-14-dev libsdl2-dev libgif-dev xvfb xdotool ffmpeg
+            clang-14 libclang-rt-14-dev libsdl2-dev libgif-dev xvfb xdotool ffmpeg \
+            g++-multilib dosbox
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The fuzz targets build with clang in a tree of their own; the rest of the build stays g++.
 FUZZ_BUILD   := build/fuzz
