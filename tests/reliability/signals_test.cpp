@@ -1,6 +1,6 @@
-// Ctrl+C and SIGTERM end kaax cleanly: exit code 130 or 143 and a line saying so, with the
-// signal handlers gone afterwards; in-process for each signal, and once from outside against
-// the kaax process itself.
+// Ctrl+C and SIGTERM end kaax cleanly: exit code 130 or 143 and a line saying so, a recording
+// finished and whole, the signal handlers gone afterwards; in-process for each signal, and
+// once from outside against the kaax process itself.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@ namespace kaax_test {
 namespace {
 
 constexpr uint16_t InputStatus = 0x3DA;
+constexpr uint8_t GifTrailer = 0x3B;   // the last byte of a finished GIF
 
 int signal_to_raise = SIGINT;
 
@@ -60,6 +61,20 @@ TEST_F(SignalTest, EndsTheRunWithItsExitCodeAndALineSayingSo) {
   struct sigaction now {};
   sigaction(SIGINT, nullptr, &now);
   EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST_F(SignalTest, FinishesTheRecordingOfTheRunItEnds) {
+  signal_to_raise = SIGINT;
+  const std::string gif = (folder / "run.gif").string();
+  const std::vector<std::string_view> args = {"--headless", "--record", gif};
+  std::ostringstream out, err;
+  ASSERT_EQ(host::RunKaax(args, PollAfterASignal, out, err), 130) << err.str();
+
+  std::ifstream in(gif, std::ios::binary);
+  const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(bytes.size(), 6u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "GIF89a");
+  EXPECT_EQ(bytes.back(), GifTrailer) << "the recording was not finished";
 }
 
 TEST_F(SignalTest, SigtermFromOutsideEndsTheKaaxProcessWith143) {
