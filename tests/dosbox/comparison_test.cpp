@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "dosbox_support.h"
@@ -44,6 +45,8 @@ const PassCase kPassCases[] = {
     {21, "the first text change done on both pages"},
     {300, "a few hundred passes: bobs reflected, lights chasing"},
 };
+
+void PrintTo(const PassCase& pass, std::ostream* out) { *out << pass.passes << " passes: " << pass.moment; }
 
 class DosboxComparison : public ::testing::TestWithParam<PassCase> {};
 
