@@ -112,3 +112,32 @@ TEST_F(VgaTiming, ObserversSeeEveryRetraceAndOnlyTheFramesTheyAskFor) {
 
 }  // namespace
 }  // namespace kaax_test
+
+namespace kaax_test {
+namespace {
+
+class EveryFrameObserver : public pc::FrameObserver {
+ public:
+  bool WantsFrame(uint64_t) const override { return true; }
+  void OnFrame(const pc::Frame& frame) override {
+    frames.push_back(frame.number);
+  }
+  std::vector<uint64_t> frames;
+};
+
+TEST_F(VgaTiming, AModeSetInsideARetraceStillDeliversThatRetracesFrame) {
+  // The show's farewell: its last page flip returns as a retrace begins, then mode 3 is set.
+  EveryFrameObserver observer;
+  machine.vga.AddObserver(&observer);
+  WaitForRetraceStart();
+  const uint64_t retrace = machine.frame_count();
+  machine.video_bios.SetMode(0x03);
+  EXPECT_EQ(observer.frames, (std::vector<uint64_t>{retrace})) << "composed at the mode set";
+  WaitForRetraceStart();
+  while (InPort(Status) & Retrace) {}
+  machine.vga.RemoveObserver(&observer);
+  EXPECT_EQ(observer.frames, (std::vector<uint64_t>{retrace, retrace + 1}));
+}
+
+}  // namespace
+}  // namespace kaax_test

@@ -124,6 +124,7 @@ void VideoBios::SetMode(uint8_t mode_and_flags) {
   if (parameters == nullptr) return;
   const bool keep_memory = mode_and_flags & KeepMemory;
 
+  machine_.vga.FinishRetrace();
   LoadRegisters(*parameters);
   if (!keep_memory) ClearDisplayMemory(parameters->text);
   if (parameters->text) LoadTextFont();

@@ -32,6 +32,15 @@ void Vga::RestartFrame() {
   next_event_ps_ = frame_start_ps_ + timing_.retrace_start_line * timing_.line_ps;
 }
 
+// The retrace under way ends at once: its frame is composed from the registers still in force,
+// before the mode set changes them, and the next retrace starts a new frame number.
+void Vga::FinishRetrace() {
+  if (next_event_ == Event::RetraceEnd) {
+    next_event_ps_ = clock_.now();
+    RunEvent(Event::RetraceEnd);
+  }
+}
+
 uint32_t Vga::LineAt(Picoseconds when) const {
   return static_cast<uint32_t>(((when - frame_start_ps_) % timing_.frame_ps()) / timing_.line_ps);
 }

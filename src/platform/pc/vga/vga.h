@@ -358,6 +358,8 @@ class Vga {
   void WaitUntil(Picoseconds when);
   // A mode set restarts the display's timing from the registers, at line 0 now. Timing
   // registers reprogrammed by hand take effect at the next mode set (not modelled otherwise).
+  // A mode set first ends a retrace in progress, so every retrace still has its frame.
+  void FinishRetrace();
   void RestartFrame();
 
   uint64_t retrace_count() const { return retrace_count_; }
