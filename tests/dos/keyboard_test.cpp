@@ -68,6 +68,18 @@ TEST_F(KeyboardBiosTest, KeysLeaveTheBufferInOrderAsScanCodeAndCharacterAcrossIt
   }
 }
 
+TEST_F(KeyboardBiosTest, StandardCallsPassOverF11AndF12AsTheBiosDoes) {
+  // Only the enhanced functions return the enhanced keyboard's F11 and F12; AH=00h and 01h
+  // throw them away, so they neither end a key wait nor show up as waiting.
+  machine.keyboard.Press(Key{0x85, 0x00});   // F11
+  EXPECT_FALSE(StatusSaysKeyWaits());
+  machine.keyboard.Press(Key{0x86, 0x00});   // F12
+  machine.keyboard.Press(Key{0x8C, 0x00});   // Alt+F12
+  machine.keyboard.Press(KeyA);
+  EXPECT_EQ(Int16(0x00).ax, (KeyA.scan_code << 8) | KeyA.character);
+  EXPECT_FALSE(StatusSaysKeyWaits());
+}
+
 TEST_F(KeyboardBiosTest, StoresEachKeyInTheDataAreaWordAtTheTail) {
   machine.keyboard.Press(KeyA);
   EXPECT_EQ(platform::PeekWord(0x0040, 0x001E), 0x1E61);

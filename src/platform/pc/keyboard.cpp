@@ -16,6 +16,10 @@ constexpr uint8_t KeyStatusFunction = 0x01;
 constexpr uint8_t ShiftFlagsFunction = 0x02;
 
 constexpr uint16_t DefaultBufferEnd = keyboard_data::Buffer + 16 * 2;
+// F11 and F12 in all shift states: keys of the enhanced keyboard that only the enhanced
+// functions (10h, 11h) return; the standard ones throw them away, as the BIOS does.
+constexpr uint8_t FirstEnhancedOnlyScanCode = 0x85;
+constexpr uint8_t LastEnhancedOnlyScanCode = 0x8C;
 constexpr uint8_t EnhancedKeyboard = 0x10;
 constexpr uint8_t LedBits = ScrollLockLed | NumLockLed | CapsLockLed;
 constexpr unsigned LockFlagsShift = 4;   // flag bits 4-6 line up with LED bits 0-2
@@ -44,6 +48,7 @@ void Keyboard::PowerOn() {
 }
 
 void Keyboard::Handle(platform::Registers& regs) {
+  if (regs.ah() == ReadKeyFunction || regs.ah() == KeyStatusFunction) DropEnhancedOnlyKeys();
   switch (regs.ah()) {
     case ReadKeyFunction:
       WaitForKey();
@@ -137,6 +142,15 @@ void Keyboard::WaitForKey() {
   while (!KeyWaiting()) {
     const Picoseconds frame_ps = machine_.vga.timing().frame_ps();
     machine_.WaitFor(frame_ps != 0 ? frame_ps : FallbackWait);
+    DropEnhancedOnlyKeys();
+  }
+}
+
+void Keyboard::DropEnhancedOnlyKeys() {
+  while (KeyWaiting()) {
+    const auto scan_code = static_cast<uint8_t>(DataWord(DataWord(keyboard_data::BufferHead)) >> 8);
+    if (scan_code < FirstEnhancedOnlyScanCode || scan_code > LastEnhancedOnlyScanCode) return;
+    TakeKey();
   }
 }
 

@@ -69,7 +69,8 @@ class LedTrace : public LedObserver {
 
 // Served: AH=00h waits for a key and takes it (AH scan code, AL character), AH=01h tells
 // whether one waits (ZF clear, AX the key, not taken) and first brings the LEDs in line with
-// the lock flags, AH=02h gives the flag byte in AL. Not modelled: the extended functions
+// the lock flags, AH=02h gives the flag byte in AL. Both AH=00h and 01h pass over F11 and F12
+// (scan codes 85h-8Ch), which a BIOS returns only through its enhanced functions. Not modelled: the extended functions
 // (10h-12h), typematic rate, Ctrl-Break, the shift keys and the keyboard controller's ports;
 // any other AH leaves the registers as they were.
 class Keyboard : public FrameObserver {
@@ -106,6 +107,7 @@ class Keyboard : public FrameObserver {
   uint16_t TakeKey();
   void RefreshLeds();
   void WaitForKey();
+  void DropEnhancedOnlyKeys();   // F11/F12 at the head of the buffer, for AH=00h and 01h
 
   Machine& machine_;
   uint8_t leds_ = 0;
