@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,13 +15,14 @@
 
 namespace kaax_test {
 
-// A fresh folder under the test's temporary directory, named for the running test.
+// A fresh folder under the test's temporary directory, named for the running test and this
+// process, so that runs from two build trees at once keep apart.
 inline std::filesystem::path FreshFolder(const std::string& name) {
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string test = std::string(info->test_suite_name()) + "." + info->name();
   for (char& c : test)
     if (c == '/') c = '_';
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "kaax_dosbox" / test / name;
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / ("kaax_dosbox." + std::to_string(::getpid())) / test / name;
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;
