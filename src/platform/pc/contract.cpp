@@ -31,19 +31,12 @@ void OutPortWord(uint16_t port, uint16_t value) {
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
   return CurrentMachine().ReadByte(segment, offset);
 }
-uint16_t PeekWord(uint16_t segment, uint16_t offset) {
-  pc::Machine& machine = CurrentMachine();
-  const uint8_t low = machine.ReadByte(segment, offset);
-  const uint8_t high = machine.ReadByte(segment, static_cast<uint16_t>(offset + 1));
-  return static_cast<uint16_t>(low | (high << 8));
-}
+uint16_t PeekWord(uint16_t segment, uint16_t offset) { return CurrentMachine().ReadWord(segment, offset); }
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   CurrentMachine().WriteByte(segment, offset, value);
 }
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
-  pc::Machine& machine = CurrentMachine();
-  machine.WriteByte(segment, offset, static_cast<uint8_t>(value));
-  machine.WriteByte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+  CurrentMachine().WriteWord(segment, offset, value);
 }
 // The program has one thread and the keyboard's interrupt is not preemptive here: a read and
 // a write of the machine's memory in one call cannot be split.

@@ -160,18 +160,9 @@ void LedTrace::OnLedsChanged(uint8_t leds, uint64_t frame) {
        << state(CapsLockLed) << ", Scroll Lock " << state(ScrollLockLed) << std::endl;
 }
 
-uint8_t Keyboard::DataByte(uint16_t offset) const {
-  return machine_.memory.Read(Linear(BiosDataSegment, offset));
-}
-uint16_t Keyboard::DataWord(uint16_t offset) const {
-  return static_cast<uint16_t>(DataByte(offset) | DataByte(static_cast<uint16_t>(offset + 1)) << 8);
-}
-void Keyboard::SetDataByte(uint16_t offset, uint8_t value) {
-  machine_.memory.Write(Linear(BiosDataSegment, offset), value);
-}
-void Keyboard::SetDataWord(uint16_t offset, uint16_t value) {
-  SetDataByte(offset, static_cast<uint8_t>(value));
-  SetDataByte(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
-}
+uint8_t Keyboard::DataByte(uint16_t offset) const { return machine_.ReadByte(BiosDataSegment, offset); }
+uint16_t Keyboard::DataWord(uint16_t offset) const { return machine_.ReadWord(BiosDataSegment, offset); }
+void Keyboard::SetDataByte(uint16_t offset, uint8_t value) { machine_.WriteByte(BiosDataSegment, offset, value); }
+void Keyboard::SetDataWord(uint16_t offset, uint16_t value) { machine_.WriteWord(BiosDataSegment, offset, value); }
 
 }  // namespace pc

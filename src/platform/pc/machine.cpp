@@ -4,12 +4,6 @@
 
 namespace pc {
 
-namespace {
-constexpr uint8_t VideoInterrupt = 0x10;
-constexpr uint8_t KeyboardInterrupt = 0x16;
-constexpr uint8_t OpenBus = 0xFF;   // what a port without a device reads
-}  // namespace
-
 Machine::Machine(const MachineOptions& options)
     : clock(options.clock),
       vga(clock),
@@ -25,7 +19,7 @@ Machine::Machine(const MachineOptions& options)
 
 uint8_t Machine::In(uint16_t port) {
   if (vga::Vga::OwnsPort(port)) return vga.ReadPort(port);
-  return OpenBus;
+  return vga::OpenBus;
 }
 
 void Machine::Out(uint16_t port, uint8_t value) {

@@ -17,6 +17,10 @@
 
 namespace pc {
 
+// The software interrupts the machine's firmware serves.
+constexpr uint8_t VideoInterrupt = 0x10;      // the video BIOS
+constexpr uint8_t KeyboardInterrupt = 0x16;   // the keyboard BIOS
+
 struct MachineOptions {
   CardKind card = CardKind::Vga;
   ClockMode clock = ClockMode::Virtual;
@@ -38,6 +42,15 @@ class Machine {
   uint8_t ReadByte(uint16_t segment, uint16_t offset) { return memory.Read(Linear(segment, offset)); }
   void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
     memory.Write(Linear(segment, offset), value);
+  }
+  // Low byte first; the high byte is at offset + 1 within the same segment, as the CPU does it.
+  uint16_t ReadWord(uint16_t segment, uint16_t offset) {
+    return static_cast<uint16_t>(ReadByte(segment, offset) |
+                                 ReadByte(segment, static_cast<uint16_t>(offset + 1)) << 8);
+  }
+  void WriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
+    WriteByte(segment, offset, static_cast<uint8_t>(value));
+    WriteByte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
   }
   void Interrupt(uint8_t number, platform::Registers& regs);
 

@@ -31,7 +31,7 @@ class AddressSpace {
     const vga::MemoryWindow window = vga_.window();
     if (linear - window.base < window.size) return vga_.ReadMemory(linear - window.base);
     if (linear < ConventionalMemoryEnd || linear >= VideoRomStart) return bytes_[linear];
-    return 0xFF;
+    return vga::OpenBus;
   }
   [[gnu::always_inline]] void Write(uint32_t linear, uint8_t value) {
     const vga::MemoryWindow window = vga_.window();

@@ -501,15 +501,10 @@ void VideoBios::HandleDisplayCombination(platform::Registers& regs) {
 
 uint8_t VideoBios::DataByte(uint16_t offset) const { return machine_.ReadByte(BiosDataSegment, offset); }
 
-uint16_t VideoBios::DataWord(uint16_t offset) const {
-  return static_cast<uint16_t>(DataByte(offset) | (DataByte(static_cast<uint16_t>(offset + 1)) << 8));
-}
+uint16_t VideoBios::DataWord(uint16_t offset) const { return machine_.ReadWord(BiosDataSegment, offset); }
 
 void VideoBios::SetDataByte(uint16_t offset, uint8_t value) { machine_.WriteByte(BiosDataSegment, offset, value); }
 
-void VideoBios::SetDataWord(uint16_t offset, uint16_t value) {
-  SetDataByte(offset, static_cast<uint8_t>(value));
-  SetDataByte(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
-}
+void VideoBios::SetDataWord(uint16_t offset, uint16_t value) { machine_.WriteWord(BiosDataSegment, offset, value); }
 
 }  // namespace pc

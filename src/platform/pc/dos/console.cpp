@@ -14,9 +14,7 @@ namespace pc {
 
 namespace {
 
-constexpr uint8_t VideoInterrupt = 0x10;
 constexpr uint8_t ScrollUp = 0x06;          // AH: AL lines (0 = blank), BH attribute, CX..DX window
-constexpr uint8_t KeyboardInterrupt = 0x16;
 constexpr uint8_t ReadKeyFunction = 0x00;   // AH: wait for a key, AH = scan code, AL = character
 constexpr uint8_t KeyStatusFunction = 0x01; // AH: ZF clear when a key waits
 

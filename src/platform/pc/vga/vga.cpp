@@ -12,7 +12,6 @@ constexpr uint8_t MiscRamEnable = 0x02;
 constexpr uint8_t MiscClockShift = 2;
 constexpr uint8_t MiscOddEvenPage = 0x20;
 constexpr uint8_t MiscSyncShift = 6;
-constexpr uint8_t OpenBus = 0xFF;
 
 }  // namespace
 

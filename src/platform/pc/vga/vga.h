@@ -34,6 +34,8 @@ constexpr uint16_t CrtcIndexMonoPort = 0x3B4;
 constexpr uint16_t CrtcDataMonoPort = 0x3B5;
 constexpr uint16_t InputStatus1MonoPort = 0x3BA;
 
+constexpr uint8_t OpenBus = 0xFF;   // what a port or address without a device reads
+
 // Input status 1 bits.
 constexpr uint8_t StatusDisplayDisabled = 0x01;  // bit 0: outside the display period
 constexpr uint8_t StatusVerticalRetrace = 0x08;  // bit 3: in the vertical retrace
