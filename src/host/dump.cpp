@@ -6,9 +6,11 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
+#include "host/options.h"
 #include "platform/pc/machine.h"
 
 namespace host {
@@ -45,8 +47,9 @@ void Append(const uint8_t* bytes, size_t count) {
 void TakeDisplay(pc::Machine& machine) {
   armed.file.open(armed.request.file, std::ios::binary | std::ios::trunc);
   if (!armed.file) {
+    // The run exists for its dump: without one, stop at once rather than show on forever.
     armed.failure = fmt::format("no dump: {} cannot be written", armed.request.file.string());
-    return;
+    throw pc::MachineStopped{ExitHostFailure};
   }
   machine.Out(GraphicsIndex, ReadMapSelect);
   const uint8_t read_map = machine.In(GraphicsData);
@@ -120,7 +123,11 @@ DumpRequest ParseDumpRequest(const std::string& text) {
       throw std::invalid_argument("PASSES is a whole number of frame-loop passes from 0");
     passes = passes * 10 + static_cast<uint32_t>(c - '0');
   }
-  return DumpRequest{passes, text.substr(colon + 1)};
+  DumpRequest request{passes, text.substr(colon + 1)};
+  const std::filesystem::path folder = request.file.parent_path();
+  if (!folder.empty() && !std::filesystem::is_directory(folder))
+    throw std::invalid_argument(fmt::format("no folder {} for the dump", folder.string()));
+  return request;
 }
 
 void (*ArmDump(const DumpRequest& request, void (*program)()))() {
