@@ -150,25 +150,32 @@ TEST_F(KaaxWindow, ShowsTheIntrosShowUntilAKeyEndsItWithTheFarewellLine) {
   };
   const Capture first = display_.CaptureUntil(*window, folder_, framed, std::chrono::seconds(30));
   ASSERT_TRUE(framed(first)) << "the frame never stood around the picture";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Capture second = display_.CaptureWindow(*window, folder_);
-  const host::Rect picture = LayoutOf(second).picture;
+  const host::Rect picture = LayoutOf(first).picture;
+  const auto inside = [](int x, int y) { return x >= 2 && x <= 318 && y >= 14 && y <= 198; };
+  // The bobs: a later capture, framed too (no scroll under way), differs inside the frame.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto moved_on = [&](const Capture& c) {
+    if (!framed(c)) return false;
+    for (int y = 14; y < 199; y += 2) {
+      for (int x = 2; x < 319; x += 2) {
+        if (FramePixel(c, picture, x, y) != FramePixel(first, picture, x, y)) return true;
+      }
+    }
+    return false;
+  };
+  const Capture second = display_.CaptureUntil(*window, folder_, moved_on);
+  EXPECT_TRUE(moved_on(second)) << "no bob moved";
 
-  // The picture: most of it as the headless run shows it. The bobs: they move inside the frame
-  // between the two captures (above it, the text band changes by itself).
-  int same = 0, samples = 0, moved = 0;
+  // The picture: most of it as the headless run shows it, the rest under the bobs.
+  int same = 0, samples = 0;
   for (int y = 0; y < 200; y += 2) {
     for (int x = 0; x < 320; x += 2) {
-      const uint32_t now = FramePixel(second, picture, x, y);
-      const bool inside = x >= 2 && x <= 318 && y >= 14 && y <= 198;
-      if (!inside) continue;
+      if (!inside(x, y)) continue;
       ++samples;
-      same += now == reference.at(x, y);
-      moved += now != FramePixel(first, picture, x, y);
+      same += FramePixel(first, picture, x, y) == reference.at(x, y);
     }
   }
   EXPECT_GT(same, samples / 2) << "the window does not show the show's picture";
-  EXPECT_GT(moved, 0) << "no bob moved";
 
   Type(*window, {"space"});
   EXPECT_EQ(WaitForExit(kaax, std::chrono::seconds(30)), 0) << Contents(kaax.err_file);
