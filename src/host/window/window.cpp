@@ -168,6 +168,10 @@ bool ChooseVideoDrivers() {
 
 int RunWindowed(const KaaxOptions& options, void (*program)(), std::ostream& out, std::ostream& err) {
   const bool display_named = ChooseVideoDrivers();
+  // The window's surface goes to the display by the video driver's own means (shared memory
+  // on X11), not through a GPU renderer: on a display without a GPU that renderer is the
+  // CPU's, and costs several times what the picture does.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     err << "kaax: found no display for the window ("
         << (display_named ? SDL_GetError() : "neither DISPLAY nor WAYLAND_DISPLAY is set")
