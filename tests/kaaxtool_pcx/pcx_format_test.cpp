@@ -92,7 +92,7 @@ std::vector<uint8_t> Handmade(uint16_t width, uint16_t height, std::vector<uint8
   file[10] = static_cast<uint8_t>(height - 1);
   file[11] = static_cast<uint8_t>((height - 1) >> 8);
   file[65] = 1;
-  file.insert(file.end(), data.begin(), data.end());
+  for (const uint8_t byte : data) file.push_back(byte);   // g++ 12 misreads an insert here (-Warray-bounds)
   file.push_back(marker);
   for (int i = 0; i < 768; ++i) file.push_back(static_cast<uint8_t>(i * 7));
   return file;
