@@ -102,6 +102,20 @@ const std::map<std::string, PictureAspect> AspectNames = {
     {"square", PictureAspect::Square},
 };
 
+// One of a few names, in any case; anything else is answered with the names there are.
+template <typename Value>
+Value ReadChoice(const std::map<std::string, Value>& names, const std::string& text) {
+  std::string lower = text;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const auto found = names.find(lower);
+  if (found != names.end()) return found->second;
+  std::string choices;
+  for (const auto& [name, value] : names) choices += (choices.empty() ? "" : " or ") + name;
+  throw std::invalid_argument(fmt::format("choose {}", choices));
+}
+
+
 // The one table of kaax's options. Each entry parses its own argument, so a wrong one is
 // reported with the option's name as the user wrote it.
 void DeclareOptions(CLI::App& app, KaaxOptions& options) {
@@ -126,10 +140,13 @@ void DeclareOptions(CLI::App& app, KaaxOptions& options) {
          "Write frame FRAME as an 8-bit indexed PNG: the frame's colour indices and its 256 DAC "
          "colours (repeatable)")
       ->type_name("FRAME:FILE.png");
-  app.add_option("--machine", options.machine,
-                 "The machine's display card: vga (the default), or ega, a card without the VGA's "
-                 "display-combination call")
-      ->transform(CLI::CheckedTransformer(MachineNames, CLI::ignore_case).description(""))
+  app.add_option_function<std::string>(
+         "--machine",
+         [&options](const std::string& text) {
+           ReadArgument("--machine", text, [&](const std::string& t) { options.machine = ReadChoice(MachineNames, t); });
+         },
+         "The machine's display card: vga (the default), or ega, a card without the VGA's "
+         "display-combination call")
       ->type_name("vga|ega");
   app.add_option_function<std::vector<std::string>>(
          "--key",
@@ -167,15 +184,21 @@ void DeclareOptions(CLI::App& app, KaaxOptions& options) {
          "Record the run into FILE: .gif at about 35 frames a second (giflib), or .mp4, .webm or "
          ".apng at the display's exact 70.086 (the ffmpeg program, when installed)")
       ->type_name("FILE");
-  app.add_option("--scale", options.scale,
-                 "How the window scales the picture: sharp (the default: whole multiples of a pixel, "
-                 "then smoothed to the window) or nearest (each window pixel from its nearest pixel)")
-      ->transform(CLI::CheckedTransformer(ScalingNames, CLI::ignore_case).description(""))
+  app.add_option_function<std::string>(
+         "--scale",
+         [&options](const std::string& text) {
+           ReadArgument("--scale", text, [&](const std::string& t) { options.scale = ReadChoice(ScalingNames, t); });
+         },
+         "How the window scales the picture: sharp (the default: whole multiples of a pixel, "
+         "then smoothed to the window) or nearest (each window pixel from its nearest pixel)")
       ->type_name("sharp|nearest");
-  app.add_option("--aspect", options.aspect,
-                 "The window's picture shape: 4:3 (the default, as a VGA monitor shows both 320x200 and "
-                 "720x400) or square (every pixel square)")
-      ->transform(CLI::CheckedTransformer(AspectNames, CLI::ignore_case).description(""))
+  app.add_option_function<std::string>(
+         "--aspect",
+         [&options](const std::string& text) {
+           ReadArgument("--aspect", text, [&](const std::string& t) { options.aspect = ReadChoice(AspectNames, t); });
+         },
+         "The window's picture shape: 4:3 (the default, as a VGA monitor shows both 320x200 and "
+         "720x400) or square (every pixel square)")
       ->type_name("4:3|square");
   app.add_flag("--fullscreen", options.fullscreen, "Start the window full screen (Alt+Enter toggles it)");
   app.add_flag("--no-leds{false}", options.leds,
@@ -219,9 +242,9 @@ CommandLine ReadCommandLine(std::span<const std::string_view> args, std::ostream
       "composed at the end of retrace N.\n"
       "Keys in the window: those of a US PC keyboard reach the program; Alt+Enter toggles full "
       "screen and Ctrl+F5 writes the frame on show as kaax-frame-N.png in the current folder.\n"
-      "Exit codes: the program's own; 0 when the window is closed; 1 when kaax could not do what "
-      "it was asked; 2 for a wrong command line or no display; 124 when --until stopped a running "
-      "program.");
+      "Exit codes: the program's own; 0 when the window is closed; 1 when a screenshot, recording "
+      "or dump could not be written; 2 for a wrong command line or no display; 124 when --until "
+      "stopped a running program; 130 and 143 after Ctrl+C and SIGTERM.");
   DeclareOptions(app, options);
 
   // CLI11 takes the arguments last first.

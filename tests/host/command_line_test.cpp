@@ -56,7 +56,7 @@ TEST_F(KaaxUsageErrors, EndWithExitCode2AndSayWhatIsWrongBeforeTheProgramRuns) {
       {{"--headless", "--screenshot", "5:a.bmp"}, "--screenshot \"5:a.bmp\": screenshots are PNG files: FILE must end in .png"},
       {{"--headless", "--screenshot", "5:" + missing_folder},
        "--screenshot \"5:" + missing_folder + "\": folder " + PathOf("no-such-folder") + " does not exist"},
-      {{"--headless", "--machine", "cga"}, "--machine"},
+      {{"--headless", "--machine", "cga"}, "--machine \"cga\": choose ega or vga"},
   };
   for (const UsageCase& usage : cases) {
     SCOPED_TRACE(::testing::PrintToString(usage.args));
