@@ -10,8 +10,6 @@ uint16_t PageBase(uint16_t page) {
   return static_cast<uint16_t>(VideoSegment + static_cast<uint8_t>(page) * PageSegments);
 }
 
-uint16_t GroupOffset(uint16_t x, uint16_t y) { return static_cast<uint16_t>(RowBytes * y + x / 4); }
-
 // The read loads all four latches from the source byte; in write mode 1 the write stores them
 // into the enabled planes and the value written does not count.
 void CopyGroup(uint16_t srcBase, uint16_t s, uint16_t dstBase, uint16_t d) {
@@ -33,14 +31,14 @@ void Blit(uint16_t srcPage, uint16_t srcX, uint16_t srcY, uint16_t dstPage, uint
 
   const uint16_t srcBase = PageBase(srcPage);
   const uint16_t dstBase = PageBase(dstPage);
-  uint16_t s = GroupOffset(srcX, srcY);
-  uint16_t d = GroupOffset(dstX, dstY);
+  uint16_t s = PixelOffset(srcX, srcY);
+  uint16_t d = PixelOffset(dstX, dstY);
   const uint8_t bytes = static_cast<uint8_t>((width & 0xFF) / 4);
   const uint8_t rows = static_cast<uint8_t>(height);
   const uint16_t skip = static_cast<uint16_t>(RowBytes - bytes);
 
   if (mask == nullptr) {
-    platform::OutPortWord(SequencerIndex, static_cast<uint16_t>(MapMask | (AllPlanes << 8)));
+    WriteRegister(SequencerIndex, MapMask, AllPlanes);
     for (uint8_t row = 0; row < rows; ++row) {
       for (uint8_t column = 0; column < bytes; ++column) {
         CopyGroup(srcBase, s, dstBase, d);
@@ -74,5 +72,5 @@ void Blit(uint16_t srcPage, uint16_t srcX, uint16_t srcY, uint16_t dstPage, uint
     }
   }
 
-  platform::OutPortWord(GraphicsIndex, static_cast<uint16_t>(GraphicsMode | (savedMode << 8)));
+  WriteRegister(GraphicsIndex, GraphicsMode, savedMode);
 }

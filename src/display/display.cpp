@@ -8,11 +8,6 @@ uint16_t DrawBase = VideoSegment;
 
 namespace {
 
-// Index and value in one 16-bit write: index to the index port, value to the data port.
-void WriteRegister(uint16_t indexPort, uint8_t index, uint8_t value) {
-  platform::OutPortWord(indexPort, static_cast<uint16_t>(index | (value << 8)));
-}
-
 // Index, read the data port, write the changed value back: every other bit survives.
 void ChangeRegister(uint16_t indexPort, uint8_t index, uint8_t clearBits, uint8_t setBits) {
   const uint16_t dataPort = static_cast<uint16_t>(indexPort + 1);
@@ -29,11 +24,6 @@ void WaitWhileRetrace() {
 void WaitUntilRetrace() {
   while (!(platform::InPort(InputStatus) & VerticalRetrace)) {
   }
-}
-
-// The pixel's byte within a page: 80 * y + x / 4, kept to 16 bits like the 8086's multiply.
-uint16_t PixelOffset(int16_t x, int16_t y) {
-  return static_cast<uint16_t>(RowBytes * static_cast<uint16_t>(y) + (static_cast<uint16_t>(x) >> 2));
 }
 
 void CallVideoBios(platform::Registers& regs) { platform::Interrupt(VideoBios, regs); }
@@ -66,12 +56,12 @@ void InitUnchained() {
 
 void PutPixel(int16_t x, int16_t y, uint8_t colour) {
   WriteRegister(SequencerIndex, MapMask, static_cast<uint8_t>(1u << (x & 3)));
-  platform::PokeByte(DrawBase, PixelOffset(x, y), colour);
+  platform::PokeByte(DrawBase, PixelOffset(static_cast<uint16_t>(x), static_cast<uint16_t>(y)), colour);
 }
 
 uint8_t GetPixel(int16_t x, int16_t y) {
   WriteRegister(GraphicsIndex, ReadMapSelect, static_cast<uint8_t>(x & 3));
-  return platform::PeekByte(DrawBase, PixelOffset(x, y));
+  return platform::PeekByte(DrawBase, PixelOffset(static_cast<uint16_t>(x), static_cast<uint16_t>(y)));
 }
 
 // Only the high byte of DrawBase changes; its low byte stays 00h from InitUnchained.

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 // ---- Ports ---------------------------------------------------------------------------------
 
 constexpr uint16_t AttributeIndex = 0x3C0;   // Attribute Controller: index and data, by flip-flop
@@ -52,9 +54,19 @@ constexpr uint16_t PageBytes = 16384;
 constexpr uint16_t RowBytes = 80;            // bytes per plane in one row of 320 pixels
 constexpr uint8_t StartHighPerPage = 0x40;   // start address high byte of page p: p * 40h
 
+// The byte of pixel (x, y) within a page, the same in every plane: 80 * y + x / 4, kept to 16
+// bits like the 8086's multiply, so a pixel off the page lands where it would on the card.
+inline uint16_t PixelOffset(uint16_t x, uint16_t y) { return static_cast<uint16_t>(RowBytes * y + x / 4); }
+
+// Index and value in one 16-bit write: index to the index port, value to the data port.
+inline void WriteRegister(uint16_t indexPort, uint8_t index, uint8_t value) {
+  platform::OutPortWord(indexPort, static_cast<uint16_t>(index | (value << 8)));
+}
+
 // ---- Video BIOS and BIOS data area ---------------------------------------------------------
 
-constexpr uint8_t VideoBios = 0x10;
+constexpr uint8_t VideoBios = 0x10;          // INT 10h
+constexpr uint8_t TextMode80x25 = 0x03;      // platform::TextMode: 80x25 colour text, DOS's mode
 constexpr uint16_t SetMode13h = 0x0013;      // AX: mode 13h, 320x200 in 256 colours, chained
 constexpr uint16_t SetOneColour = 0x1010;    // AX: BX = register, DH/CH/CL = red/green/blue
 constexpr uint16_t SetColourBlock = 0x1012;  // AX: BX = first, CX = count, ES:DX = the table

@@ -27,8 +27,8 @@ void ScrollTo(uint16_t x, uint16_t y) {
   const uint16_t start = static_cast<uint16_t>(BytesPerStep * y + x / 4);
 
   WaitRetraceEnd();
-  platform::OutPortWord(CrtcIndex, static_cast<uint16_t>(StartAddressHigh | (start & 0xFF00)));
-  platform::OutPortWord(CrtcIndex, static_cast<uint16_t>(StartAddressLow | (start << 8)));
+  WriteRegister(CrtcIndex, StartAddressHigh, static_cast<uint8_t>(start >> 8));
+  WriteRegister(CrtcIndex, StartAddressLow, static_cast<uint8_t>(start));
 
   // The wait's last read of 3DAh left the attribute flip-flop at its index; nothing may read
   // 3DAh before these three writes. The first blanks the screen, the last turns it back on.
