@@ -7,7 +7,6 @@ platform::FarPtr FontPtr = {0, 0};
 
 namespace {
 
-constexpr uint8_t VideoInterrupt = 0x10;
 constexpr uint16_t GetFontInformation = 0x1130;   // AX: INT 10h AH=11h AL=30h
 constexpr uint8_t Font8x8 = 0x03;                 // BH: the 8x8 font of codes 0..127 (and on)
 constexpr uint8_t LeftmostPixel = 0x80;           // bit 7 of a glyph row
@@ -17,7 +16,7 @@ void FetchFontPtr() {
   platform::Registers regs{};
   regs.ax = GetFontInformation;
   regs.set_bh(Font8x8);
-  platform::Interrupt(VideoInterrupt, regs);
+  platform::Interrupt(VideoBios, regs);
   FontPtr = platform::FarPtr{regs.bp, regs.es};
 }
 

@@ -13,7 +13,6 @@ constexpr uint8_t CountBits = 0xC0;       // both top bits set: a count byte
 constexpr uint8_t CountMask = 0x3F;       // its low six bits: the run's length
 constexpr uint8_t DacShift = 2;           // 8-bit file levels to the DAC's 6 bits
 constexpr uint16_t PaletteEntries = 256;
-constexpr uint8_t TextMode80x25 = 3;
 
 constexpr char RefusalLine1[] = "Fuck you, sucker !!!";
 constexpr char RefusalLine2[] = "Don`t try to hack this intro !";
@@ -116,6 +115,10 @@ void LoadPicture(const char* name, uint16_t x0, uint16_t y0) {
   platform::BlockRead(file, buffer, PcxPaletteBytes);
   if (buffer[0] == PcxPaletteMarker) {
     // The BIOS reads the table from the machine's memory: a heap block has a real-mode address.
+    // Each load takes a block of its own (768 bytes, twice a run) rather than one kept from the
+    // first load: the host runs many machines in one process, one after another, a kept
+    // pointer would point into an earlier machine's memory, and nothing the intro can see
+    // tells the two apart.
     auto* table = static_cast<uint8_t*>(platform::Allocate(PaletteEntries * 3));
     for (uint16_t i = 0; i < PaletteEntries * 3; ++i) {
       table[i] = static_cast<uint8_t>(buffer[1 + i] >> DacShift);

@@ -13,8 +13,6 @@ namespace {
 constexpr char NoVgaLine[] = "No, chance pal !!! This demo needs a VGA Card !!!,   MARVOKS";
 constexpr char WaitingLine[] = "Wait a moment for KAAX stuff !!!";
 constexpr char FarewellLine[] = "Enjoy the following stuff, bye !";
-constexpr uint8_t ColourText = 3;      // 80x25 colour text mode
-constexpr uint8_t NumLock = 0x20;      // keyboard flag bit left on at the end
 
 template <size_t Size>
 void Say(const char (&line)[Size]) {
@@ -38,10 +36,10 @@ void IntroMain() {
   InitUnchained();
   RunShow();
 
-  platform::TextMode(ColourText);
+  platform::TextMode(TextMode80x25);
   platform::ClearScreen();
   Say(FarewellLine);
   BlinkLights();
-  LightsOn(NumLock);
+  LightsOn(NumLockBit);   // left on at the end, the other two locks off
   platform::Exit(0);
 }

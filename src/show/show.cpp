@@ -1,11 +1,11 @@
 // The show as the main program calls it, and the VGA check that comes before everything.
 #include "show/show.h"
 
+#include "display/display.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr uint8_t VideoBios = 0x10;
 constexpr uint16_t ReadDisplayCombination = 0x1A00;   // AX; a VGA BIOS answers AL = 1Ah
 constexpr uint8_t FunctionSupported = 0x1A;
 
