@@ -4,13 +4,25 @@
 
 namespace {
 
-// Lays 20 rows of exactly 32 characters out as the short strings the image builder reads.
-constexpr ArtImage Art(const char* const (&rows)[ArtRows]) {
+// Not a constant expression: reaching it while the table is laid out stops the compile.
+void ArtRowShorterThan32Characters() {}
+
+// 20 rows as they are written: each string literal of 32 characters and its NUL. A row of 33
+// or more characters, or a 21st row, does not fit; a shorter row, or a missing one, is padded
+// with NULs.
+struct ArtRowsText {
+  char row[ArtRows][ArtColumns + 1];
+};
+
+// Lays the rows out as the short strings the image builder reads; a NUL inside a row (from a
+// short or missing row) calls the function above.
+constexpr ArtImage Art(const ArtRowsText& rows) {
   ArtImage art{};
   for (uint16_t r = 0; r < ArtRows; ++r) {
     art.bytes[r * ArtRowBytes] = ArtColumns;
     for (uint16_t j = 0; j < ArtColumns; ++j) {
-      art.bytes[r * ArtRowBytes + 1 + j] = static_cast<uint8_t>(rows[r][j]);
+      if (rows.row[r][j] == 0) ArtRowShorterThan32Characters();
+      art.bytes[r * ArtRowBytes + 1 + j] = static_cast<uint8_t>(rows.row[r][j]);
     }
   }
   return art;
@@ -18,7 +30,8 @@ constexpr ArtImage Art(const char* const (&rows)[ArtRows]) {
 
 }  // namespace
 
-// constinit: a row of the wrong length is a compile error, not a stray byte.
+// constinit: the table is laid out by the compiler, so a row of the wrong length is a compile
+// error, not a stray byte.
 constinit const ArtImage ArtTable[ArtImageCount] = {
     // X, the group name's last letter: "B" strokes, "A" edge line.
     Art({
