@@ -43,10 +43,10 @@ void LightsOff(uint8_t mask) {
 void BlinkLights() {
   for (int16_t i = 0; i < BlinkCount; ++i) {
     // Read from the table each time, as the chase reads it.
-    const auto all_locks = static_cast<uint8_t>(LedTable[1] | LedTable[3] | LedTable[6]);
-    LightsOn(all_locks);
+    const auto allLocks = static_cast<uint8_t>(LedTable[1] | LedTable[3] | LedTable[6]);
+    LightsOn(allLocks);
     platform::Delay(BlinkHalfPeriodMs);
-    LightsOff(all_locks);
+    LightsOff(allLocks);
     platform::Delay(BlinkHalfPeriodMs);
   }
 }

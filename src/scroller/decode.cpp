@@ -44,15 +44,14 @@ void DecodeValue(int16_t& v) {
 void DecodeLine(platform::ShortString<255>& line) {
   if (line.length == 0) return;
   LineKey = static_cast<int16_t>(static_cast<uint8_t>(line.text[0]) - KeyBias);
+  // In place: the result never catches up with the character being read. Under a key with
+  // divisor 0 every value decodes to 0, which is no character, so such a line comes out empty.
   uint8_t length = 0;
-  if (LineDivisor() != 0) {
-    // In place: the result never catches up with the character being read.
-    for (uint8_t i = 1; i < line.length; ++i) {
-      int16_t v = static_cast<uint8_t>(line.text[i]);
-      DecodeValue(v);
-      const uint8_t c = CharacterOf(v);
-      if (c != 0) line.text[length++] = static_cast<char>(c);
-    }
+  for (uint8_t i = 1; i < line.length; ++i) {
+    int16_t v = static_cast<uint8_t>(line.text[i]);
+    DecodeValue(v);
+    const uint8_t c = CharacterOf(v);
+    if (c != 0) line.text[length++] = static_cast<char>(c);
   }
   line.length = length;
 }

@@ -46,13 +46,13 @@ void FillTextLines() {
   // One line is read whatever the file holds, so an empty file still gives an empty entry 2.
   platform::ShortString<255> line;
   LineCount = 1;
-  bool at_end;
+  bool atEnd;
   do {
     LineCount = static_cast<int16_t>(LineCount + 1);
     platform::ReadLine(file, line);
     DecodeLine(line);
     Store(TextLines[LineCount], line.text, line.length);
-    at_end = platform::EndOfFile(file);
-  } while (!at_end && LineCount < LastFileEntry);
+    atEnd = platform::EndOfFile(file);
+  } while (!atEnd && LineCount < LastFileEntry);
   platform::Close(file);
 }
