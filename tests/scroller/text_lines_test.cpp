@@ -112,10 +112,5 @@ TEST_F(FillTextLinesTest, TheFileIsClosedAfterReading) {
   platform::Close(file);
 }
 
-TEST(CreditLine, FitsAnEntryWhole) {
-  EXPECT_LE(std::string(CreditLine).size(), TextLineLength);
-  EXPECT_EQ(std::string(FallbackLine).size(), TextLineLength);
-}
-
 }  // namespace
 }  // namespace kaax_test

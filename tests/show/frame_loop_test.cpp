@@ -1,6 +1,7 @@
-// The frame loop seen from outside: which passes change the text and what the band then shows,
-// the light chase's steps and their frames, the keys that end the show, the pages after a long
-// run and the colour registers when the show is over.
+// The frame loop seen from outside: the page each pass puts on display, which passes change the
+// text, the band's scroll around a change and what the band then shows, the light chase's steps
+// and their frames, the keys that end the show, the pages after a long run and the colour
+// registers when the show is over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +57,107 @@ TEST(FrameLoop, ChangesTheTextInPasses20And200And380AndOnThroughTheFallbackTable
   ExpectBandShows(run, 204, "");
   ExpectBandShows(run, 384, "");
   ExpectBandShows(run, 564, kFallbackLine);   // 40 characters: the last two columns wrap
+}
+
+// Pass k draws on page `flag`, 1 in odd passes and 0 in even ones, and puts the other page on
+// display: the flips latch 0, 4000h, 0, ... and each shows its page as the pass before left it.
+// The pass after a flip draws on the page just shown, inside the retrace, so the frame of pass
+// 20's flip already shows page 1 with the line that pass 21 draws there.
+TEST(FrameLoop, EachPassPutsTheOtherPageOnDisplayAsThePassBeforeLeftIt) {
+  ShowRun run;
+  std::map<int, BobPlaces> places;
+  run.on_pass = [&run, &places](int pass) {
+    places[pass] = PlacesOn(pass % 2 == 1 ? 0 : 1);
+    run.wanted_frames.insert(run.Flips().back());
+    if (pass == 26) run.machine().keyboard.Press(EscapeKey);
+  };
+
+  ASSERT_EQ(run.Run(), 0);
+
+  ASSERT_EQ(run.Flips().size(), 26u);
+  for (int pass = 1; pass <= 26; ++pass) {
+    SCOPED_TRACE(testing::Message() << "pass " << pass);
+    const uint16_t start = pass % 2 == 1 ? 0 : Page1Start;
+    const uint64_t flip = run.Flips()[pass - 1];
+    EXPECT_EQ(run.LatchedStart(flip), start);
+    const std::vector<std::string> lines = pass < 20 ? std::vector<std::string>{} : std::vector<std::string>{Line(1)};
+    const Page page = ExpectedShowPage(run.machine(), lines, places[pass]);
+    EXPECT_TRUE(ShowsView(run.Frames().at(flip), ViewAt(start, page, page)));
+  }
+}
+
+// A change scrolls page 0, on display, 7 steps of two rows down, so that the band is out of
+// sight, draws the new line there and scrolls 7 steps back: the change's flip comes 15 frames
+// after the flip before. Each step's frame shows the view from its start over pages 0 and 1:
+// page 0's band with the old line on the way down and with the new one on the way up, page 1's
+// band already cleared below. The flip then shows page 1 with the new line, which the next pass
+// draws there inside the retrace. Without a scroller file the lines are the credit line, two
+// empty ones and the 40-character fallback line.
+TEST(FrameLoop, ScrollsTheBandOutInSevenStepsAndTheNewLineInInSevenMore) {
+  const std::vector<int> changes = {20, 200, 380, 560};
+  ShowRun run;
+  std::map<int, BobPlaces> places0, places1;
+  run.on_pass = [&](int pass) {
+    for (const int change : changes) {
+      if (pass == change - 1)
+        for (uint64_t k = 1; k <= 15; ++k) run.wanted_frames.insert(run.Flips().back() + k);
+      if (pass == change) {
+        places0[pass] = PlacesOn(0);
+        places1[pass] = PlacesOn(1);
+      }
+    }
+    if (pass == 561) throw pc::MachineStopped{99};
+  };
+
+  ASSERT_EQ(run.Run(), 99);
+
+  const std::vector<std::string> shown = {Line(1), Line(2), Line(3), Line(4)};
+  ASSERT_EQ(shown.back(), kFallbackLine);
+  std::vector<std::string> before;
+  for (size_t c = 0; c < changes.size(); ++c) {
+    const int change = changes[c];
+    SCOPED_TRACE(testing::Message() << "change in pass " << change);
+    std::vector<std::string> after = before;
+    after.push_back(shown[c]);
+    std::vector<std::string> cleared = before;
+    cleared.push_back("");
+    const Page oldPage0 = ExpectedShowPage(run.machine(), before, places0[change]);
+    const Page newPage0 = ExpectedShowPage(run.machine(), after, places0[change]);
+    const Page clearedPage1 = ExpectedShowPage(run.machine(), cleared, places1[change]);
+    const Page newPage1 = ExpectedShowPage(run.machine(), after, places1[change]);
+
+    const uint64_t from = run.Flips()[change - 2];
+    ASSERT_EQ(run.Flips()[change - 1], from + 15);
+    for (uint64_t k = 1; k <= 14; ++k) {
+      SCOPED_TRACE(testing::Message() << "step " << k);
+      const uint16_t start = static_cast<uint16_t>(160 * (k <= 7 ? k : 14 - k));
+      EXPECT_EQ(run.LatchedStart(from + k), start);
+      EXPECT_TRUE(ShowsView(run.Frames().at(from + k), ViewAt(start, k <= 7 ? oldPage0 : newPage0, clearedPage1)));
+    }
+    EXPECT_EQ(run.LatchedStart(from + 15), Page1Start);
+    EXPECT_TRUE(ShowsView(run.Frames().at(from + 15), ViewAt(Page1Start, newPage1, newPage1)));
+    before = after;
+  }
+}
+
+// The credit line is ours and stands inside the frame: the band shows it whole at the first
+// change, and nothing of it lands in column 0 or in the rows between the band and the frame, as
+// the last columns of a 40-character line would.
+TEST(FrameLoop, ShowsTheCreditLineWholeInsideTheFrame) {
+  ShowRun run;
+  RunUntilPass(run, 24, {24});
+
+  ASSERT_EQ(run.Run(), 0);
+
+  ExpectBandShows(run, 24, "KAAX intro by MARVOKS, rebuilt in C++20");
+  const pc::Frame& frame = run.Frames().at(run.Flips()[23]);
+  for (int y = 0; y <= 12; ++y) {
+    for (int x = 0; x < PageColumns; ++x) {
+      if (y == 0 || y > 8 || x == 0) {
+        ASSERT_EQ(frame.at(x, y), 0) << "(" << x << ", " << y << ")";
+      }
+    }
+  }
 }
 
 TEST(FrameLoop, OneLineScrollerFileShowsOnlyTheCreditLine) {

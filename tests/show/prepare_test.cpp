@@ -1,4 +1,5 @@
-// The show's preparation as the frame loop finds it: both display pages with the picture, its
+// The show's preparation: the picture's slide into view in the dark and then in sight, the band
+// colour blacked out; both display pages as the frame loop finds them, with the picture, its
 // frame, the signature and the six bobs in their own colours, and bobs that start above a page.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,53 @@ void StopAtFirstPass(ShowRun& run) {
   run.on_pass = [](int pass) {
     if (pass == 1) throw pc::MachineStopped{99};
   };
+}
+
+// Page 0 is drawn and slid 80 steps down with the screen dark, so every frame from the mode set
+// up to the slide's bottom is black. The screen comes on at the bottom: the bottom's frame shows
+// page 0 from row 160 over the still empty page 1, and each step up two rows more, in the
+// picture's colours. The last step's frame is composed only in the first pass's wait, after the
+// rest of the preparation. The band's colour register keeps the picture's colour until the bobs
+// are placed and is black from the first flip on.
+TEST(ShowPreparation, SlidesThePictureInInTheDarkThenInSightAndBlacksOutTheBandColour) {
+  ShowRun run;
+  run.want_frame = [&run](uint64_t retrace) {
+    return run.machine().video_bios.mode() == 0x13 && (run.SlideEnd() == 0 || retrace <= run.SlideEnd());
+  };
+  run.on_pass = [&run](int pass) {
+    if (pass == 1) run.wanted_frames.insert(run.Flips().back());
+    if (pass == 2) throw pc::MachineStopped{99};
+  };
+
+  ASSERT_EQ(run.Run(), 99);
+
+  std::vector<uint64_t> dark, lit;
+  for (const auto& [retrace, frame] : run.Frames()) {
+    if (retrace <= run.SlideEnd()) (IsBlack(frame) ? dark : lit).push_back(retrace);
+  }
+  ASSERT_EQ(lit.size(), 81u) << "the bottom and the 80 steps up";
+  const uint64_t bottom = lit.front();
+  ASSERT_EQ(lit.back(), run.SlideEnd());
+  ASSERT_GE(dark.size(), 80u) << "the 79 steps before the bottom and the frames before them";
+  EXPECT_EQ(dark.back(), bottom - 1);
+  for (uint64_t k = 1; k <= 79; ++k) EXPECT_EQ(run.LatchedStart(bottom - k), 160 * (80 - k)) << "step " << 80 - k;
+
+  const Page page0 = ExpectedPicturePage(run.machine());
+  const Page page1(PageRows * PageColumns, 0);
+  const std::vector<Rgb> palette = TestPalette();
+  for (uint64_t k = 0; k < 80; ++k) {
+    SCOPED_TRACE(testing::Message() << "step up " << k);
+    const pc::Frame& frame = run.Frames().at(bottom + k);
+    EXPECT_EQ(run.LatchedStart(bottom + k), 160 * (80 - k));
+    EXPECT_TRUE(ShowsView(frame, ViewAt(static_cast<uint16_t>(160 * (80 - k)), page0, page1)));
+    for (int n = 0; n < 256; ++n) {
+      ASSERT_EQ(frame.palette[n].red, palette[n].red >> 2) << "register " << n;
+      ASSERT_EQ(frame.palette[n].green, palette[n].green >> 2) << "register " << n;
+      ASSERT_EQ(frame.palette[n].blue, palette[n].blue >> 2) << "register " << n;
+    }
+  }
+  const pc::DacColour band = run.Frames().at(run.Flips()[0]).palette[BandColour];
+  EXPECT_EQ(band.red + band.green + band.blue, 0) << "register 20 at the first flip";
 }
 
 // Every bob is drawn from an image copy that no save slot covers, so all six show their art's

@@ -1,6 +1,7 @@
 // One whole run of the intro on a fresh machine in a folder of its own, with what a viewer and
 // the hardware show recorded on the way: console lines, the text screen, the display start of
-// every retrace (from which the frame loop's passes are counted), the keyboard LEDs, frames.
+// every retrace (from which the frame loop's passes are counted), the keyboard LEDs, frames;
+// and the pages, views and bob places the show should have drawn, to compare them with.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -104,14 +105,19 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
   // Passes (from 1) that scrolled the text band before their flip.
   std::vector<int> ChangePasses() const { return change_passes_; }
   const std::map<uint64_t, pc::Frame>& Frames() const { return frames_; }
+  // The start address the CRTC took over at each retrace in mode 13h.
+  uint16_t LatchedStart(uint64_t retrace) const { return starts_.at(retrace); }
 
   // ---- Hooks -----------------------------------------------------------------------------
   // Called at the flip of each pass with the pass number; may press keys or stop the run.
   std::function<void(int pass)> on_pass;
+  // The frames to keep: those of the retraces listed, and those the predicate asks for.
   std::set<uint64_t> wanted_frames;
+  std::function<bool(uint64_t retrace)> want_frame;
 
   void OnRetraceStart(uint64_t number) override {
     const uint16_t start = machine_.vga.latched_start_address();
+    if (machine_.video_bios.mode() == 0x13) starts_[number] = start;
     if (slide_end_ == 0) {
       if (machine_.video_bios.mode() == 0x03) screen_before_graphics_ = TextScreen();
       if (start == SlideBottom) slide_bottom_seen_ = true;
@@ -125,7 +131,9 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
     if (slide_end_ == number) last_flip_ = number;
     previous_start_ = start;
   }
-  bool WantsFrame(uint64_t number) const override { return wanted_frames.count(number) != 0; }
+  bool WantsFrame(uint64_t number) const override {
+    return wanted_frames.count(number) != 0 || (want_frame && want_frame(number));
+  }
   void OnFrame(const pc::Frame& frame) override { frames_[frame.number] = frame; }
   void OnLedsChanged(uint8_t leds, uint64_t frame) override { led_changes_.push_back({leds, frame}); }
 
@@ -169,6 +177,7 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
   std::vector<uint64_t> flips_;
   std::vector<int> change_passes_;
   std::map<uint64_t, pc::Frame> frames_;
+  std::map<uint64_t, uint16_t> starts_;
 };
 
 // ---- What the show should have drawn ----------------------------------------------------------
@@ -215,10 +224,22 @@ struct BobLook {
 };
 constexpr BobLook kBobLooks[6] = {{1, 'A', 150}, {2, 'A', 60}, {2, 'A', 60}, {0, 'A', 60}, {3, 'A', 50}, {4, 'F', 30}};
 
-// A display page as the show leaves it: the test picture at (1, 14), the frame, the signature,
-// the text band as each line of `lines` in turn left it, and the six bobs at their positions
-// on that page, each in its art's own colours.
-inline Page ExpectedShowPage(pc::Machine& machine, int page, const std::vector<std::string>& lines) {
+// Where the six bobs stand on one page, taken at one moment of the run.
+struct BobPlaces {
+  int16_t x[6], y[6];
+};
+inline BobPlaces PlacesOn(int page) {
+  BobPlaces places{};
+  for (int i = 0; i < 6; ++i) {
+    places.x[i] = Bobs[i]->x[page];
+    places.y[i] = Bobs[i]->y[page];
+  }
+  return places;
+}
+
+// A display page as the preparation draws it before the bobs: cleared memory with the test
+// picture at (1, 14), the frame and the signature.
+inline Page ExpectedPicturePage(pc::Machine& machine) {
   Page pixels(PageRows * PageColumns, 0);
   auto at = [&pixels](int x, int y) -> uint8_t& { return pixels[y * PageColumns + x]; };
   for (int y = 0; y < TestPictureHeight; ++y)
@@ -226,6 +247,14 @@ inline Page ExpectedShowPage(pc::Machine& machine, int page, const std::vector<s
   for (int x = 1; x <= 319; ++x) at(x, 13) = at(x, 199) = 250;
   for (int y = 13; y <= 199; ++y) at(1, y) = at(319, y) = 250;
   PutText(machine, pixels, 260, 191, 220, "MARVOKS");
+  return pixels;
+}
+
+// A display page as the show leaves it: the picture page, the text band as each line of
+// `lines` in turn left it, and the six bobs at `places`, each in its art's own colours.
+inline Page ExpectedShowPage(pc::Machine& machine, const std::vector<std::string>& lines, const BobPlaces& places) {
+  Page pixels = ExpectedPicturePage(machine);
+  auto at = [&pixels](int x, int y) -> uint8_t& { return pixels[y * PageColumns + x]; };
   for (const std::string& line : lines) {
     for (int y = 1; y <= 8; ++y)
       for (int x = 1; x <= 319; ++x) at(x, y) = 20;
@@ -237,10 +266,52 @@ inline Page ExpectedShowPage(pc::Machine& machine, int page, const std::vector<s
     for (int r = 0; r < ArtRows; ++r)
       for (int j = 0; j < ArtColumns; ++j) {
         const char ch = static_cast<char>(art.bytes[r * ArtRowBytes + 1 + j]);
-        if (ch != ' ') at(Bobs[i]->x[page] + j, Bobs[i]->y[page] + r) = static_cast<uint8_t>(look.colourBase + ch - look.firstChar);
+        if (ch != ' ') at(places.x[i] + j, places.y[i] + r) = static_cast<uint8_t>(look.colourBase + ch - look.firstChar);
       }
   }
   return pixels;
+}
+// The same with the bobs where they stand on `page` now.
+inline Page ExpectedShowPage(pc::Machine& machine, int page, const std::vector<std::string>& lines) {
+  return ExpectedShowPage(machine, lines, PlacesOn(page));
+}
+
+// The 320x200 view from display start `start` without panning, over display memory that holds
+// `page0` and `page1`: a row is 80 bytes of each plane, the pages lie 16384 bytes apart, and the
+// 64 bytes behind a page's 204 rows are taken as cleared.
+inline Page ViewAt(uint16_t start, const Page& page0, const Page& page1) {
+  Page view(200 * PageColumns);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < PageColumns; ++x) {
+      const int address = start + 80 * y + x / 4;
+      const int offset = address % 16384;
+      const int row = offset / 80;
+      const int column = 4 * (offset % 80) + x % 4;
+      const Page& page = address < 16384 ? page0 : page1;
+      view[y * PageColumns + x] = row < PageRows ? page[row * PageColumns + column] : 0;
+    }
+  return view;
+}
+// A frame of 320x200 that shows `expected`, or the first pixel where it does not.
+inline ::testing::AssertionResult ShowsView(const pc::Frame& frame, const Page& expected) {
+  if (frame.width != PageColumns || frame.height != 200) return ::testing::AssertionFailure() << "not a 320x200 frame";
+  int wrong = 0;
+  std::ostringstream first;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < PageColumns; ++x)
+      if (frame.at(x, y) != expected[y * PageColumns + x] && wrong++ == 0) {
+        first << "(" << x << ", " << y << ") is " << int(frame.at(x, y)) << ", not " << int(expected[y * PageColumns + x]);
+      }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "frame " << frame.number << ": " << wrong << " pixels differ, first " << first.str();
+}
+// True when every pixel of the frame shows red, green and blue 0.
+inline bool IsBlack(const pc::Frame& frame) {
+  for (const uint8_t index : frame.pixels) {
+    const pc::DacColour& colour = frame.palette[index];
+    if (colour.red != 0 || colour.green != 0 || colour.blue != 0) return false;
+  }
+  return true;
 }
 
 // Keys as the keyboard interrupt stores them.

@@ -27,6 +27,7 @@ inline std::vector<Rgb> TestPalette() {
   for (int k = 0; k < SkyShades; ++k)
     palette[SkyFirst + k] = {static_cast<uint8_t>(10 + 6 * k), static_cast<uint8_t>(20 + 8 * k), static_cast<uint8_t>(80 + 14 * k)};
   palette[0] = {16, 16, 48};         // cleared display memory: the band's surroundings
+  palette[20] = {200, 60, 160};      // the band's register, lit here so that its blackout shows
   palette[HillColour] = {30, 90, 40};
   palette[HillTopColour] = {90, 160, 70};
   palette[250] = {240, 240, 240};    // the frame
