@@ -109,6 +109,36 @@ class FrameCatcher : public pc::FrameObserver {
   std::vector<pc::Frame> frames;
 };
 
+// The panning goes out inside the retrace whose start takes over the step's start address: when
+// that retrace begins the Attribute Controller still holds the step before's panning, and when
+// it ends and its frame is composed, the step's own. Frames alone cannot tell, since a panning
+// written in the display period would also be in place at the next retrace's end.
+class PanningWatch : public pc::FrameObserver {
+ public:
+  explicit PanningWatch(const pc::Machine& machine) : machine_(machine) {}
+  void OnRetraceStart(uint64_t) override { at_start.push_back(machine_.vga.attribute.pel_panning); }
+  bool WantsFrame(uint64_t) const override { return true; }
+  void OnFrame(const pc::Frame&) override { at_end.push_back(machine_.vga.attribute.pel_panning); }
+  std::vector<uint8_t> at_start, at_end;
+
+ private:
+  const pc::Machine& machine_;
+};
+
+TEST_F(HardwareScrolling, WritesThePanningInsideTheRetraceThatTakesOverTheStart) {
+  ScrollTo(0, 0);
+  PanningWatch watch(machine);
+  machine.vga.AddObserver(&watch);
+  for (uint16_t x = 1; x <= 9; ++x) ScrollTo(x, 0);
+  WaitRetraceEnd();
+  machine.vga.RemoveObserver(&watch);
+
+  // Retrace k (from 1) is step k's: it begins with step k - 1's panning and ends with step k's.
+  const std::vector<uint8_t> pans = {0, 2, 4, 6, 0, 2, 4, 6, 0, 2};   // steps 0..9: (x mod 4) * 2
+  EXPECT_EQ(watch.at_start, std::vector<uint8_t>(pans.begin(), pans.end() - 1));
+  EXPECT_EQ(watch.at_end, pans) << "the frame before the first step, then one per step";
+}
+
 // Page 0 pixel (x, y) holds (x + 3 * y) mod 256, page 1 pixel (x, y) holds (5 * x + 7 * y + 100)
 // mod 256; the 64 bytes after page 0's row 204 pixel 255 are page 1's first.
 uint8_t Page0Colour(int x, int y) { return static_cast<uint8_t>(x + 3 * y); }
