@@ -1,5 +1,5 @@
-// The character art: its stored layout, the characters of each block and their roles, and
-// where the letters and caption words lie in their blocks.
+// The character art: every block as the image builder reads it, the characters of each block and
+// their roles, and where the letters and caption words lie in their blocks.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -29,10 +29,27 @@ bool IsBody(const BlockRoles& roles, int r, int j) {
   return roles.bodies.find(ArtChar(ArtTable[roles.block], r, j)) != std::string::npos;
 }
 
-TEST(ArtTable, StoresEveryRowAsAShortStringOf32Characters) {
-  for (int block = 0; block < ArtImageCount; ++block)
-    for (int r = 0; r < ArtRows; ++r)
-      EXPECT_EQ(ArtTable[block].bytes[r * ArtRowBytes], 32) << "block " << block << " row " << r;
+// Built as the show builds them, every block gives an image of 36-column blocks (32 + 3, to a
+// multiple of 4) whose first copy holds the block's 32 x 20 characters and nothing beside them.
+// Colour base 0 from character 0 makes each pixel the code of its character.
+class ArtImages : public BobsTest {};
+
+TEST_F(ArtImages, EveryBlockBuildsIntoAWholeImageOf32By20Characters) {
+  for (int block = 0; block < ArtImageCount; ++block) {
+    SCOPED_TRACE(testing::Message() << "block " << block);
+    const auto top = static_cast<int16_t>(ArtRows * block);
+    const BobImage* image = BuildImage(ArtTable[block].bytes, ArtRows, 2, top, 0, 0);
+
+    EXPECT_EQ(image->width, 36);
+    EXPECT_EQ(image->rows, ArtRows);
+    for (int r = 0; r < ArtRows; ++r) {
+      for (int c = 0; c < 36; ++c) {
+        const char ch = c < ArtColumns ? ArtChar(ArtTable[block], r, c) : ' ';
+        ASSERT_NE(ch, '\0') << "row " << r << " column " << c;
+        ASSERT_EQ(PixelAt(2, c, top + r), ch == ' ' ? NoPixel : static_cast<uint8_t>(ch)) << "row " << r << " column " << c;
+      }
+    }
+  }
 }
 
 // The edge line lies just outside the stroke: above it, right of it and at the corner between,
