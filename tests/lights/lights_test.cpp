@@ -148,15 +148,23 @@ TEST_F(KeyboardLights, ALockTheUserSwitchesKeepsItsStateUntilAStepTouchesIt) {
   EXPECT_EQ(Leds(), pc::CapsLockLed);
 }
 
-TEST_F(KeyboardLights, AStepOutsideTheChaseStartsItAgainAtStepOne) {
-  LightsOff(AllLocks);
-  for (const int16_t stray : {int16_t{-1}, int16_t{4}, int16_t{200}}) {
+// Whatever a caller left in LedStep, the chase runs its own four steps from Num Lock on, one
+// light at a time, and leaves the shift, Ctrl, Alt and Insert bits as they were.
+TEST_F(KeyboardLights, AChaseFromAStrayStepRunsItsFourStepsFromNumLockOn) {
+  for (const int16_t stray : {int16_t{-1}, int16_t{4}, int16_t{5}, int16_t{200}, int16_t{-32768}}) {
     SCOPED_TRACE(stray);
+    SetFlagsBehindTheLights(0x8F);
+    LightsOff(AllLocks);
     LedTimer = 29;
     LedStep = stray;
-    ChaseLights();
-    EXPECT_EQ(Leds(), pc::NumLockLed);
-    EXPECT_EQ(LedStep, 1);
+    size_t next = 0;
+    uint8_t lit = 0;
+    for (int call = 1; call <= 160; ++call) {
+      ChaseLights();
+      if (next < std::size(kChaseSteps) && call == kChaseSteps[next].call) lit = kChaseSteps[next++].leds;
+      ASSERT_EQ(Leds(), lit) << "after call " << call;
+      ASSERT_EQ(Flags(), 0x8F | LockBitsOf(lit)) << "after call " << call;
+    }
   }
 }
 
