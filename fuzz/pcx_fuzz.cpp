@@ -42,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc::Machine machine(kaax_fuzz::QuietMachine());
   kaax_fuzz::Expect(pc::RunProgram(machine, LoadAtTheCorner) == 0, "the loader ended a file kaaxtool accepts");
 
-  const auto& planes = machine.vga.planes.plane;
+  const pc::vga::Planes& planes = machine.vga.planes;
   for (uint32_t y = 0; y < ScreenHeight; ++y) {
     for (uint32_t x = 0; x < ScreenWidth; ++x) {
-      const uint8_t drawn = planes[x & 3][RowBytes * y + (x >> 2)];
+      const uint8_t drawn = planes.Byte(x & 3, RowBytes * y + (x >> 2));
       const uint8_t decoded =
           x < picture.width && y < picture.height ? picture.pixels[static_cast<size_t>(y) * picture.width + x] : 0;
       if (drawn != decoded) {

@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Only the screen of page 0 may change: its 200 rows, nothing below them, no other page.
   static const std::array<uint8_t, PlaneBytes> untouched{};
-  for (const auto& plane : machine.vga.planes.plane) {
+  for (int p = 0; p < 4; ++p) {
+    const pc::vga::PlaneBytes plane = machine.vga.planes.CopyPlane(p);
     constexpr size_t ScreenEnd = ScreenRows * RowBytes;
     kaax_fuzz::Expect(std::memcmp(plane.data() + ScreenEnd, untouched.data(), PlaneBytes - ScreenEnd) == 0,
                       "a pixel landed outside page 0's screen");

@@ -41,7 +41,7 @@ class BobTest : public BobsTest {
   }
   void ScribbleOnSlot() {
     for (int r = 0; r < 20; ++r)
-      for (int c = 0; c < 72; ++c) PixelAt(3, SlotX + c, SlotY + r) = 253;
+      for (int c = 0; c < 72; ++c) SetPixelAt(3, SlotX + c, SlotY + r, 253);
   }
 
   BobImage* image = nullptr;

@@ -37,8 +37,12 @@ class BobsTest : public MachineTest {
  protected:
   void SetUp() override { InitUnchained(); }
 
-  uint8_t& PixelAt(int page, int x, int y) {
-    return machine.vga.planes.plane[x & 3][static_cast<uint16_t>(page * PageBytes + RowBytes * y + (x >> 2))];
+  static uint16_t PixelOffset(int page, int x, int y) {
+    return static_cast<uint16_t>(page * PageBytes + RowBytes * y + (x >> 2));
+  }
+  uint8_t PixelAt(int page, int x, int y) const { return machine.vga.planes.Byte(x & 3, PixelOffset(page, x, y)); }
+  void SetPixelAt(int page, int x, int y, uint8_t colour) {
+    machine.vga.planes.SetByte(x & 3, PixelOffset(page, x, y), colour);
   }
 
   using Page = std::vector<uint8_t>;   // PageRows x PageColumns colour indices
@@ -50,7 +54,7 @@ class BobsTest : public MachineTest {
   }
   void WritePage(int page, const Page& pixels) {
     for (int y = 0; y < PageRows; ++y)
-      for (int x = 0; x < PageColumns; ++x) PixelAt(page, x, y) = pixels[y * PageColumns + x];
+      for (int x = 0; x < PageColumns; ++x) SetPixelAt(page, x, y, pixels[y * PageColumns + x]);
   }
   // A background in which every pixel differs from its neighbours and from the other page's.
   static Page Pattern(int page) {

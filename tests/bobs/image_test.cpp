@@ -24,10 +24,10 @@ class BuildImageTest : public BobsTest {
 // the 144 x 20 area is NoPixel, and the rows around the area keep what they held.
 TEST_F(BuildImageTest, DrawsFourCopiesEachShiftedIntoItsOwnBlock) {
   for (int x = 0; x < PageColumns; ++x) {
-    PixelAt(2, x, 39) = 7;
-    PixelAt(2, x, 60) = 7;
+    SetPixelAt(2, x, 39, 7);
+    SetPixelAt(2, x, 60, 7);
   }
-  for (int x = 144; x < PageColumns; ++x) PixelAt(2, x, 45) = 7;
+  for (int x = 144; x < PageColumns; ++x) SetPixelAt(2, x, 45, 7);
   SetDrawPage(0);
 
   const BobImage* image = BuildImage(ArtTable[1].bytes, 20, 2, 40, 'A', 150);

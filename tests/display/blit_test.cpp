@@ -18,10 +18,14 @@ class LatchBlitter : public DisplayTest {
   // Every plane byte distinct from its neighbours and from the other planes' byte beside it.
   void FillPlanes() {
     for (int p = 0; p < 4; ++p) {
-      for (uint32_t o = 0; o < pc::vga::PlaneSize; ++o) PlaneByte(p, o) = static_cast<uint8_t>(o * 7 + o / 251 + p * 61);
+      for (uint32_t o = 0; o < pc::vga::PlaneSize; ++o) SetPlaneByte(p, o, static_cast<uint8_t>(o * 7 + o / 251 + p * 61));
     }
   }
-  const Planes& planes() const { return machine.vga.planes.plane; }
+  Planes planes() const {
+    Planes all;
+    for (int p = 0; p < 4; ++p) all[p] = machine.vga.planes.CopyPlane(p);
+    return all;
+  }
 };
 
 // The byte of a page's pixel within its plane; every case here stays inside the window.
@@ -64,11 +68,12 @@ TEST_F(LatchBlitter, PlainCopyMovesWholeGroupsOfAllFourPlanesAndNothingElse) {
             PixelOf(before, c.srcPage, c.srcGroupX + x, c.srcY + row);
       }
     }
+    const Planes after = planes();
     int changedBytes = 0, wrongBytes = 0;
     for (int p = 0; p < 4; ++p) {
       for (uint32_t o = 0; o < pc::vga::PlaneSize; ++o) {
-        changedBytes += planes()[p][o] != before[p][o];
-        wrongBytes += planes()[p][o] != expected[p][o];
+        changedBytes += after[p][o] != before[p][o];
+        wrongBytes += after[p][o] != expected[p][o];
       }
     }
     EXPECT_EQ(wrongBytes, 0);
@@ -125,6 +130,7 @@ TEST_F(LatchBlitter, MaskedCopyTakesOneNibbleAGroupCarriedAcrossRows) {
     // The stream alone in its own block: a read past its end would be caught by the sanitizers.
     const std::vector<uint8_t> stream = c.stream;
     Blit(3, 20, 5, 1, 200, 100, c.width, c.height, stream.data());
+    const Planes after = planes();
 
     int wrong = 0;
     for (int row = 0; row < c.height; ++row) {
@@ -133,7 +139,7 @@ TEST_F(LatchBlitter, MaskedCopyTakesOneNibbleAGroupCarriedAcrossRows) {
           const int x = 200 + 4 * group + p, y = 100 + row;
           const bool written = (c.planesWritten[row][group] >> p) & 1;
           const uint8_t want = written ? PixelOf(before, 3, 20 + 4 * group + p, 5 + row) : PixelOf(before, 1, x, y);
-          wrong += PixelOf(planes(), 1, x, y) != want;
+          wrong += PixelOf(after, 1, x, y) != want;
         }
       }
     }
@@ -149,7 +155,7 @@ TEST_F(LatchBlitter, AnAllOnesMaskGivesThePlainCopy) {
   const Planes start = planes();
   Blit(2, 72, 0, 0, 6, 60, 36, 20, ones.data());
   const Planes masked = planes();
-  machine.vga.planes.plane = start;
+  for (int p = 0; p < 4; ++p) machine.vga.planes.SetPlane(p, start[p]);
   Blit(2, 72, 0, 0, 6, 60, 36, 20, nullptr);
   EXPECT_TRUE(planes() == masked);
   EXPECT_FALSE(masked == start);

@@ -24,12 +24,12 @@ class UnchainedDisplay : public DisplayTest {};
 TEST(InitUnchained, ClearsEveryByteOfAllFourPlanesAndEveryPixelOfEveryPage) {
   pc::Machine machine;
   pc::ContractBinding binding(machine);
-  for (auto& plane : machine.vga.planes.plane) plane.fill(0xA5);
+  machine.vga.planes.Fill(0xA5);
 
   InitUnchained();
 
   for (int p = 0; p < 4; ++p) {
-    const auto& plane = machine.vga.planes.plane[p];
+    const pc::vga::PlaneBytes plane = machine.vga.planes.CopyPlane(p);
     EXPECT_EQ(std::count(plane.begin(), plane.end(), 0), static_cast<long>(plane.size())) << "plane " << p;
   }
   for (uint16_t page = 0; page < 4; ++page) {
@@ -50,16 +50,16 @@ TEST(InitUnchained, TurnsChainFourAddressingIntoByteAddressingOfEveryPlane) {
   platform::Registers regs{};
   regs.ax = SetMode13h;
   platform::Interrupt(VideoBios, regs);
-  const auto& planes = machine.vga.planes.plane;
+  const pc::vga::Planes& planes = machine.vga.planes;
 
   platform::PokeByte(VideoSegment, 5, 0x77);
-  EXPECT_EQ(planes[1][4], 0x77) << "chain 4: address 5 is plane 1, group 1";
-  EXPECT_EQ(planes[0][5], 0x00);
+  EXPECT_EQ(planes.Byte(1, 4), 0x77) << "chain 4: address 5 is plane 1, group 1";
+  EXPECT_EQ(planes.Byte(0, 5), 0x00);
 
   InitUnchained();
   platform::PokeByte(VideoSegment, 5, 0x77);
-  for (int p = 0; p < 4; ++p) EXPECT_EQ(planes[p][5], 0x77) << "plane " << p;
-  EXPECT_EQ(planes[1][4], 0x00) << "cleared";
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(planes.Byte(p, 5), 0x77) << "plane " << p;
+  EXPECT_EQ(planes.Byte(1, 4), 0x00) << "cleared";
 }
 
 // Each change is a read-modify-write of one bit: the rest of each register is mode 13h's.
@@ -127,8 +127,8 @@ TEST_F(UnchainedDisplay, PutPixelWritesOnlyItsPlaneByteAndGetPixelReadsItBack) {
   for (const PixelCase& c : kPixelCases) {
     SCOPED_TRACE(testing::Message() << "page " << c.page << " (" << c.x << ", " << c.y << ")");
     // The other planes' bytes at the same address hold something to lose.
-    for (int p = 0; p < 4; ++p) PlaneByte(p, c.offset) = static_cast<uint8_t>(0x11 * (p + 1));
-    for (int p = 0; p < 4; ++p) before[p] = machine.vga.planes.plane[p];
+    for (int p = 0; p < 4; ++p) SetPlaneByte(p, c.offset, static_cast<uint8_t>(0x11 * (p + 1)));
+    for (int p = 0; p < 4; ++p) before[p] = machine.vga.planes.CopyPlane(p);
     const int plane = c.plane < 0 ? c.x & 3 : c.plane;
     const uint8_t colour = static_cast<uint8_t>(0xC0 + plane);
 
@@ -139,7 +139,7 @@ TEST_F(UnchainedDisplay, PutPixelWritesOnlyItsPlaneByteAndGetPixelReadsItBack) {
     for (int p = 0; p < 4; ++p) {
       auto expected = before[p];
       if (p == c.plane) expected[c.offset] = colour;
-      EXPECT_TRUE(machine.vga.planes.plane[p] == expected) << "plane " << p;
+      EXPECT_TRUE(machine.vga.planes.CopyPlane(p) == expected) << "plane " << p;
     }
     // Past the window the bus is empty: nothing there answers with a pixel.
     EXPECT_EQ(GetPixel(c.x, c.y), c.plane < 0 ? 0xFF : colour);
@@ -148,7 +148,7 @@ TEST_F(UnchainedDisplay, PutPixelWritesOnlyItsPlaneByteAndGetPixelReadsItBack) {
 }
 
 TEST_F(UnchainedDisplay, GetPixelReadsEachPlaneOfAByteOnItsOwn) {
-  for (int p = 0; p < 4; ++p) PlaneByte(p, 80 * 10 + 3) = static_cast<uint8_t>(10 + p);
+  for (int p = 0; p < 4; ++p) SetPlaneByte(p, 80 * 10 + 3, static_cast<uint8_t>(10 + p));
   for (int16_t x = 12; x < 16; ++x) EXPECT_EQ(GetPixel(x, 10), 10 + (x - 12));
 }
 
@@ -314,7 +314,7 @@ TEST_F(UnchainedDisplay, ScreenOffDarkensTheFrameAndScreenOnBringsItBack) {
   pc::Frame dark = ComposeNow();
   EXPECT_EQ(dark.palette[7].red, 0);
   EXPECT_EQ(dark.palette[7].green, 0);
-  EXPECT_EQ(machine.vga.planes.plane[2][80 * 10 + 2], 7) << "memory untouched";
+  EXPECT_EQ(machine.vga.planes.Byte(2, 80 * 10 + 2), 7) << "memory untouched";
   EXPECT_EQ(machine.vga.dac.colours[7].red, 63) << "colour registers untouched";
 
   ScreenOn();
@@ -338,7 +338,7 @@ class FrameCatcher : public pc::FrameObserver {
 TEST_F(UnchainedDisplay, FramesShowThePlanesFourPixelsAByteFromThePageOnDisplay) {
   for (int p = 0; p < 4; ++p) {
     for (uint32_t o = 0; o < pc::vga::PlaneSize; ++o) {
-      PlaneByte(p, o) = static_cast<uint8_t>(4 * o + p + 64 * (o / 16384));
+      SetPlaneByte(p, o, static_cast<uint8_t>(4 * o + p + 64 * (o / 16384)));
     }
   }
   // The frame composed at the end of the retrace a wait returns at shows the page put on

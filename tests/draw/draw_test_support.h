@@ -18,14 +18,14 @@ class DrawTest : public MachineTest {
   DrawTest() { InitUnchained(); }
 
   uint8_t Pixel(int x, int y) {
-    return machine.vga.planes.plane[x & 3][static_cast<uint16_t>(RowBytes * y + (x >> 2))];
+    return machine.vga.planes.Byte(x & 3, static_cast<uint16_t>(RowBytes * y + (x >> 2)));
   }
   // Every pixel of all four pages that is not colour 0, named as if the page 0 rows went on.
   std::set<Point> Written() {
     std::set<Point> points;
     for (int plane = 0; plane < 4; ++plane) {
       for (uint32_t offset = 0; offset < 0x10000; ++offset) {
-        if (machine.vga.planes.plane[plane][offset] != 0) {
+        if (machine.vga.planes.Byte(plane, offset) != 0) {
           points.insert({static_cast<int>(offset % RowBytes) * 4 + plane,
                          static_cast<int>(offset / RowBytes)});
         }
@@ -34,7 +34,7 @@ class DrawTest : public MachineTest {
     return points;
   }
   void ClearPlanes() {
-    for (auto& plane : machine.vga.planes.plane) plane.fill(0);
+    machine.vga.planes.Fill(0);
   }
 };
 

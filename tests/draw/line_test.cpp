@@ -70,7 +70,7 @@ TEST_F(DrawLineTest, DrawsOnTheSelectedPageOnly) {
   // Page 2 starts 16384 bytes in: 204.8 rows of page 0's numbering.
   for (const Point& p : std::vector<Point>{{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}) {
     const auto offset = static_cast<uint16_t>(2 * PageBytes + RowBytes * p.second + p.first / 4);
-    EXPECT_EQ(machine.vga.planes.plane[p.first & 3][offset], 9);
+    EXPECT_EQ(machine.vga.planes.Byte(p.first & 3, offset), 9);
   }
   EXPECT_EQ(Written().size(), 5u);
 }

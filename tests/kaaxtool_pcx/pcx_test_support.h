@@ -175,15 +175,15 @@ inline Drawn DrawWithIntro(const std::vector<uint8_t>& file, uint32_t width, uin
 
   Drawn drawn;
   for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) drawn.pixels.push_back(machine.vga.planes.plane[x & 3][80 * y + x / 4]);
+    for (uint32_t x = 0; x < width; ++x) drawn.pixels.push_back(machine.vga.planes.Byte(x & 3, 80 * y + x / 4));
   }
   for (size_t i = 0; i < 256; ++i) {
     const pc::DacColour& c = machine.vga.dac.colours[i];
     drawn.palette[i] = {kaaxtool::WidenDacLevel(c.red), kaaxtool::WidenDacLevel(c.green),
                         kaaxtool::WidenDacLevel(c.blue)};
   }
-  for (const auto& plane : machine.vga.planes.plane) {
-    for (uint8_t byte : plane) drawn.pixels_written += byte != 0;
+  for (int plane = 0; plane < 4; ++plane) {
+    for (uint8_t byte : machine.vga.planes.CopyPlane(plane)) drawn.pixels_written += byte != 0;
   }
   return drawn;
 }

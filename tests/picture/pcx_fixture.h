@@ -93,13 +93,13 @@ class PictureTest : protected TempFolder, public MachineTest {
   }
 
   uint8_t Pixel(int page, int x, int y) {
-    return machine.vga.planes.plane[x & 3][static_cast<uint16_t>(page * PageBytes + RowBytes * y + (x >> 2))];
+    return machine.vga.planes.Byte(x & 3, static_cast<uint16_t>(page * PageBytes + RowBytes * y + (x >> 2)));
   }
   // The number of bytes of all four planes that are not colour 0.
   size_t WrittenCount() {
     size_t count = 0;
-    for (const auto& plane : machine.vga.planes.plane)
-      for (uint8_t byte : plane) count += byte != 0;
+    for (int p = 0; p < 4; ++p)
+      for (uint8_t byte : machine.vga.planes.CopyPlane(p)) count += byte != 0;
     return count;
   }
 };

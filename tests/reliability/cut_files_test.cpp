@@ -49,7 +49,8 @@ class CutFilesTest : public ScratchFolder {
     options.error_output = &reports;
     pc::Machine machine(options);
     Loaded loaded{pc::RunProgram(machine, LoadAsTheShowDoes), {}, true, machine.vga.dac.colours};
-    for (const auto& plane : machine.vga.planes.plane) {
+    for (int p = 0; p < 4; ++p) {
+      const pc::vga::PlaneBytes plane = machine.vga.planes.CopyPlane(p);
       loaded.screen.insert(loaded.screen.end(), plane.begin(), plane.begin() + ScreenBytes);
       for (size_t at = ScreenBytes; at < plane.size(); ++at) loaded.outside_untouched &= plane[at] == 0;
     }

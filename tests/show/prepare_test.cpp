@@ -126,7 +126,7 @@ TEST(ShowPreparation, StartsAPage1RowThatWouldLieAbovePage1AtRow0) {
   }
   for (int plane = 0; plane < 4; ++plane)
     for (uint32_t offset = 16000; offset < 16384; ++offset)
-      ASSERT_EQ(run.machine().vga.planes.plane[plane][offset], 0) << "plane " << plane << " byte " << offset;
+      ASSERT_EQ(run.machine().vga.planes.Byte(plane, offset), 0) << "plane " << plane << " byte " << offset;
   EXPECT_EQ(ReadPage(run.machine(), 1), ExpectedShowPage(run.machine(), 1, {}));
 }
 

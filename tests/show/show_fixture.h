@@ -187,7 +187,7 @@ constexpr int PageRows = 204;
 using Page = std::vector<uint8_t>;   // PageRows x PageColumns colour indices, row by row
 
 inline uint8_t PagePixel(pc::Machine& machine, int page, int x, int y) {
-  return machine.vga.planes.plane[x & 3][static_cast<uint16_t>(page * 16384 + 80 * y + (x >> 2))];
+  return machine.vga.planes.Byte(x & 3, static_cast<uint16_t>(page * 16384 + 80 * y + (x >> 2)));
 }
 inline Page ReadPage(pc::Machine& machine, int page) {
   Page pixels(PageRows * PageColumns);

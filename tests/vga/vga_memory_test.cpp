@@ -20,9 +20,14 @@ class VgaMemory : public MachineTest {
  protected:
   VgaMemory() {
     SetPlanarMemory();
-    for (auto& plane : machine.vga.planes.plane) plane.fill(0);   // whatever the mode set left
+    machine.vga.planes.Fill(0);   // whatever the mode set left
   }
-  std::array<uint8_t, 0x10000>& Plane(int p) { return machine.vga.planes.plane[p]; }
+  uint8_t Byte(int p, uint32_t offset) const { return machine.vga.planes.Byte(p, offset); }
+  void SetByte(int p, uint32_t offset, uint8_t value) { machine.vga.planes.SetByte(p, offset, value); }
+  std::array<uint8_t, 4> Latches() const {
+    const pc::vga::Planes& planes = machine.vga.planes;
+    return {planes.Latch(0), planes.Latch(1), planes.Latch(2), planes.Latch(3)};
+  }
 };
 
 struct WriteCase {
@@ -64,7 +69,7 @@ TEST_F(VgaMemory, EachWriteModeGivesThePlaneBytesOfItsCase) {
   for (const WriteCase& c : kWriteCases) {
     SCOPED_TRACE(c.what);
     constexpr uint16_t address = 0x1234;
-    for (int p = 0; p < 4; ++p) Plane(p)[address] = c.before[p];
+    for (int p = 0; p < 4; ++p) SetByte(p, address, c.before[p]);
     WriteIndexed(0x3CE, 0x05, 0x00);
     PeekByte(Window, address);                           // loads the latches
     WriteIndexed(0x3CE, 0x05, c.mode);
@@ -74,37 +79,37 @@ TEST_F(VgaMemory, EachWriteModeGivesThePlaneBytesOfItsCase) {
     WriteIndexed(0x3CE, 0x08, c.bit_mask);
     WriteIndexed(0x3C4, 0x02, c.map_mask);
     PokeByte(Window, address, c.written);
-    for (int p = 0; p < 4; ++p) EXPECT_EQ(Plane(p)[address], c.after[p]) << "plane " << p;
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(Byte(p, address), c.after[p]) << "plane " << p;
   }
 }
 
 TEST_F(VgaMemory, WriteMode1CopiesTheLatchesOfTheLastReadToAnotherAddress) {
-  for (int p = 0; p < 4; ++p) Plane(p)[100] = static_cast<uint8_t>(0x10 + p);
+  for (int p = 0; p < 4; ++p) SetByte(p, 100, static_cast<uint8_t>(0x10 + p));
   WriteIndexed(0x3CE, 0x05, 0x41);
   PeekByte(Window, 100);
   PokeByte(Window, 200, 0);
   PokeByte(Window, 201, 0);
   for (int p = 0; p < 4; ++p) {
-    EXPECT_EQ(Plane(p)[200], 0x10 + p);
-    EXPECT_EQ(Plane(p)[201], 0x10 + p) << "the latches hold until the next read";
+    EXPECT_EQ(Byte(p, 200), 0x10 + p);
+    EXPECT_EQ(Byte(p, 201), 0x10 + p) << "the latches hold until the next read";
   }
 }
 
 TEST_F(VgaMemory, ReadMode0ReturnsTheSelectedPlaneAndEveryReadLoadsAllLatches) {
-  for (int p = 0; p < 4; ++p) Plane(p)[7] = static_cast<uint8_t>(0xA0 + p);
+  for (int p = 0; p < 4; ++p) SetByte(p, 7, static_cast<uint8_t>(0xA0 + p));
   for (uint8_t p = 0; p < 4; ++p) {
     WriteIndexed(0x3CE, 0x04, p);
     EXPECT_EQ(PeekByte(Window, 7), 0xA0 + p);
   }
-  EXPECT_EQ(machine.vga.planes.latch, (std::array<uint8_t, 4>{0xA0, 0xA1, 0xA2, 0xA3}));
+  EXPECT_EQ(Latches(), (std::array<uint8_t, 4>{0xA0, 0xA1, 0xA2, 0xA3}));
 }
 
 TEST_F(VgaMemory, ReadMode1MarksThePixelsOfTheCompareColourInTheCaredPlanes) {
   // Pixels (bit 7 leftmost) of colours 0..7 across planes 0-2, plane 3 all ones.
-  Plane(0)[0] = 0x55;
-  Plane(1)[0] = 0x33;
-  Plane(2)[0] = 0x0F;
-  Plane(3)[0] = 0xFF;
+  SetByte(0, 0, 0x55);
+  SetByte(1, 0, 0x33);
+  SetByte(2, 0, 0x0F);
+  SetByte(3, 0, 0xFF);
   WriteIndexed(0x3CE, 0x05, 0x08);
   WriteIndexed(0x3CE, 0x02, 0x0D);            // colour 13: planes 0, 2, 3 set, plane 1 clear
   WriteIndexed(0x3CE, 0x07, 0x0F);
@@ -118,16 +123,16 @@ TEST_F(VgaMemory, ReadMode1MarksThePixelsOfTheCompareColourInTheCaredPlanes) {
 TEST_F(VgaMemory, Chain4PicksThePlaneByTheLowAddressBitsAndPlanarModeByTheMapMask) {
   WriteIndexed(0x3C4, 0x04, 0x0E);            // chain 4
   for (uint16_t a = 0; a < 8; ++a) PokeByte(Window, a, static_cast<uint8_t>(a + 1));
-  EXPECT_EQ(Plane(0)[0], 1);
-  EXPECT_EQ(Plane(3)[0], 4);
-  EXPECT_EQ(Plane(1)[4], 6);
+  EXPECT_EQ(Byte(0, 0), 1);
+  EXPECT_EQ(Byte(3, 0), 4);
+  EXPECT_EQ(Byte(1, 4), 6);
   EXPECT_EQ(PeekByte(Window, 6), 7) << "reads follow the same plane choice";
 
   WriteIndexed(0x3C4, 0x04, 0x06);            // unchained: the address is the plane byte
   WriteIndexed(0x3C4, 0x02, 0x04);
   PokeByte(Window, 5, 0x99);
-  EXPECT_EQ(Plane(2)[5], 0x99);
-  EXPECT_EQ(Plane(1)[5], 0) << "planes outside the map mask keep their byte";
+  EXPECT_EQ(Byte(2, 5), 0x99);
+  EXPECT_EQ(Byte(1, 5), 0) << "planes outside the map mask keep their byte";
 }
 
 TEST_F(VgaMemory, OddEvenSendsEvenAddressesToPlane0AndOddToPlane1InTheTextWindow) {
@@ -137,8 +142,8 @@ TEST_F(VgaMemory, OddEvenSendsEvenAddressesToPlane0AndOddToPlane1InTheTextWindow
   WriteIndexed(0x3CE, 0x06, 0x0E);            // B800h, chain odd/even, text
   PokeByte(0xB800, 10, 'A');
   PokeByte(0xB800, 11, 0x1F);
-  EXPECT_EQ(Plane(0)[10], 'A');
-  EXPECT_EQ(Plane(1)[10], 0x1F);
+  EXPECT_EQ(Byte(0, 10), 'A');
+  EXPECT_EQ(Byte(1, 10), 0x1F);
   EXPECT_EQ(PeekByte(0xB800, 11), 0x1F);
   EXPECT_EQ(PeekByte(0xA000, 0), 0xFF) << "A000h lies outside the B800h window: open bus";
 }
@@ -148,7 +153,7 @@ TEST_F(VgaMemory, SegmentOffsetWrapsInsideTheSegmentAndLinearAddressesAliasTheWi
   EXPECT_EQ(platform::PeekByte(0x1000, 0xFFFF), 0xEF);
   EXPECT_EQ(platform::PeekByte(0x1000, 0x0000), 0xBE) << "the high byte wraps to offset 0";
   PokeByte(0xA400, 0x0001, 0x42);             // A400:0001 is A000:4001
-  EXPECT_EQ(Plane(0)[0x4001], 0x42);
+  EXPECT_EQ(Byte(0, 0x4001), 0x42);
   PokeByte(0xFFFF, 0x0010, 0x77);             // 1 MiB wraps to linear 0
   EXPECT_EQ(platform::PeekByte(0x0000, 0x0000), 0x77);
 }

@@ -31,7 +31,7 @@ class VgaScanout : public MachineTest {
     OutPort(0x3C0, 0x20);                  // palette address source: display on
     machine.vga.RestartFrame();
     for (int p = 0; p < 4; ++p) {
-      for (uint32_t a = 0; a < 0x10000; ++a) machine.vga.planes.plane[p][a] = Pattern(p, a);
+      for (uint32_t a = 0; a < 0x10000; ++a) machine.vga.planes.SetByte(p, a, Pattern(p, a));
     }
   }
   static uint8_t Pattern(int plane, uint32_t address) {
@@ -128,11 +128,11 @@ TEST_F(VgaScanout, TextFrameDrawsGlyphsFromPlane2InTheAttributeColours) {
   OutPort(0x3C0, 0x00);                       // alphanumeric, no blink, no line graphics
   OutPort(0x3C0, 0x20);
   machine.vga.RestartFrame();
-  auto& planes = machine.vga.planes.plane;
-  planes[0].fill(0);
-  planes[1].fill(0);
-  planes[2].fill(0);
-  planes[2][0x41 * 32 + 3] = 0x81;            // glyph 'A', line 3: leftmost and rightmost dot
+  pc::vga::Planes& planes = machine.vga.planes;
+  planes.FillPlane(0, 0);
+  planes.FillPlane(1, 0);
+  planes.FillPlane(2, 0);
+  planes.SetByte(2, 0x41 * 32 + 3, 0x81);            // glyph 'A', line 3: leftmost and rightmost dot
   platform::PokeByte(0xB800, 2, 0x41);        // column 1
   platform::PokeByte(0xB800, 3, 0x1E);        // yellow on blue
   const pc::Frame frame = Compose();

@@ -82,16 +82,17 @@ TEST_F(ModeSetTest, GivesTheSeventyHertzTimingInBothModes) {
 TEST_F(ModeSetTest, Mode13hClearsAllFourPlanesUnlessBit7IsSet) {
   Int10Ax(0x13);
   for (uint16_t offset : std::initializer_list<uint16_t>{0x0000, 0x1234, 0xF9FF, 0xFFFF}) platform::PokeByte(0xA000, offset, 0x5A);
-  machine.vga.planes.plane[3][0xFFFF] = 0x77;   // beyond what the chained window reaches
+  machine.vga.planes.SetByte(3, 0xFFFF, 0x77);   // beyond what the chained window reaches
 
   Int10Ax(0x93);   // bit 7: keep memory
   EXPECT_EQ(platform::PeekByte(0xA000, 0x1234), 0x5A);
-  EXPECT_EQ(machine.vga.planes.plane[3][0xFFFF], 0x77);
+  EXPECT_EQ(machine.vga.planes.Byte(3, 0xFFFF), 0x77);
   EXPECT_EQ(platform::PeekByte(0x0040, 0x0049), 0x13) << "the mode number without bit 7";
   EXPECT_EQ(Int10Ax(0x0F00).al(), 0x93) << "get mode reports the kept memory in bit 7";
 
   Int10Ax(0x13);
-  for (const auto& plane : machine.vga.planes.plane) {
+  for (int p = 0; p < 4; ++p) {
+    const pc::vga::PlaneBytes plane = machine.vga.planes.CopyPlane(p);
     EXPECT_TRUE(std::all_of(plane.begin(), plane.end(), [](uint8_t b) { return b == 0; }));
   }
   EXPECT_EQ(Int10Ax(0x0F00).al(), 0x13);
@@ -113,7 +114,7 @@ TEST_F(ModeSetTest, Mode3FillsTheTextBufferWithGreyBlanksUnlessBit7IsSet) {
 TEST_F(ModeSetTest, Mode3LoadsThe8x16FontIntoPlane2AtMap0) {
   Int10Ax(0x13);
   Int10Ax(0x03);
-  const auto& plane2 = machine.vga.planes.plane[2];
+  const pc::vga::PlaneBytes plane2 = machine.vga.planes.CopyPlane(2);
   const uint8_t glyph_a[16] = {0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE,
                                0xC6, 0xC6, 0xC6, 0xC6, 0x00, 0x00, 0x00, 0x00};
   for (int row = 0; row < 16; ++row) EXPECT_EQ(plane2[0x41 * 32 + row], glyph_a[row]) << row;

@@ -183,21 +183,23 @@ void VideoBios::LoadRegisters(const ModeParameters& p) {
 // Text: every character cell a blank in light grey on black (planes 0 and 1), planes 2 and 3
 // cleared before the font goes in. Graphics: all four planes 0.
 void VideoBios::ClearDisplayMemory(bool text) {
-  auto& planes = machine_.vga.planes.plane;
-  planes[0].fill(text ? BlankCharacter : 0);
-  planes[1].fill(text ? DefaultAttribute : 0);
-  planes[2].fill(0);
-  planes[3].fill(0);
+  vga::Planes& planes = machine_.vga.planes;
+  planes.Fill(0);
+  if (text) {
+    planes.FillPlane(0, BlankCharacter);
+    planes.FillPlane(1, DefaultAttribute);
+  }
 }
 
 // Character map 0 of plane 2: 32 bytes per code, the glyph's 16 rows first.
 void VideoBios::LoadTextFont() {
-  auto& plane = machine_.vga.planes.plane[2];
+  vga::Planes& planes = machine_.vga.planes;
   for (size_t code = 0; code < fonts::GlyphCount; ++code) {
     const auto& glyph = fonts::Font8x16[code];
-    const auto at = plane.begin() + static_cast<std::ptrdiff_t>(code * TextGlyphStride);
-    std::copy(glyph.begin(), glyph.end(), at);
-    std::fill(at + static_cast<std::ptrdiff_t>(glyph.size()), at + TextGlyphStride, 0);
+    const auto at = static_cast<uint32_t>(code * TextGlyphStride);
+    for (uint32_t row = 0; row < TextGlyphStride; ++row) {
+      planes.SetByte(2, at + row, row < glyph.size() ? glyph[row] : 0);
+    }
   }
 }
 

@@ -7,6 +7,7 @@ namespace pc::vga {
 namespace {
 
 constexpr uint32_t PlaneAddressBits = PlaneSize - 1;
+constexpr uint32_t EveryPlane = 0x01010101;   // a byte times this: the byte in all four planes
 
 // Which planes a CPU access reaches and at which byte of them.
 struct Target {
@@ -33,7 +34,7 @@ uint8_t RotateRight(uint8_t value, uint8_t count) {
   return static_cast<uint8_t>((value >> count) | (value << ((8 - count) & 7)));
 }
 
-uint8_t Combine(LogicalOperation operation, uint8_t data, uint8_t latch) {
+uint32_t Combine(LogicalOperation operation, uint32_t data, uint32_t latch) {
   switch (operation) {
     case LogicalOperation::Replace: return data;
     case LogicalOperation::And: return data & latch;
@@ -43,9 +44,21 @@ uint8_t Combine(LogicalOperation operation, uint8_t data, uint8_t latch) {
   return data;
 }
 
-uint8_t Expand(uint8_t bits, int plane) { return (bits >> plane) & 1 ? 0xFF : 0x00; }
-
 }  // namespace
+
+void Planes::FillPlane(int plane, uint8_t value) {
+  for (uint32_t offset = 0; offset < PlaneSize; ++offset) SetByte(plane, offset, value);
+}
+
+PlaneBytes Planes::CopyPlane(int plane) const {
+  PlaneBytes bytes;
+  for (uint32_t offset = 0; offset < PlaneSize; ++offset) bytes[offset] = Byte(plane, offset);
+  return bytes;
+}
+
+void Planes::SetPlane(int plane, const PlaneBytes& bytes) {
+  for (uint32_t offset = 0; offset < PlaneSize; ++offset) SetByte(plane, offset, bytes[offset]);
+}
 
 uint8_t Planes::ReadThroughPipeline(uint32_t address, const Sequencer& seq,
                                     const GraphicsController& gc) {
@@ -58,15 +71,14 @@ uint8_t Planes::ReadThroughPipeline(uint32_t address, const Sequencer& seq,
     read_plane = static_cast<uint8_t>((gc.read_map & 2) | (address & 1));
     offset &= ~1u;
   }
-  for (int p = 0; p < 4; ++p) latch[p] = plane[p][offset];
-  if (gc.read_mode == 0) return latch[read_plane];
+  latch_ = words_[offset];
+  if (gc.read_mode == 0) return Latch(read_plane);
 
   // Read mode 1: a 1 for each pixel whose colour matches the compare value in the planes
   // that the don't-care register keeps.
-  uint8_t differ = 0;
-  for (int p = 0; p < 4; ++p) {
-    if ((gc.colour_dont_care >> p) & 1) differ = static_cast<uint8_t>(differ | (latch[p] ^ Expand(gc.colour_compare, p)));
-  }
+  uint32_t differ = (latch_ ^ PlaneByteMask(gc.colour_compare)) & PlaneByteMask(gc.colour_dont_care);
+  differ |= differ >> 16;
+  differ |= differ >> 8;
   return static_cast<uint8_t>(~differ);
 }
 
@@ -74,31 +86,34 @@ void Planes::WriteThroughPipeline(uint32_t address, uint8_t value, const Sequenc
                                   const GraphicsController& gc) {
   const Target target = WriteTarget(address, seq);
   if (target.planes == 0) return;
+  uint32_t& word = words_[target.offset];
+  const uint32_t enabled = PlaneByteMask(target.planes);
 
   // Write mode 1, the latch copy: the enabled planes take the latches as the last read left them.
   if (gc.write_mode == 1) {
-    for (int p = 0; p < 4; ++p) {
-      if ((target.planes >> p) & 1) plane[p][target.offset] = latch[p];
-    }
+    word = (word & ~enabled) | (latch_ & enabled);
     return;
   }
 
-  const uint8_t rotated = RotateRight(value, gc.rotate_count);
-  for (int p = 0; p < 4; ++p) {
-    if (!((target.planes >> p) & 1)) continue;
-    uint8_t data = 0;
-    uint8_t mask = gc.bit_mask;
-    switch (gc.write_mode) {
-      case 0: data = (gc.enable_set_reset >> p) & 1 ? Expand(gc.set_reset, p) : rotated; break;
-      case 2: data = Expand(value, p); break;
-      case 3:
-        data = Expand(gc.set_reset, p);
-        mask = rotated & gc.bit_mask;
-        break;
+  const uint32_t rotated = RotateRight(value, gc.rotate_count) * EveryPlane;
+  const uint32_t set_reset = PlaneByteMask(gc.set_reset);
+  uint32_t data = 0;
+  uint32_t mask = gc.bit_mask * EveryPlane;
+  switch (gc.write_mode) {
+    case 0: {
+      const uint32_t from_set_reset = PlaneByteMask(gc.enable_set_reset);
+      data = (set_reset & from_set_reset) | (rotated & ~from_set_reset);
+      break;
     }
-    const uint8_t combined = Combine(gc.operation, data, latch[p]);
-    plane[p][target.offset] = static_cast<uint8_t>((combined & mask) | (latch[p] & ~mask));
+    case 2: data = PlaneByteMask(value); break;
+    case 3:
+      data = set_reset;
+      mask &= rotated;
+      break;
   }
+  const uint32_t combined = Combine(gc.operation, data, latch_);
+  const uint32_t written = (combined & mask) | (latch_ & ~mask);
+  word = (word & ~enabled) | (written & enabled);
 }
 
 }  // namespace pc::vga

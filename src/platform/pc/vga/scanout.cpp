@@ -15,6 +15,7 @@ constexpr uint8_t AttributeFontSelect = 0x08;   // attribute bit 3 picks font A 
 constexpr uint8_t CursorOff = 0x20;             // cursor start bit 5
 constexpr uint64_t CharacterBlinkFrames = 16;   // characters: 16 frames on, 16 off
 constexpr uint64_t CursorBlinkFrames = 8;       // cursor: 8 on, 8 off
+constexpr uint32_t MaxGraphicsWidth = 256 * 8;  // 256 character clocks of 8 dots
 
 // The plane address the display reads for memory address counter `ma`.
 uint32_t ScanAddress(const Crtc& crtc, uint32_t ma) {
@@ -82,16 +83,18 @@ void Vga::Compose(Frame& frame) const {
     const uint32_t pan = (attribute.pel_panning & 0x07) / 2;   // 0, 2, 4, 6: 0 to 3 pixels
     const uint32_t address_shift = crtc.double_word ? 2 : crtc.byte_mode ? 0 : 1;
     const uint32_t width = frame.width;
-    const uint8_t* const planes_data[4] = {planes.plane[0].data(), planes.plane[1].data(),
-                                           planes.plane[2].data(), planes.plane[3].data()};
+    const uint32_t groups = (width + pan + 3) / 4;
+    const uint32_t* const words = planes.words().data();
+    // One line's pixels in scan order, four to an address (plane p is pixel p), before panning.
+    std::array<uint8_t, MaxGraphicsWidth + 4> line_pixels;
     for (uint32_t y = 0; y < rows; ++y) {
       // Locals only in this loop: the pixel stores must not make the compiler reload the card.
       const uint32_t line_ma = latched_start_address_ + y * row_pitch;
-      for (uint32_t x = 0; x < width; ++x) {
-        const uint32_t pixel = x + pan;
-        const uint32_t address = ((line_ma + pixel / 4) << address_shift) & (PlaneSize - 1);
-        out[x] = to_dac[planes_data[pixel & 3][address]];
+      for (uint32_t group = 0; group < groups; ++group) {
+        const uint32_t word = words[((line_ma + group) << address_shift) & (PlaneSize - 1)];
+        for (uint32_t p = 0; p < 4; ++p) line_pixels[4 * group + p] = static_cast<uint8_t>(word >> (8 * p));
       }
+      for (uint32_t x = 0; x < width; ++x) out[x] = to_dac[line_pixels[x + pan]];
       out += width;
     }
     return;
@@ -110,10 +113,10 @@ void Vga::Compose(Frame& frame) const {
       for (uint32_t column = 0; column < columns; ++column) {
         const uint32_t ma = latched_start_address_ + row * row_pitch + column;
         const uint32_t address = ScanAddress(crtc, ma);
-        const uint8_t character = planes.plane[0][address];
-        const uint8_t attribute_byte = planes.plane[1][address];
+        const uint8_t character = planes.Byte(0, address);
+        const uint8_t attribute_byte = planes.Byte(1, address);
         const uint32_t font = (attribute_byte & AttributeFontSelect) ? font_a : font_b;
-        uint8_t glyph = planes.plane[2][(font + character * GlyphStride + line) & (PlaneSize - 1)];
+        uint8_t glyph = planes.Byte(2, font + character * GlyphStride + line);
 
         uint8_t background = (attribute_byte >> 4) & (attribute.blink ? 0x07 : 0x0F);
         if (attribute.blink && (attribute_byte & 0x80) && !blink_on) glyph = 0;

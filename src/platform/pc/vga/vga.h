@@ -249,20 +249,50 @@ struct Dac {
 // ---- Display memory (planes.cpp) ----------------------------------------------------------
 
 constexpr uint32_t PlaneSize = 0x10000;
+using PlaneBytes = std::array<uint8_t, PlaneSize>;
+
+// One address's four plane bytes as one word, plane p in bits 8p-8p+7: the card's memory is
+// 32 bits wide, and its latches, map mask and write path act on all four planes at once.
+constexpr uint32_t PlaneShift(int plane) { return 8u * static_cast<uint32_t>(plane); }
+
+// Bit p of a 4-bit plane set (map mask, set/reset, colour compare) as byte p of a word.
+constexpr std::array<uint32_t, 16> PlaneByteMasks = [] {
+  std::array<uint32_t, 16> masks{};
+  for (uint32_t planes = 0; planes < 16; ++planes) {
+    for (int p = 0; p < 4; ++p) {
+      if ((planes >> p) & 1) masks[planes] |= 0xFFu << PlaneShift(p);
+    }
+  }
+  return masks;
+}();
+constexpr uint32_t PlaneByteMask(uint8_t planes) { return PlaneByteMasks[planes & 0x0F]; }
 
 // The four planes, the latches and the CPU's read and write paths through the window.
 class Planes {
  public:
-  std::array<std::array<uint8_t, PlaneSize>, 4> plane{};
-  std::array<uint8_t, 4> latch{};
+  // The firmware's and the tests' view, a plane byte at a time; offsets wrap at 64 KiB.
+  uint8_t Byte(int plane, uint32_t offset) const {
+    return static_cast<uint8_t>(words_[offset & (PlaneSize - 1)] >> PlaneShift(plane));
+  }
+  void SetByte(int plane, uint32_t offset, uint8_t value) {
+    uint32_t& word = words_[offset & (PlaneSize - 1)];
+    word = (word & ~(0xFFu << PlaneShift(plane))) | (static_cast<uint32_t>(value) << PlaneShift(plane));
+  }
+  void Fill(uint8_t value) { words_.fill(value * 0x01010101u); }
+  void FillPlane(int plane, uint8_t value);
+  PlaneBytes CopyPlane(int plane) const;
+  void SetPlane(int plane, const PlaneBytes& bytes);
+  uint8_t Latch(int plane) const { return static_cast<uint8_t>(latch_ >> PlaneShift(plane)); }
+
+  // The display's view: address by address, all four planes in one word.
+  const std::array<uint32_t, PlaneSize>& words() const { return words_; }
 
   // `address` is the offset within the CPU window of the memory map in force.
   uint8_t Read(uint32_t address, const Sequencer& seq, const GraphicsController& gc) {
     // Planar read mode 0 inline, for the latch copies and GetPixel; every read loads all latches.
     if (!seq.chain4 && !gc.host_odd_even && gc.read_mode == 0) {
-      const uint32_t offset = address & (PlaneSize - 1);
-      for (int p = 0; p < 4; ++p) latch[p] = plane[p][offset];
-      return latch[gc.read_map];
+      latch_ = words_[address & (PlaneSize - 1)];
+      return Latch(gc.read_map);
     }
     return ReadThroughPipeline(address, seq, gc);
   }
@@ -271,18 +301,15 @@ class Planes {
     // a write path that passes the byte through untouched to the enabled planes.
     // The latch copy of the blitter, write mode 1, is the other hot path.
     if (!seq.chain4 && seq.odd_even_disabled) {
-      const uint32_t offset = address & (PlaneSize - 1);
+      uint32_t& word = words_[address & (PlaneSize - 1)];
+      const uint32_t enabled = PlaneByteMask(seq.map_mask);
       if (gc.write_mode == 1) {
-        for (int p = 0; p < 4; ++p) {
-          if ((seq.map_mask >> p) & 1) plane[p][offset] = latch[p];
-        }
+        word = (word & ~enabled) | (latch_ & enabled);
         return;
       }
       if (gc.write_mode == 0 && gc.enable_set_reset == 0 && gc.rotate_count == 0 &&
           gc.operation == LogicalOperation::Replace && gc.bit_mask == 0xFF) {
-        for (int p = 0; p < 4; ++p) {
-          if ((seq.map_mask >> p) & 1) plane[p][offset] = value;
-        }
+        word = (word & ~enabled) | (value * 0x01010101u & enabled);
         return;
       }
     }
@@ -293,6 +320,9 @@ class Planes {
   uint8_t ReadThroughPipeline(uint32_t address, const Sequencer& seq, const GraphicsController& gc);
   void WriteThroughPipeline(uint32_t address, uint8_t value, const Sequencer& seq,
                             const GraphicsController& gc);
+
+  std::array<uint32_t, PlaneSize> words_{};
+  uint32_t latch_ = 0;   // the four latches, plane p in byte p as in words_
 };
 
 // ---- Timing and scan-out (timing.cpp, scanout.cpp) ----------------------------------------
