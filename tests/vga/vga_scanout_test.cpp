@@ -54,7 +54,9 @@ struct ViewCase {
 };
 
 TEST_F(VgaScanout, UnchainedFrameReadsEachRowFromStartPlusPitchWithPanning) {
-  const ViewCase kViews[] = {{0, 0, 40}, {32768, 0, 40}, {1, 4, 40}, {12800, 2, 40}, {0, 6, 44}, {0xFFF0, 0, 40}};
+  // FFB0h: the first row ends at the last address, or two pixels past it once panned.
+  const ViewCase kViews[] = {{0, 0, 40}, {32768, 0, 40}, {1, 4, 40},      {12800, 2, 40},
+                             {0, 6, 44}, {0xFFF0, 0, 40}, {0xFFB0, 0, 40}, {0xFFB0, 4, 40}};
   for (const ViewCase& view : kViews) {
     SCOPED_TRACE(testing::Message() << "start " << view.start << " panning " << int(view.panning));
     WriteIndexed(0x3D4, 0x0C, static_cast<uint8_t>(view.start >> 8));

@@ -2,6 +2,7 @@
 // addressing mode and row pitch, pel panning, the attribute palette and the DAC. Not modelled:
 // the line compare split, preset row scan, text-mode panning and the underline.
 #include <algorithm>
+#include <bit>
 
 #include "platform/pc/vga/vga.h"
 
@@ -85,16 +86,25 @@ void Vga::Compose(Frame& frame) const {
     const uint32_t width = frame.width;
     const uint32_t groups = (width + pan + 3) / 4;
     const uint32_t* const words = planes.words().data();
-    // One line's pixels in scan order, four to an address (plane p is pixel p), before panning.
+    // Byte addressing reads the addresses of a line one after the other, so a line that does
+    // not wrap at the end of memory lies in the words as its pixel bytes in scan order.
+    static_assert(std::endian::native == std::endian::little, "plane p is byte p of a word in memory");
+    const auto* const bytes = reinterpret_cast<const uint8_t*>(words);
+    // Any other line, gathered address by address (plane p is pixel p) before panning.
     std::array<uint8_t, MaxGraphicsWidth + 4> line_pixels;
     for (uint32_t y = 0; y < rows; ++y) {
       // Locals only in this loop: the pixel stores must not make the compiler reload the card.
       const uint32_t line_ma = latched_start_address_ + y * row_pitch;
-      for (uint32_t group = 0; group < groups; ++group) {
-        const uint32_t word = words[((line_ma + group) << address_shift) & (PlaneSize - 1)];
-        for (uint32_t p = 0; p < 4; ++p) line_pixels[4 * group + p] = static_cast<uint8_t>(word >> (8 * p));
+      const uint32_t first = 4 * (line_ma & (PlaneSize - 1)) + pan;
+      const uint8_t* scan = bytes + first;
+      if (address_shift != 0 || first + width > 4 * PlaneSize) {
+        for (uint32_t group = 0; group < groups; ++group) {
+          const uint32_t word = words[((line_ma + group) << address_shift) & (PlaneSize - 1)];
+          for (uint32_t p = 0; p < 4; ++p) line_pixels[4 * group + p] = static_cast<uint8_t>(word >> (8 * p));
+        }
+        scan = line_pixels.data() + pan;
       }
-      for (uint32_t x = 0; x < width; ++x) out[x] = to_dac[line_pixels[x + pan]];
+      for (uint32_t x = 0; x < width; ++x) out[x] = to_dac[scan[x]];
       out += width;
     }
     return;
