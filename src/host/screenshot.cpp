@@ -2,9 +2,6 @@
 // and the observer that takes the frames of a run's --screenshot options.
 #include "host/screenshot.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +10,7 @@
 #include <fmt/format.h>
 #include <lodepng.h>
 
+#include "files/atomic_write.h"
 #include "platform/pc/machine.h"
 
 namespace host {
@@ -21,38 +19,6 @@ namespace {
 
 constexpr unsigned PaletteBitDepth = 8;
 constexpr unsigned char Opaque = 255;
-constexpr int TemporaryNameAttempts = 100;
-
-// Writes `bytes` to a fresh file beside `file` and renames it to `file`. Gives 0, or the errno
-// of the step that failed; the temporary file never outlives a failure.
-int WriteBeside(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
-  static unsigned counter = 0;
-  std::filesystem::path temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < TemporaryNameAttempts; ++attempt) {
-    temporary = file.parent_path() / fmt::format(".{}.{}-{}.tmp", file.filename().string(), getpid(), counter++);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return errno;
-  }
-  if (fd < 0) return EEXIST;
-
-  int error = 0;
-  size_t done = 0;
-  while (error == 0 && done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written > 0) {
-      done += static_cast<size_t>(written);
-    } else if (written == 0) {
-      error = ENOSPC;
-    } else if (errno != EINTR) {
-      error = errno;
-    }
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(temporary.c_str(), file.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(temporary.c_str());
-  return error;
-}
 
 }  // namespace
 
@@ -77,7 +43,7 @@ std::optional<std::string> WriteIndexedPng(const pc::Frame& frame, const std::fi
     return fmt::format("cannot write {}: PNG encoding failed: {}", name, lodepng_error_text(error));
   }
 
-  if (const int error = WriteBeside(file, png)) {
+  if (const int error = files::WriteFileAtomically(file, png)) {
     return fmt::format("cannot write {}: {}", name, std::strerror(error));
   }
   return std::nullopt;

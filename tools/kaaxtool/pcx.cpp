@@ -2,9 +2,6 @@
 // intro's loader does, and the whole-file reads and atomic writes the commands share.
 #include "pcx.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,11 +10,12 @@
 
 #include <fmt/format.h>
 
+#include "files/atomic_write.h"
+
 namespace kaaxtool {
 
 namespace {
 
-constexpr int TemporaryNameAttempts = 100;
 constexpr uint16_t ScreenDpi = 72;   // readers want some density; the loader reads none
 
 uint16_t Word(std::span<const uint8_t> bytes, size_t at) {
@@ -173,35 +171,9 @@ std::vector<uint8_t> ReadInputFile(const std::filesystem::path& file) {
 }
 
 void WriteFileAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
-  static unsigned counter = 0;
-  const std::string name = file.string();
-  std::filesystem::path temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < TemporaryNameAttempts; ++attempt) {
-    temporary = file.parent_path() / fmt::format(".{}.{}-{}.tmp", file.filename().string(), getpid(), counter++);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) throw InputError(fmt::format("cannot write {}: {}", name, std::strerror(errno)));
-  }
-  if (fd < 0) throw InputError(fmt::format("cannot write {}: no free temporary name beside it", name));
-
-  int error = 0;
-  size_t done = 0;
-  while (error == 0 && done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written > 0) {
-      done += static_cast<size_t>(written);
-    } else if (written == 0) {
-      error = ENOSPC;
-    } else if (errno != EINTR) {
-      error = errno;
-    }
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(temporary.c_str(), file.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    throw InputError(fmt::format("cannot write {}: {}", name, std::strerror(error)));
-  }
+  const int error = files::WriteFileAtomically(file, bytes);
+  if (error == EEXIST) throw InputError(fmt::format("cannot write {}: no free temporary name beside it", file.string()));
+  if (error != 0) throw InputError(fmt::format("cannot write {}: {}", file.string(), std::strerror(error)));
 }
 
 }  // namespace kaaxtool
