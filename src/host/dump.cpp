@@ -17,17 +17,18 @@ namespace host {
 
 namespace {
 
-constexpr uint16_t GraphicsIndex = 0x3CE;   // Graphics Controller; data at 3CFh
-constexpr uint16_t GraphicsData = 0x3CF;
-constexpr uint8_t ReadMapSelect = 0x04;
-constexpr uint16_t DacReadIndex = 0x3C7;
-constexpr uint16_t DacData = 0x3C9;
-constexpr uint16_t CrtcIndex = 0x3D4;
-constexpr uint16_t CrtcData = 0x3D5;
-constexpr uint8_t StartAddressHigh = 0x0C;
-constexpr uint8_t StartAddressLow = 0x0D;
+// The card's own names: the dump reads the registers as a program on the PC would.
+constexpr uint16_t GraphicsIndex = pc::vga::GraphicsIndexPort;
+constexpr uint16_t GraphicsData = pc::vga::GraphicsDataPort;
+constexpr uint8_t ReadMapSelect = pc::vga::gc::ReadMapSelect;
+constexpr uint16_t DacReadIndex = pc::vga::DacReadIndexPort;
+constexpr uint16_t DacData = pc::vga::DacDataPort;
+constexpr uint16_t CrtcIndex = pc::vga::CrtcIndexColourPort;
+constexpr uint16_t CrtcData = pc::vga::CrtcDataColourPort;
+constexpr uint8_t StartAddressHigh = pc::vga::crtc::StartAddressHigh;
+constexpr uint8_t StartAddressLow = pc::vga::crtc::StartAddressLow;
 constexpr uint16_t VideoSegment = 0xA000;
-constexpr uint16_t TextSegment = 0xB800;
+constexpr uint16_t TextSegment = pc::TextBufferSegment;
 constexpr pc::Key Space{0x39, ' '};
 
 struct ArmedDump {
