@@ -10,7 +10,7 @@ if(NOT KAAX_DOS)
 endif()
 
 set(KAAX_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
-set(KAAX_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/dos/kaax.ld)
+set(KAAX_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/src/platform/dos/kaax.ld)
 
 # -Os keeps the image small; LTO lets the contract's port and memory calls inline into the
 # intro's pixel loops, as on the host. The x87 instructions serve the scroller decoder.
@@ -40,8 +40,8 @@ find_program(KAAX_OBJCOPY objcopy REQUIRED)
 
 # The contract on DOS, the run-time's start-up and its memory routines: every program has them.
 set(KAAX_DOS_RUNTIME_SOURCES
-  ${PROJECT_SOURCE_DIR}/dos/startup.S
-  ${PROJECT_SOURCE_DIR}/dos/memory.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/dos/startup.S
+  ${PROJECT_SOURCE_DIR}/src/platform/dos/memory.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/dos/interrupt.S
   ${PROJECT_SOURCE_DIR}/src/platform/dos/hardware.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/dos/runtime.cpp
@@ -53,9 +53,8 @@ set(KAAX_DOS_RUNTIME_SOURCES
 # The intro's sources, as its folders gave them to kaax_intro.
 get_target_property(KAAX_INTRO_SOURCES kaax_intro SOURCES)
 
-# The emulated PC's 8x8 glyphs as the check variant's INT 10h hook hands them out.
-add_executable(kaax_rom_font ${PROJECT_SOURCE_DIR}/dos/rom_font.cpp)
-target_link_libraries(kaax_rom_font PRIVATE kaax_pc)
+# The emulated PC's 8x8 glyphs as the check variant's INT 10h hook hands them out
+# (kaax_rom_font, in tools/).
 set(KAAX_ROM_FONT ${KAAX_DOS_DIR}/rom_font_8x8.bin)
 add_custom_command(OUTPUT ${KAAX_ROM_FONT}
   COMMAND kaax_rom_font ${KAAX_ROM_FONT}

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "host/record/progress.h"
+#include "host/progress.h"
 #include "host/record/recording.h"
 #include "host/screenshot.h"
 #include "host/signals.h"

@@ -34,7 +34,9 @@ void PrepareShow();
 extern int16_t FrameCount;   // passes since the last text change, up to 180
 extern int16_t TextPhase;    // 0: a change starts, 1: the second page lacks the line, 2: steady
 extern int16_t LineIndex;    // the text line on show
-extern uint8_t flag;         // the page the pass draws on; it goes on display one pass later
+// The draw page of the pass, 0 or 1; it goes on display one pass later. The frame loop has
+// always called it `flag`, and the name stays.
+extern uint8_t flag;
 
 // One pass per displayed frame until a key is pressed; then reads that key and turns every
 // colour register black.

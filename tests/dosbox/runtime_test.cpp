@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "dosbox_support.h"
-#include "platform/pc/dos/random.h"
+#include "platform/pc/runtime/random.h"
 
 namespace kaax_test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/pc/dos/random.h"
+#include "platform/pc/runtime/random.h"
 #include "show_fixture.h"
 
 namespace kaax_test {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "platform/pc/clock.h"
-#include "platform/pc/dos/dos.h"
+#include "platform/pc/runtime/dos.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/memory.h"
 #include "platform/pc/video_bios.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/pc/dos/dos.h"
+#include "platform/pc/runtime/dos.h"
 
 namespace pc {
 

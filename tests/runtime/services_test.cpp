@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "dos_test_support.h"
-#include "platform/pc/dos/dos.h"
-#include "platform/pc/dos/heap.h"
+#include "runtime_test_support.h"
+#include "platform/pc/runtime/dos.h"
+#include "platform/pc/runtime/heap.h"
 #include "platform/pc/keyboard.h"
 #include "platform/platform.h"
 

@@ -1,6 +1,6 @@
 // The run-time's lifecycle and its small services: start-up, exit, the run-time error report,
 // delay, the random seed and the heap.
-#include "platform/pc/dos/dos.h"
+#include "platform/pc/runtime/dos.h"
 
 #include <unistd.h>
 

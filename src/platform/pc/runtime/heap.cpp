@@ -1,6 +1,6 @@
 // The heap's allocation: a bump pointer over the fixed range, rounded to paragraphs.
 // Blocks are never freed; the machine's next power-on starts the heap afresh.
-#include "platform/pc/dos/heap.h"
+#include "platform/pc/runtime/heap.h"
 
 namespace pc {
 

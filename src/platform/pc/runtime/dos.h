@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pc/dos/heap.h"
-#include "platform/pc/dos/random.h"
+#include "platform/pc/runtime/heap.h"
+#include "platform/pc/runtime/random.h"
 #include "platform/platform.h"
 
 namespace pc {

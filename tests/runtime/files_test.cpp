@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "dos_test_support.h"
-#include "platform/pc/dos/dos.h"
+#include "runtime_test_support.h"
+#include "platform/pc/runtime/dos.h"
 #include "platform/platform.h"
 
 namespace kaax_test {

@@ -1,5 +1,5 @@
 // The progress line: frame, share of the run and speed against the display's real time.
-#include "host/record/progress.h"
+#include "host/progress.h"
 
 #include <ostream>
 #include <string>

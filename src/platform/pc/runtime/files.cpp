@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/pc/dos/dos.h"
+#include "platform/pc/runtime/dos.h"
 #include "platform/pc/machine.h"
 
 namespace pc {

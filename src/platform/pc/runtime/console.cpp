@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/pc/cp437.h"
-#include "platform/pc/dos/dos.h"
+#include "platform/pc/runtime/dos.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
 #include "platform/pc/video_bios.h"
