@@ -5,7 +5,8 @@
 namespace pc {
 
 Machine::Machine(const MachineOptions& options)
-    : clock(options.clock),
+    : unmodelled(options.unmodelled_output),
+      clock(options.clock),
       vga(clock),
       memory(vga),
       video_bios(*this, options.card),

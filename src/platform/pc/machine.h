@@ -11,6 +11,7 @@
 #include "platform/pc/runtime/dos.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/memory.h"
+#include "platform/pc/unmodelled.h"
 #include "platform/pc/video_bios.h"
 #include "platform/pc/vga/vga.h"
 #include "platform/platform.h"
@@ -28,6 +29,7 @@ struct MachineOptions {
   std::filesystem::path current_directory = ".";
   std::ostream* console_echo = nullptr;     // each console line as UTF-8, when set
   std::ostream* error_output = nullptr;     // the run-time error report; standard error when unset
+  std::ostream* unmodelled_output = nullptr;  // what the machine does not model, once a kind
 };
 
 class Machine {
@@ -63,6 +65,7 @@ class Machine {
 
   // Declared in the order they are built: the VGA before the memory that maps it, the
   // firmware after both.
+  UnmodelledNotices unmodelled;
   Clock clock;
   vga::Vga vga;
   AddressSpace memory;
