@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "host/led_trace.h"
 #include "host/progress.h"
 #include "host/record/recording.h"
 #include "host/screenshot.h"
@@ -26,7 +27,7 @@ int RunSession(const KaaxOptions& options, void (*program)(), std::ostream& out,
   machine_options.console_echo = &out;
   machine_options.error_output = &err;
   machine_options.seed = options.seed;
-  pc::LedTrace led_trace(err);   // outlives the machine that reports to it
+  LedTrace led_trace(err);   // outlives the machine that reports to it
   pc::Machine machine(machine_options);
   if (options.trace_leds) machine.keyboard.AddLedObserver(&led_trace);
   for (pc::LedObserver* observer : frontend.led_observers) machine.keyboard.AddLedObserver(observer);

@@ -154,12 +154,6 @@ void Keyboard::DropEnhancedOnlyKeys() {
   }
 }
 
-void LedTrace::OnLedsChanged(uint8_t leds, uint64_t frame) {
-  const auto state = [leds](uint8_t led) { return (leds & led) != 0 ? "on" : "off"; };
-  out_ << "frame " << frame << ": LEDs Num Lock " << state(NumLockLed) << ", Caps Lock "
-       << state(CapsLockLed) << ", Scroll Lock " << state(ScrollLockLed) << std::endl;
-}
-
 uint8_t Keyboard::DataByte(uint16_t offset) const { return machine_.ReadByte(BiosDataSegment, offset); }
 uint16_t Keyboard::DataWord(uint16_t offset) const { return machine_.ReadWord(BiosDataSegment, offset); }
 void Keyboard::SetDataByte(uint16_t offset, uint8_t value) { machine_.WriteByte(BiosDataSegment, offset, value); }

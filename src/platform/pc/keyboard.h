@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <map>
 #include <vector>
 
@@ -54,17 +53,6 @@ class LedObserver {
   virtual ~LedObserver() = default;
   // `leds` in the LED bits above; `frame` is the count of retraces so far.
   virtual void OnLedsChanged(uint8_t leds, uint64_t frame) = 0;
-};
-
-// Writes each LED change as one line, the lights in the keyboard's order left to right:
-// "frame 57: LEDs Num Lock on, Caps Lock off, Scroll Lock off".
-class LedTrace : public LedObserver {
- public:
-  explicit LedTrace(std::ostream& out) : out_(out) {}
-  void OnLedsChanged(uint8_t leds, uint64_t frame) override;
-
- private:
-  std::ostream& out_;
 };
 
 // Served: AH=00h waits for a key and takes it (AH scan code, AL character), AH=01h tells
