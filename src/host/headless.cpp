@@ -1,16 +1,15 @@
-// The headless run: the shared session on the virtual clock, with nothing to show it.
+// The headless run: the options' components on the virtual clock, and nothing else.
 #include "host/headless.h"
 
-#include "host/session.h"
+#include "host/components.h"
 
 namespace host {
 
 int RunHeadless(const KaaxOptions& options, void (*program)(), std::ostream& out, std::ostream& err,
                 bool progress_line) {
-  Frontend frontend;
-  frontend.clock = pc::ClockMode::Virtual;
-  frontend.progress_line = progress_line;
-  return RunSession(options, program, out, err, frontend);
+  Run run(MachineOptionsFor(options, pc::ClockMode::Virtual, out, err), err);
+  AddOptionComponents(run, options, err, progress_line ? ProgressDisplay::Line : ProgressDisplay::None);
+  return run.Execute(program);
 }
 
 }  // namespace host

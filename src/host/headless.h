@@ -1,5 +1,5 @@
-// The headless run: the program on a machine whose clock runs free, with the run's captures
-// and stop condition watching the display, and the report of how the run ended.
+// The headless frontend: the run on the free-running virtual clock, with nothing to show it
+// but the progress line.
 #pragma once
 
 #include <iosfwd>
@@ -10,7 +10,7 @@ namespace host {
 
 // Runs `program` as `options` ask, console lines echoed to `out`, kaax's own messages to
 // `err`; with `progress_line`, a run that --until stops shows how far it has come on `err`.
-// Returns the program's exit code, or one of kaax's (see options.h).
+// Returns the program's exit code, or one of kaax's (see exit_codes.h).
 int RunHeadless(const KaaxOptions& options, void (*program)(), std::ostream& out, std::ostream& err,
                 bool progress_line = false);
 

@@ -1,4 +1,4 @@
-// kaax from command line to exit code: the options, then the run they choose.
+// kaax from command line to exit code: the options, then the frontend they choose.
 #include "host/kaax.h"
 
 #include <unistd.h>
@@ -6,7 +6,6 @@
 #include <iostream>
 #include <ostream>
 
-#include "host/dump.h"
 #include "host/headless.h"
 #include "host/options.h"
 #include "host/window/window.h"
@@ -17,22 +16,10 @@ int RunKaax(std::span<const std::string_view> args, void (*program)(), std::ostr
   const CommandLine command_line = ReadCommandLine(args, out, err);
   if (!command_line.options) return command_line.exit_code;
   const KaaxOptions& options = *command_line.options;
-  if (options.dump) program = ArmDump(*options.dump, program);
-  int exit_code = 0;
-  if (options.headless) {
-    // The progress line is for a person watching a terminal, not for a log or a test's stream.
-    const bool progress_line = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
-    exit_code = RunHeadless(options, program, out, err, progress_line);
-  } else {
-    exit_code = RunWindowed(options, program, out, err);
-  }
-  if (options.dump) {
-    if (const std::optional<std::string> failure = DumpFailure()) {
-      err << "kaax: " << *failure << '\n';
-      return ExitHostFailure;
-    }
-  }
-  return exit_code;
+  if (!options.headless) return RunWindowed(options, program, out, err);
+  // The progress line is for a person watching a terminal, not for a log or a test's stream.
+  const bool progress_line = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+  return RunHeadless(options, program, out, err, progress_line);
 }
 
 }  // namespace host

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "platform/pc/keyboard.h"
+#include "host/run.h"
 
 namespace host {
 
 // Writes each LED change as one line, the lights in the keyboard's order left to right:
 // "frame 57: LEDs Num Lock on, Caps Lock off, Scroll Lock off".
-class LedTrace : public pc::LedObserver {
+class LedTrace : public RunComponent {
  public:
   explicit LedTrace(std::ostream& out) : out_(out) {}
   void OnLedsChanged(uint8_t leds, uint64_t frame) override;

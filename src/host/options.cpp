@@ -44,12 +44,20 @@ std::string LowerCaseExtension(const std::filesystem::path& file) {
   return extension;
 }
 
-// Caught now rather than after a long run: a folder that is not there.
+// Caught now rather than after a long run: a folder that is not there, or that cannot be
+// looked at (a link loop in its path, a folder we may not enter). Every option that names an
+// output file goes through here.
 void RequireFolderOf(const std::filesystem::path& file) {
   const std::filesystem::path folder = file.parent_path();
-  std::error_code ignored;
-  if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
+  if (folder.empty()) return;
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
     throw std::invalid_argument(fmt::format("folder {} does not exist", folder.string()));
+  }
+  if (error) throw std::invalid_argument(fmt::format("folder {} cannot be reached: {}", folder.string(), error.message()));
+  if (status.type() != std::filesystem::file_type::directory) {
+    throw std::invalid_argument(fmt::format("{} is not a folder", folder.string()));
   }
 }
 
@@ -116,94 +124,91 @@ Value ReadChoice(const std::map<std::string, Value>& names, const std::string& t
 }
 
 
-// The one table of kaax's options. Each entry parses its own argument, so a wrong one is
-// reported with the option's name as the user wrote it.
+DumpRequest ReadDump(const std::string& text) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) throw std::invalid_argument("expected PASSES:FILE");
+  uint32_t passes = 0;
+  const char* end = text.data() + colon;
+  const auto [stop, error] = std::from_chars(text.data(), end, passes);
+  if (error != std::errc{} || stop != end) throw std::invalid_argument("PASSES is a whole number of frame-loop passes from 0");
+  DumpRequest request{passes, text.substr(colon + 1)};
+  RequireFolderOf(request.file);
+  return request;
+}
+
+// An option with one argument, read by `read` into the options; a wrong argument is reported
+// with the option's name as declared.
+template <typename Read>
+CLI::Option* AddReadOption(CLI::App& app, const std::string& name, const std::string& value_name,
+                           const std::string& help, Read read) {
+  return app.add_option_function<std::string>(
+                name, [name, read](const std::string& text) { ReadArgument(name, text, read); }, help)
+      ->type_name(value_name);
+}
+
+// The same for an option that may be given again and again.
+template <typename Read>
+CLI::Option* AddRepeatedOption(CLI::App& app, const std::string& name, const std::string& value_name,
+                               const std::string& help, Read read) {
+  return app.add_option_function<std::vector<std::string>>(
+                name,
+                [name, read](const std::vector<std::string>& texts) {
+                  for (const std::string& text : texts) ReadArgument(name, text, read);
+                },
+                help)
+      ->type_name(value_name);
+}
+
+// The one table of kaax's options, each with its help text and the reading of its argument.
 void DeclareOptions(CLI::App& app, KaaxOptions& options) {
+  WindowOptions& window = options.window;
   app.add_flag("--headless", options.headless,
                "Run without a window, on the free-running virtual clock (as fast as the host allows)");
-  app.add_option_function<std::string>(
-         "--until",
-         [&options](const std::string& text) {
-           ReadArgument("--until", text, [&](const std::string& t) { options.until_frame = ReadFrame(t); });
-         },
-         "Stop the machine once frame FRAME has been composed; a program still running then ends "
-         "with exit code 124")
-      ->type_name("FRAME");
-  app.add_option_function<std::vector<std::string>>(
-         "--screenshot",
-         [&options](const std::vector<std::string>& texts) {
-           for (const std::string& text : texts) {
-             ReadArgument("--screenshot", text,
-                          [&](const std::string& t) { options.screenshots.push_back(ReadScreenshot(t)); });
-           }
-         },
-         "Write frame FRAME as an 8-bit indexed PNG: the frame's colour indices and its 256 DAC "
-         "colours (repeatable)")
-      ->type_name("FRAME:FILE.png");
-  app.add_option_function<std::string>(
-         "--machine",
-         [&options](const std::string& text) {
-           ReadArgument("--machine", text, [&](const std::string& t) { options.machine = ReadChoice(MachineNames, t); });
-         },
-         "The machine's display card: vga (the default), or ega, a card without the VGA's "
-         "display-combination call")
-      ->type_name("vga|ega");
-  app.add_option_function<std::vector<std::string>>(
-         "--key",
-         [&options](const std::vector<std::string>& texts) {
-           for (const std::string& text : texts) {
-             ReadArgument("--key", text, [&](const std::string& t) { options.keys.push_back(ReadKey(t)); });
-           }
-         },
-         "Press KEY at the start of retrace FRAME (repeatable). KEY is one of " + pc::KeyNameSummary() +
-             "; a lock key toggles its lock and puts nothing in the keyboard buffer")
-      ->type_name("FRAME:KEY");
+  AddReadOption(app, "--until", "FRAME",
+                "Stop the machine once frame FRAME has been composed; a program still running then ends "
+                "with exit code 124",
+                [&options](const std::string& t) { options.until_frame = ReadFrame(t); });
+  AddRepeatedOption(app, "--screenshot", "FRAME:FILE.png",
+                    "Write frame FRAME as an 8-bit indexed PNG: the frame's colour indices and its 256 DAC "
+                    "colours (repeatable)",
+                    [&options](const std::string& t) { options.screenshots.push_back(ReadScreenshot(t)); });
+  AddReadOption(app, "--machine", "vga|ega",
+                "The machine's display card: vga (the default), or ega, a card without the VGA's "
+                "display-combination call",
+                [&options](const std::string& t) { options.machine.card = ReadChoice(MachineNames, t); });
+  AddRepeatedOption(app, "--key", "FRAME:KEY",
+                    "Press KEY at the start of retrace FRAME (repeatable). KEY is one of " + pc::KeyNameSummary() +
+                        "; a lock key toggles its lock and puts nothing in the keyboard buffer",
+                    [&options](const std::string& t) { options.keys.push_back(ReadKey(t)); });
   app.add_flag("--trace-leds", options.trace_leds,
                "Write each change of the keyboard's three LEDs, with its frame number, on standard error");
-  app.add_option_function<std::string>(
-         "--dump",
-         [&options](const std::string& text) {
-           ReadArgument("--dump", text, [&](const std::string& t) { options.dump = ParseDumpRequest(t); });
-         },
-         "After PASSES passes of the frame loop, write the four VGA planes, the DAC and the start "
-         "address to FILE and press Space; the text screen follows when the program ends. The "
-         "same bytes as KAAXCHK.COM writes on a real PC with the same --seed")
-      ->type_name("PASSES:FILE");
-  app.add_option_function<std::string>(
-         "--seed",
-         [&options](const std::string& text) {
-           ReadArgument("--seed", text, [&](const std::string& t) { options.seed = ReadSeed(t); });
-         },
-         "Seed the program's random numbers with N instead of the time of day, for repeatable runs")
-      ->type_name("N");
-  app.add_option_function<std::string>(
-         "--record",
-         [&options](const std::string& text) {
-           ReadArgument("--record", text, [&](const std::string& t) { options.record = ReadRecord(t); });
-         },
-         "Record the run into FILE: .gif at about 35 frames a second (giflib), or .mp4, .webm or "
-         ".apng at the display's exact 70.086 (the ffmpeg program, when installed)")
-      ->type_name("FILE");
-  app.add_option_function<std::string>(
-         "--scale",
-         [&options](const std::string& text) {
-           ReadArgument("--scale", text, [&](const std::string& t) { options.scale = ReadChoice(ScalingNames, t); });
-         },
-         "How the window scales the picture: sharp (the default: whole multiples of a pixel, "
-         "then smoothed to the window) or nearest (each window pixel from its nearest pixel)")
-      ->type_name("sharp|nearest");
-  app.add_option_function<std::string>(
-         "--aspect",
-         [&options](const std::string& text) {
-           ReadArgument("--aspect", text, [&](const std::string& t) { options.aspect = ReadChoice(AspectNames, t); });
-         },
-         "The window's picture shape: 4:3 (the default, as a VGA monitor shows both 320x200 and "
-         "720x400) or square (every pixel square)")
-      ->type_name("4:3|square");
-  app.add_flag("--fullscreen", options.fullscreen, "Start the window full screen (Alt+Enter toggles it)");
-  app.add_flag("--no-leds{false}", options.leds,
+  app.add_flag("--trace-unmodelled", options.trace_unmodelled,
+               "Say on standard error, once for each, every port, register, BIOS function or interrupt "
+               "that the program uses and the emulated PC does not model");
+  AddReadOption(app, "--dump", "PASSES:FILE",
+                "After PASSES passes of the frame loop, write the four VGA planes, the DAC and the start "
+                "address to FILE and press Space; the text screen follows when the program ends. The "
+                "same bytes as KAAXCHK.COM writes on a real PC with the same --seed",
+                [&options](const std::string& t) { options.dump = ReadDump(t); });
+  AddReadOption(app, "--seed", "N",
+                "Seed the program's random numbers with N instead of the time of day, for repeatable runs",
+                [&options](const std::string& t) { options.machine.seed = ReadSeed(t); });
+  AddReadOption(app, "--record", "FILE",
+                "Record the run into FILE: .gif at about 35 frames a second (giflib), or .mp4, .webm or "
+                ".apng at the display's exact 70.086 (the ffmpeg program, when installed)",
+                [&options](const std::string& t) { options.record = ReadRecord(t); });
+  AddReadOption(app, "--scale", "sharp|nearest",
+                "How the window scales the picture: sharp (the default: whole multiples of a pixel, "
+                "then smoothed to the window) or nearest (each window pixel from its nearest pixel)",
+                [&window](const std::string& t) { window.scale = ReadChoice(ScalingNames, t); });
+  AddReadOption(app, "--aspect", "4:3|square",
+                "The window's picture shape: 4:3 (the default, as a VGA monitor shows both 320x200 and "
+                "720x400) or square (every pixel square)",
+                [&window](const std::string& t) { window.aspect = ReadChoice(AspectNames, t); });
+  app.add_flag("--fullscreen", window.fullscreen, "Start the window full screen (Alt+Enter toggles it)");
+  app.add_flag("--no-leds{false}", window.leds,
                "Hide the strip beside the picture that shows the keyboard's Num, Caps and Scroll Lock lights");
-  app.add_option("--frame-log", options.frame_log,
+  app.add_option("--frame-log", window.frame_log,
                  "Write one line per composed frame to FILE when the window closes: its number, when it "
                  "was composed and when the window showed it, in microseconds since the start")
       ->type_name("FILE");

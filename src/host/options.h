@@ -11,16 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "host/dump.h"
+#include "host/exit_codes.h"
 #include "platform/pc/keyboard.h"
-#include "platform/pc/video_bios.h"
+#include "platform/pc/machine.h"
 
 namespace host {
-
-// Exit codes of kaax itself; any other code is the program's own.
-constexpr int ExitHostFailure = 1;       // kaax could not do what it was asked (a capture unwritten)
-constexpr int ExitUsage = 2;             // the command line was wrong, or there is no display for a window
-constexpr int ExitStoppedByUntil = 124;  // --until ended a program that was still running
 
 // One --screenshot FRAME:FILE.png.
 struct ScreenshotRequest {
@@ -48,6 +43,21 @@ enum class PictureAspect {
   Square,      // every frame pixel square: 320x200 as 16:10
 };
 
+// One --dump PASSES:FILE: the display dump after PASSES passes of the frame loop (dump.h).
+struct DumpRequest {
+  uint32_t passes;
+  std::filesystem::path file;
+};
+
+// The window's options.
+struct WindowOptions {
+  WindowScaling scale = WindowScaling::Sharp;
+  PictureAspect aspect = PictureAspect::FourThree;
+  bool fullscreen = false;
+  bool leds = true;                            // the strip with the keyboard's three LEDs
+  std::optional<std::filesystem::path> frame_log;   // when each frame was composed and shown
+};
+
 // One --key FRAME:KEY.
 struct KeyRequest {
   uint64_t frame;
@@ -55,21 +65,18 @@ struct KeyRequest {
 };
 
 struct KaaxOptions {
+  // The machine as the options build it (--machine, --seed); the frontend adds its clock and
+  // the streams.
+  pc::MachineOptions machine;
   bool headless = false;
   std::optional<uint64_t> until_frame;         // stop once this frame has been composed
   std::vector<ScreenshotRequest> screenshots;  // in command-line order
-  pc::CardKind machine = pc::CardKind::Vga;
   std::vector<KeyRequest> keys;                // pressed at the start of their frame's retrace
   bool trace_leds = false;                     // each LED change on standard error
-  std::optional<uint32_t> seed;                // replaces the time-of-day random seed
+  bool trace_unmodelled = false;               // what the machine does not model, on standard error
   std::optional<DumpRequest> dump;             // display memory after a pass count (dump.h)
   std::optional<RecordRequest> record;         // the run's frames into a GIF or a video
-  // The window's options; a headless run takes no notice of them.
-  WindowScaling scale = WindowScaling::Sharp;
-  PictureAspect aspect = PictureAspect::FourThree;
-  bool fullscreen = false;
-  bool leds = true;                            // the strip with the keyboard's three LEDs
-  std::optional<std::filesystem::path> frame_log;   // when each frame was composed and shown
+  WindowOptions window;                        // a headless run takes no notice of them
 };
 
 // What the command line asks for: a run with `options`, or nothing more to do (help or

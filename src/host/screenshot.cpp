@@ -66,9 +66,16 @@ void Screenshots::OnFrame(const pc::Frame& frame) {
   }
 }
 
-std::vector<ScreenshotRequest> Screenshots::Missed() const {
+void Screenshots::AtEnd(pc::Machine& /*machine*/, RunReport& report) {
+  if (failure_) {
+    report.Fail(*failure_);
+    return;
+  }
   // A failed write stopped the run with its own request counted as taken.
-  return std::vector<ScreenshotRequest>(requests_.begin() + static_cast<std::ptrdiff_t>(next_), requests_.end());
+  for (size_t i = next_; i < requests_.size(); ++i) {
+    report.Say(fmt::format("no screenshot {}: the run ended before frame {}, after {} retraces",
+                           requests_[i].file.string(), requests_[i].frame, report.frame_count()));
+  }
 }
 
 }  // namespace host

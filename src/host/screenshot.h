@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/options.h"
+#include "host/run.h"
 #include "platform/pc/frame.h"
 
 namespace host {
@@ -26,17 +27,15 @@ constexpr uint8_t WidenDacComponent(uint8_t value) {
 }
 
 // Writes each requested frame as it is composed. A file that cannot be written stops the
-// machine at once (exit code 1), since the run exists for its captures.
-class Screenshots : public pc::FrameObserver {
+// machine at once (exit code 1), since the run exists for its captures; at the end it says
+// what could not be written and which frames never came.
+class Screenshots : public RunComponent {
  public:
   explicit Screenshots(std::vector<ScreenshotRequest> requests);
 
   bool WantsFrame(uint64_t number) const override;
   void OnFrame(const pc::Frame& frame) override;
-
-  // After the run: what could not be written, and the requests whose frame never came.
-  const std::optional<std::string>& failure() const { return failure_; }
-  std::vector<ScreenshotRequest> Missed() const;
+  void AtEnd(pc::Machine& machine, RunReport& report) override;
 
  private:
   std::vector<ScreenshotRequest> requests_;   // by frame; the written ones are before next_

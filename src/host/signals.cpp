@@ -5,7 +5,7 @@
 #include <atomic>
 #include <csignal>
 
-#include "platform/pc/machine.h"
+#include <fmt/format.h>
 
 namespace host {
 
@@ -16,6 +16,15 @@ namespace {
 std::atomic<int> pending_signal = 0;
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 struct sigaction previous_interrupt, previous_terminate;
+
+// The signal's name for a message.
+const char* SignalName(int signal_number) {
+  switch (signal_number) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    default: return "a signal";
+  }
+}
 
 extern "C" void NoteSignal(int signal_number) { pending_signal = signal_number; }
 
@@ -49,12 +58,9 @@ void StopOnSignal::OnRetraceStart(uint64_t /*number*/) {
   throw pc::MachineStopped{signal_number == SIGTERM ? ExitTerminated : ExitInterrupted};
 }
 
-const char* SignalName(int signal_number) {
-  switch (signal_number) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    default: return "a signal";
-  }
+void StopOnSignal::AtEnd(pc::Machine& machine, RunReport& report) {
+  if (stopped_by_ == 0) return;
+  report.Say(fmt::format("stopped by {} after {} retraces", SignalName(stopped_by_), machine.frame_count()));
 }
 
 }  // namespace host

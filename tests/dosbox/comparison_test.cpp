@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dosbox_support.h"
-#include "host/dump.h"
+#include "platform/dump_layout.h"
 
 namespace kaax_test {
 namespace {
@@ -17,20 +17,20 @@ constexpr uint32_t Seed = 1994;
 
 // Where a byte of the dump lies, in words a reader of the display memory map knows.
 std::string Describe(size_t offset) {
-  if (offset < 4 * host::DumpPlaneBytes) {
-    const size_t plane = offset / host::DumpPlaneBytes;
-    const size_t byte = offset % host::DumpPlaneBytes;
+  if (offset < 4 * dump_layout::PlaneBytes) {
+    const size_t plane = offset / dump_layout::PlaneBytes;
+    const size_t byte = offset % dump_layout::PlaneBytes;
     const size_t page = byte / 16384;
     const size_t row = byte % 16384 / 80;
     const size_t x = byte % 16384 % 80 * 4 + plane;
     return fmt::format("plane {} offset {:04X}h (page {}, pixel {},{})", plane, byte, page, x, row);
   }
-  offset -= 4 * host::DumpPlaneBytes;
+  offset -= 4 * dump_layout::PlaneBytes;
   constexpr const char* Components[3] = {"red", "green", "blue"};
-  if (offset < host::DumpDacBytes) return fmt::format("DAC entry {} {}", offset / 3, Components[offset % 3]);
-  offset -= host::DumpDacBytes;
-  if (offset < host::DumpStartBytes) return offset == 0 ? "start address high" : "start address low";
-  offset -= host::DumpStartBytes;
+  if (offset < dump_layout::DacBytes) return fmt::format("DAC entry {} {}", offset / 3, Components[offset % 3]);
+  offset -= dump_layout::DacBytes;
+  if (offset < dump_layout::StartAddressBytes) return offset == 0 ? "start address high" : "start address low";
+  offset -= dump_layout::StartAddressBytes;
   return fmt::format("text buffer offset {:04X}h (row {}, column {}, {})", offset, offset / 160, offset % 160 / 2,
                      offset % 2 == 0 ? "character" : "attribute");
 }
@@ -66,8 +66,8 @@ TEST_P(DosboxComparison, DumpsOfDosboxAndTheEmulatedPcAreByteIdentical) {
 
   const std::vector<uint8_t> dosbox = ReadBytes(drive / "DOSBOX.DMP");
   const std::vector<uint8_t> emulated = ReadBytes(drive / "HOST.DMP");
-  ASSERT_EQ(emulated.size(), host::DumpBytes);
-  ASSERT_EQ(dosbox.size(), host::DumpBytes) << "KAAXCHK.COM in DOSBox wrote a dump of another size";
+  ASSERT_EQ(emulated.size(), dump_layout::TotalBytes);
+  ASSERT_EQ(dosbox.size(), dump_layout::TotalBytes) << "KAAXCHK.COM in DOSBox wrote a dump of another size";
   for (size_t i = 0; i < dosbox.size(); ++i) {
     ASSERT_EQ(dosbox[i], emulated[i]) << "after " << pass.passes << " passes (" << pass.moment
                                       << "), first difference at " << Describe(i) << ": DOSBox "

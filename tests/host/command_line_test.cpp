@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ class KaaxUsageErrors : public ScratchFolderTest {};
 
 TEST_F(KaaxUsageErrors, EndWithExitCode2AndSayWhatIsWrongBeforeTheProgramRuns) {
   const std::string missing_folder = PathOf("no-such-folder/shot.png");
+  // A path through a link that points at itself cannot be looked at; a file is no folder.
+  std::filesystem::create_symlink("loop", folder / "loop");
+  const std::string looped = PathOf("loop/loopa/sub");
+  std::ofstream(folder / "plain") << "x";
+  const std::string under_a_file = PathOf("plain/d.bin");
   const UsageCase cases[] = {
       {{"--headless", "--bogus"}, "--bogus"},
       {{"--headless", "stray"}, "stray"},
@@ -57,6 +63,14 @@ TEST_F(KaaxUsageErrors, EndWithExitCode2AndSayWhatIsWrongBeforeTheProgramRuns) {
       {{"--headless", "--screenshot", "5:" + missing_folder},
        "--screenshot \"5:" + missing_folder + "\": folder " + PathOf("no-such-folder") + " does not exist"},
       {{"--headless", "--machine", "cga"}, "--machine \"cga\": choose ega or vga"},
+      {{"--headless", "--until", "5", "--dump", "5:" + looped + "/d.bin"},
+       "--dump \"5:" + looped + "/d.bin\": folder " + looped + " cannot be reached"},
+      {{"--headless", "--screenshot", "5:" + looped + "/a.png"}, "folder " + looped + " cannot be reached"},
+      {{"--headless", "--record", looped + "/a.gif"}, "folder " + looped + " cannot be reached"},
+      {{"--headless", "--dump", "5:" + under_a_file}, "--dump \"5:" + under_a_file + "\": " + PathOf("plain") + " is not a folder"},
+      {{"--headless", "--dump", "5"}, "--dump \"5\": expected PASSES:FILE"},
+      {{"--headless", "--dump", "-1:d.bin"}, "--dump \"-1:d.bin\": PASSES is a whole number"},
+      {{"--headless", "--dump", "4294967296:d.bin"}, "PASSES is a whole number"},
   };
   for (const UsageCase& usage : cases) {
     SCOPED_TRACE(::testing::PrintToString(usage.args));
@@ -77,7 +91,7 @@ TEST(KaaxCommandLine, AcceptsEachMachineAndRepeatedScreenshotsWhateverTheCase) {
                                               "--screenshot", "1:b.png", "--until", "7"};
   const host::CommandLine command_line = host::ReadCommandLine(args, out, err);
   ASSERT_TRUE(command_line.options) << err.str();
-  EXPECT_EQ(command_line.options->machine, pc::CardKind::Ega);
+  EXPECT_EQ(command_line.options->machine.card, pc::CardKind::Ega);
   EXPECT_EQ(command_line.options->until_frame, 7u);
   ASSERT_EQ(command_line.options->screenshots.size(), 2u);
   EXPECT_EQ(command_line.options->screenshots[0].frame, 3u);
@@ -87,7 +101,7 @@ TEST(KaaxCommandLine, AcceptsEachMachineAndRepeatedScreenshotsWhateverTheCase) {
   const std::vector<std::string_view> defaults = {"--headless"};
   const host::CommandLine plain = host::ReadCommandLine(defaults, out, err);
   ASSERT_TRUE(plain.options);
-  EXPECT_EQ(plain.options->machine, pc::CardKind::Vga);
+  EXPECT_EQ(plain.options->machine.card, pc::CardKind::Vga);
   EXPECT_FALSE(plain.options->until_frame);
   EXPECT_TRUE(plain.options->screenshots.empty());
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/kaax.h"
+#include "host/run.h"
 #include "host/stop_at_frame.h"
 #include "platform/pc/machine.h"
 
@@ -83,9 +84,9 @@ inline StoredPng ReadStoredPng(const std::filesystem::path& file) {
   return png;
 }
 
-// Frame `number` of `program`, copied as the VGA composes it, on a machine of its own.
+// Frame `number` of `program`, copied as the VGA composes it, in a run of its own.
 inline pc::Frame ComposedFrame(void (*program)(), uint64_t number) {
-  class Copy : public pc::FrameObserver {
+  class Copy : public host::RunComponent {
    public:
     explicit Copy(uint64_t wanted) : wanted_(wanted) {}
     bool WantsFrame(uint64_t n) const override { return n == wanted_; }
@@ -95,12 +96,11 @@ inline pc::Frame ComposedFrame(void (*program)(), uint64_t number) {
    private:
     uint64_t wanted_;
   };
-  pc::Machine machine;
-  Copy copy(number);
-  host::StopAtFrame stop(number, 0);
-  host::ScopedObserver watch_copy(machine.vga, copy);
-  host::ScopedObserver watch_stop(machine.vga, stop);
-  pc::RunProgram(machine, program);
+  std::ostringstream err;
+  host::Run run(pc::MachineOptions{}, err);
+  const Copy& copy = run.Add<Copy>(number);
+  run.Add<host::StopAtFrame>(number, 0);
+  run.Execute(program);
   return copy.copy;
 }
 

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "host/options.h"
+#include "host/run.h"
 #include "host/window/keystroke.h"
 #include "host/window/layout.h"
 #include "host/window/led_strip.h"
@@ -233,31 +235,47 @@ void WaitForAKeyThenSayIt() {
 
 TEST(MachineLink, TypesKeysAtTheNextRetraceAndTheNewestFrameWins) {
   int wakes = 0;
-  host::MachineLink link([&wakes] { ++wakes; });
-  pc::Machine machine;
-  machine.vga.AddObserver(&link);
-  link.Attach(machine);
+  host::MachineLink link([&wakes] { ++wakes; }, pc::NumLockFlag);
+  link.KeepFrameTimes();
+  std::ostringstream err;
+  host::Run run(pc::MachineOptions{}, err);
+  run.Attach(link);
   link.Type(Keystroke{0x1E, false, true});   // Shift+a
-  EXPECT_EQ(pc::RunProgram(machine, WaitForAKeyThenSayIt), 'A');
-  machine.vga.RemoveObserver(&link);
+  EXPECT_EQ(run.Execute(WaitForAKeyThenSayIt), 'A');
 
   pc::Frame taken;
   ASSERT_TRUE(link.TakeFrame(taken));
   EXPECT_EQ(taken.number, 2u);   // the last one composed before the key was read
-  EXPECT_EQ(link.frames_lost(), 1u);   // frame 1, which the window never took
+  link.Shown(taken.number);
+  const std::vector<host::MachineLink::FrameTimes> times = link.frame_times();
+  ASSERT_EQ(times.size(), 2u);
+  EXPECT_EQ(times[0].number, 1u);
+  EXPECT_EQ(times[0].shown_us, -1);   // frame 1, which the window never took
+  EXPECT_GE(times[1].shown_us, 0);
   EXPECT_FALSE(link.TakeFrame(taken));
   EXPECT_EQ(wakes, 1);   // woken once, since the window never said it had woken
 }
 
 TEST(MachineLink, AClosedWindowStopsTheProgramAtItsNextRetraceWithExitCode0) {
-  host::MachineLink link([] {});
-  pc::Machine machine;
-  machine.vga.AddObserver(&link);
-  link.Attach(machine);
+  host::MachineLink link([] {}, pc::NumLockFlag);
+  std::ostringstream err;
+  host::Run run(pc::MachineOptions{}, err);
+  run.Attach(link);
   link.Close();
-  EXPECT_EQ(pc::RunProgram(machine, WaitForAKeyThenSayIt), 0);
-  EXPECT_EQ(machine.frame_count(), 1u);   // stopped at the start of the first retrace
-  machine.vga.RemoveObserver(&link);
+  EXPECT_EQ(run.Execute(WaitForAKeyThenSayIt), 0);
+  EXPECT_EQ(run.machine().frame_count(), 1u);   // stopped at the start of the first retrace
+}
+
+TEST(MachineLink, StartsTheMachineWithTheHostsLocksAndItsLeds) {
+  // Caps Lock on at the host, Num Lock off: the BIOS flags and the LEDs follow before the
+  // program's first statement.
+  host::MachineLink link([] {}, pc::CapsLockFlag);
+  std::ostringstream err;
+  host::Run run(pc::MachineOptions{}, err);
+  run.Attach(link);
+  EXPECT_EQ(run.Execute([] {}), 0);
+  EXPECT_EQ(run.machine().ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags) & pc::LockFlags, pc::CapsLockFlag);
+  EXPECT_EQ(link.leds(), pc::CapsLockLed);
 }
 
 }  // namespace

@@ -10,9 +10,21 @@
 
 namespace host {
 
-MachineLink::MachineLink(std::function<void()> wake) : wake_(std::move(wake)) {}
+namespace {
+constexpr uint8_t KeyStatusFunction = 0x01;   // INT 16h AH=01h also brings the LEDs in line
+}  // namespace
 
-void MachineLink::Attach(pc::Machine& machine) {
+MachineLink::MachineLink(std::function<void()> wake, uint8_t host_locks)
+    : wake_(std::move(wake)), host_locks_(host_locks) {}
+
+void MachineLink::BeforeProgram(pc::Machine& machine, RunReport& /*report*/) {
+  // The locks as the host has them; the BIOS's status call lights the LEDs to match.
+  const uint8_t flags = machine.ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags);
+  machine.WriteByte(pc::BiosDataSegment, pc::keyboard_data::Flags,
+                    static_cast<uint8_t>((flags & ~pc::LockFlags) | host_locks_));
+  platform::Registers regs{};
+  regs.set_ah(KeyStatusFunction);
+  machine.Interrupt(pc::KeyboardInterrupt, regs);
   machine_ = &machine;
   leds_.store(machine.keyboard.leds());
 }
@@ -41,7 +53,6 @@ void MachineLink::OnRetraceStart(uint64_t /*number*/) {
 void MachineLink::OnFrame(const pc::Frame& frame) {
   {
     std::lock_guard lock(mutex_);
-    if (fresh_) ++lost_;
     newest_.number = frame.number;
     newest_.text = frame.text;
     newest_.width = frame.width;
@@ -113,11 +124,6 @@ void MachineLink::Shown(uint64_t number) {
 std::vector<MachineLink::FrameTimes> MachineLink::frame_times() const {
   std::lock_guard lock(mutex_);
   return times_;
-}
-
-uint64_t MachineLink::frames_lost() const {
-  std::lock_guard lock(mutex_);
-  return lost_;
 }
 
 void MachineLink::Wake() {

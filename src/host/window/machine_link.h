@@ -14,32 +14,31 @@
 #include <string>
 #include <vector>
 
+#include "host/run.h"
 #include "host/window/keystroke.h"
 #include "platform/pc/frame.h"
-#include "platform/pc/keyboard.h"
-
-namespace pc {
-class Machine;
-}
 
 namespace host {
 
-class MachineLink : public pc::FrameObserver, public pc::LedObserver {
+// The window's part in the run, first in its list: it sees every retrace and frame before the
+// captures do, and ends the run at the retrace after the window closed.
+class MachineLink : public RunComponent {
  public:
   // `wake` is called on the machine's thread whenever the window has something new to take;
-  // it must be cheap and safe from any thread.
-  explicit MachineLink(std::function<void()> wake);
+  // it must be cheap and safe from any thread. `host_locks` are the host keyboard's lock
+  // flags (as the BIOS flag byte has them), which the machine starts with.
+  MachineLink(std::function<void()> wake, uint8_t host_locks);
 
   // ---- The machine's thread.
-  // Before the program starts: the machine the keys go to.
-  void Attach(pc::Machine& machine);
+  // Before the program starts: the locks as the host has them, and the machine the keys go to.
+  void BeforeProgram(pc::Machine& machine, RunReport& report) override;
   // Types the keys that came since the last retrace, writes the messages waiting, and stops the
   // machine (exit code 0) once the window has closed.
   void OnRetraceStart(uint64_t number) override;
   bool WantsFrame(uint64_t /*number*/) const override { return true; }
   void OnFrame(const pc::Frame& frame) override;    // the frame waits for the window, newest wins
   void OnLedsChanged(uint8_t leds, uint64_t frame) override;
-  void Ended(int exit_code);                        // the session is over
+  void Ended(int exit_code);                        // the run is over
 
   // ---- The window's thread.
   void Type(const Keystroke& stroke);
@@ -64,7 +63,6 @@ class MachineLink : public pc::FrameObserver, public pc::LedObserver {
   void KeepFrameTimes() { keep_times_ = true; }
   void Shown(uint64_t number);   // the window presented frame `number`
   std::vector<FrameTimes> frame_times() const;
-  uint64_t frames_lost() const;
 
  private:
   void Wake();
@@ -72,6 +70,7 @@ class MachineLink : public pc::FrameObserver, public pc::LedObserver {
 
   std::function<void()> wake_;
   std::atomic<bool> wake_pending_{false};
+  const uint8_t host_locks_;
   std::atomic<uint8_t> leds_{0};
   std::atomic<bool> closed_{false};
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -84,7 +83,6 @@ class MachineLink : public pc::FrameObserver, public pc::LedObserver {
   std::vector<std::string> messages_;
   std::optional<int> exit_code_;
   std::vector<FrameTimes> times_;
-  uint64_t lost_ = 0;
 
   pc::Machine* machine_ = nullptr;   // the machine's thread only
 };

@@ -1,4 +1,4 @@
-// The SDL window: events and hot keys on this thread, the machine's session on another, and a
+// The SDL window: events and hot keys on this thread, the machine's run on another, and a
 // picture drawn only when there is news: a frame, the LEDs, or a change of the window.
 #include "host/window/window.h"
 
@@ -14,30 +14,26 @@
 
 #include <fmt/format.h>
 
+#include "host/components.h"
 #include "host/screenshot.h"
-#include "host/session.h"
 #include "host/window/layout.h"
 #include "host/window/led_strip.h"
 #include "host/window/machine_link.h"
 #include "host/window/scaler.h"
 #include "host/window/sdl_keys.h"
 #include "host/window/window_screenshot.h"
-#include "platform/pc/machine.h"
-#include "platform/pc/memory.h"
 
 namespace host {
 
 namespace {
 
 constexpr char Title[] = "kaax";
-constexpr uint8_t KeyboardInterrupt = 0x16;
-constexpr uint8_t KeyStatusFunction = 0x01;   // INT 16h AH=01h also brings the LEDs in line
 
 // The SDL window and the picture drawn into its surface in software (a virtual display has no
 // GPU, and a 320x200 picture needs none): only the rows that changed go to the display.
 class Screen {
  public:
-  explicit Screen(const KaaxOptions& options) : options_(options) {}
+  explicit Screen(const WindowOptions& options) : options_(options) {}
   ~Screen() {
     if (staging_ != nullptr) SDL_FreeSurface(staging_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -122,7 +118,7 @@ class Screen {
     return staging_;
   }
 
-  const KaaxOptions& options_;
+  const WindowOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* staging_ = nullptr;
   PictureScaler scaler_;
@@ -164,9 +160,8 @@ bool ChooseVideoDrivers() {
   return named("WAYLAND_DISPLAY") || named("DISPLAY");
 }
 
-}  // namespace
-
-int RunWindowed(const KaaxOptions& options, void (*program)(), std::ostream& out, std::ostream& err) {
+// Opens SDL and the window on the display the environment names, or says why it cannot.
+std::unique_ptr<Screen> OpenScreen(const WindowOptions& options, std::ostream& err) {
   const bool display_named = ChooseVideoDrivers();
   // The window's surface goes to the display by the video driver's own means (shared memory
   // on X11), not through a GPU renderer: on a display without a GPU that renderer is the
@@ -177,87 +172,96 @@ int RunWindowed(const KaaxOptions& options, void (*program)(), std::ostream& out
         << (display_named ? SDL_GetError() : "neither DISPLAY nor WAYLAND_DISPLAY is set")
         << "); run with --headless to run without one\n";
     SDL_Quit();
-    return ExitUsage;
+    return nullptr;
   }
   auto screen = std::make_unique<Screen>(options);
   if (const std::optional<std::string> failure = screen->Open()) {
     err << "kaax: " << *failure << "; run with --headless to run without a window\n";
     screen.reset();
     SDL_Quit();
-    return ExitUsage;
+    return nullptr;
   }
-  SDL_PumpEvents();
-  const uint8_t host_locks = LockFlagsOf(static_cast<uint16_t>(SDL_GetModState()));
+  return screen;
+}
 
-  const Uint32 wake_event = SDL_RegisterEvents(1);
-  MachineLink link([wake_event] {
-    SDL_Event event{};
-    event.type = wake_event;
-    SDL_PushEvent(&event);
-  });
-  if (options.frame_log) link.KeepFrameTimes();
+// One key event of the window: a hot key, or a key for the machine.
+void HandleKey(const SDL_KeyboardEvent& key, Screen& screen, MachineLink& link, const pc::Frame& frame) {
+  const SDL_Scancode scancode = key.keysym.scancode;
+  const uint16_t modifiers = key.keysym.mod;
+  if ((scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) && (modifiers & KMOD_ALT)) {
+    if (!key.repeat) screen.ToggleFullscreen();
+  } else if (scancode == SDL_SCANCODE_F5 && (modifiers & KMOD_CTRL)) {
+    if (!key.repeat) link.Say(WriteWindowScreenshot(frame, "."));
+  } else if (!(key.repeat && IsLockKey(scancode))) {
+    if (const std::optional<Keystroke> stroke = KeystrokeFor(scancode, modifiers)) link.Type(*stroke);
+  }
+}
 
-  Frontend frontend;
-  frontend.clock = pc::ClockMode::RealTime;
-  frontend.observers = {&link};
-  frontend.led_observers = {&link};
-  frontend.before_program = [&link, host_locks](pc::Machine& machine) {
-    // The locks as the host has them; the BIOS's status call lights the LEDs to match.
-    const uint8_t flags = machine.ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags);
-    machine.WriteByte(pc::BiosDataSegment, pc::keyboard_data::Flags,
-                      static_cast<uint8_t>((flags & ~pc::LockFlags) | host_locks));
-    platform::Registers regs{};
-    regs.set_ah(KeyStatusFunction);
-    machine.Interrupt(KeyboardInterrupt, regs);
-    link.Attach(machine);
-  };
-  // The window, its surface and the strip are ready before the first frame comes.
+// The window's loop until it is closed or the run ends: events in, the newest frame and the
+// LEDs out. Gives whether the window was closed.
+bool ShowRun(Screen& screen, MachineLink& link, Uint32 wake_event) {
   pc::Frame frame;
-  screen->Draw(frame, link.leds());
-  std::thread machine_thread([&] { link.Ended(RunSession(options, program, out, err, frontend)); });
-
   int shown_leds = link.leds();
-  bool closed = false;
-  while (!closed && !link.exit_code()) {
+  while (!link.exit_code()) {
     SDL_Event event;
     bool dirty = false;
     if (!SDL_WaitEvent(&event)) continue;
     do {
-      if (event.type == SDL_QUIT) {
-        closed = true;
-      } else if (event.type == wake_event) {
+      if (event.type == SDL_QUIT) return true;
+      if (event.type == wake_event) {
         link.Woken();
       } else if (event.type == SDL_WINDOWEVENT) {
-        screen->Invalidate();
+        screen.Invalidate();
         dirty = true;
       } else if (event.type == SDL_KEYDOWN) {
-        const SDL_Scancode scancode = event.key.keysym.scancode;
-        const uint16_t modifiers = event.key.keysym.mod;
-        if ((scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) && (modifiers & KMOD_ALT)) {
-          if (!event.key.repeat) screen->ToggleFullscreen();
-        } else if (scancode == SDL_SCANCODE_F5 && (modifiers & KMOD_CTRL)) {
-          if (!event.key.repeat) link.Say(WriteWindowScreenshot(frame, "."));
-        } else if (!(event.key.repeat && IsLockKey(scancode))) {
-          if (const std::optional<Keystroke> stroke = KeystrokeFor(scancode, modifiers)) link.Type(*stroke);
-        }
+        HandleKey(event.key, screen, link, frame);
       }
-    } while (!closed && SDL_PollEvent(&event));
-    if (closed) break;
+    } while (SDL_PollEvent(&event));
     if (link.TakeFrame(frame)) dirty = true;
     if (link.leds() != shown_leds) dirty = true;
     if (!dirty) continue;
     shown_leds = link.leds();
-    screen->Draw(frame, static_cast<uint8_t>(shown_leds));
+    screen.Draw(frame, static_cast<uint8_t>(shown_leds));
     link.Shown(frame.number);
   }
+  return false;
+}
+
+}  // namespace
+
+int RunWindowed(const KaaxOptions& options, void (*program)(), std::ostream& out, std::ostream& err) {
+  std::unique_ptr<Screen> screen = OpenScreen(options.window, err);
+  if (!screen) return ExitUsage;
+  SDL_PumpEvents();
+  const Uint32 wake_event = SDL_RegisterEvents(1);
+  MachineLink link(
+      [wake_event] {
+        SDL_Event event{};
+        event.type = wake_event;
+        SDL_PushEvent(&event);
+      },
+      LockFlagsOf(static_cast<uint16_t>(SDL_GetModState())));
+  if (options.window.frame_log) link.KeepFrameTimes();
+
+  // The window, its surface and the strip are ready before the first frame comes.
+  screen->Draw(pc::Frame{}, link.leds());
+  // The machine is built on its own thread, so its real-time clock starts as it runs. The link
+  // goes first in the run: the window sees each frame before the captures, and its close
+  // stops the run before any other component acts on that retrace.
+  std::thread machine_thread([&] {
+    Run run(MachineOptionsFor(options, pc::ClockMode::RealTime, out, err), err);
+    run.Attach(link);
+    AddOptionComponents(run, options, err, ProgressDisplay::None);
+    link.Ended(run.Execute(program));
+  });
   // A closed window goes at once; the machine stops at its next retrace.
-  if (closed) link.Close();
+  if (ShowRun(*screen, link, wake_event)) link.Close();
   screen.reset();
   machine_thread.join();
   SDL_Quit();
 
   std::vector<std::string> messages = link.TakeMessages();
-  if (options.frame_log) WriteFrameLog(*options.frame_log, link, messages);
+  if (options.window.frame_log) WriteFrameLog(*options.window.frame_log, link, messages);
   for (const std::string& line : messages) err << line << '\n';
   return link.exit_code().value_or(0);
 }

@@ -4,6 +4,7 @@
 #ifdef KAAX_CHECK
 
 #include "platform/dos/dos.h"
+#include "platform/dump_layout.h"
 
 // check_font.S: the emulated PC's 8x8 glyphs behind INT 10h AX=1130h BH=03h while the program runs.
 extern "C" void CheckInstallFont();
@@ -11,14 +12,10 @@ extern "C" void CheckRemoveFont();
 
 namespace {
 
-// ---- What the dump holds, in this order (kaax --dump writes the same) ----------------------
-//   the four planes, 65536 bytes each, read through Read Map Select;
-//   the 256 DAC entries, red, green, blue, 6 bits each, read from entry 0 on;
-//   the CRTC start address, high byte then low;
-//   after the farewell: the 80x25 text buffer at B800:0000, character and attribute.
-constexpr uint16_t PlaneHalf = 0x8000;     // a plane goes out in two writes of 32 KiB
-constexpr uint16_t DacBytes = 256 * 3;
-constexpr uint16_t TextBufferBytes = 80 * 25 * 2;
+// ---- The dump: its layout is dump_layout's, the same as kaax --dump's ---------------------
+constexpr uint16_t PlaneHalf = dump_layout::PlaneBytes / 2;   // a plane goes out in two writes
+constexpr uint16_t DacBytes = dump_layout::DacBytes;
+constexpr uint16_t TextBufferBytes = dump_layout::TextBytes;
 
 constexpr uint16_t GraphicsIndex = 0x3CE;  // Graphics Controller; data at 3CFh
 constexpr uint16_t GraphicsData = 0x3CF;
@@ -31,10 +28,7 @@ constexpr uint8_t StartAddressHigh = 0x0C;
 constexpr uint8_t StartAddressLow = 0x0D;
 constexpr uint16_t VideoSegment = 0xA000;
 
-// The frame loop tests for a key once before each pass; the preparation tests once before it.
-// So the dump after PASSES passes comes at key test PASSES + KeyTestsBeforeFrameLoop + 1.
-constexpr uint16_t KeyTestsBeforeFrameLoop = 1;
-constexpr uint16_t SpaceKey = 0x3920;      // scan code 39h, character ' '
+constexpr uint16_t SpaceKey = dump_layout::SpaceScanCode << 8 | dump_layout::SpaceCharacter;
 constexpr uint8_t ErrorDiskWrite = 101;    // DOS wrote fewer bytes than asked: the disk is full
 
 // ---- The timer: channel 0 of the PIT as a clock of 1.193182 MHz -----------------------------
@@ -149,12 +143,12 @@ void DumpDisplay() {
   for (uint8_t& level : DacTable) level = platform::InPort(DacData);
   WriteOut(dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(DacTable)), DacBytes);
 
-  uint8_t start[2];
+  uint8_t start[dump_layout::StartAddressBytes];
   platform::OutPort(CrtcIndex, StartAddressHigh);
   start[0] = platform::InPort(CrtcData);
   platform::OutPort(CrtcIndex, StartAddressLow);
   start[1] = platform::InPort(CrtcData);
-  WriteOut(dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(start)), 2);
+  WriteOut(dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(start)), sizeof start);
 }
 
 // "passes N missed M retraces R" and a line break, for the timing figures.
@@ -226,7 +220,7 @@ bool CheckSeed(uint32_t& seed) {
 
 void CheckKeyTest() {
   ++KeyTests;
-  if (KeyTests == KeyTestsBeforeFrameLoop + 1) {
+  if (KeyTests == dump_layout::KeyTestsBeforeFrameLoop + 1) {
     InFrameLoop = true;
     HaveRetraceStart = false;   // the preparation's last wait is no measure for the first pass
   } else if (InFrameLoop) {
@@ -234,7 +228,7 @@ void CheckKeyTest() {
     if (PassMissed) ++MissedPasses;
   }
   PassMissed = false;
-  if (KeyTests == DumpAfterPasses + KeyTestsBeforeFrameLoop + 1) {
+  if (KeyTests == dump_layout::KeyTestOfDump(DumpAfterPasses)) {
     DumpDisplay();
     platform::Registers regs{};
     regs.set_ah(StoreKey);

@@ -1,0 +1,26 @@
+// The run that kaax's options ask for: the machine they build, and their components in the
+// run's order. A new option is one component and one line in AddOptionComponents.
+#pragma once
+
+#include <iosfwd>
+
+#include "host/options.h"
+#include "host/run.h"
+
+namespace host {
+
+// The machine of `options` with the frontend's `clock`: console lines echoed to `out`, the
+// run-time's error report and (with --trace-unmodelled) the machine's notices on `err`.
+pc::MachineOptions MachineOptionsFor(const KaaxOptions& options, pc::ClockMode clock, std::ostream& out,
+                                     std::ostream& err);
+
+// Whether the run shows how far an --until run has come, on `err`.
+enum class ProgressDisplay { None, Line };
+
+// Adds one component per option to `run`, after whatever the frontend added first (its link
+// to the machine). The order is the run's: the progress line is blanked before any other
+// component reports, the captures have every frame before --until ends the run, and a signal
+// stops the run last of all.
+void AddOptionComponents(Run& run, const KaaxOptions& options, std::ostream& err, ProgressDisplay progress);
+
+}  // namespace host
