@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "host/headless.h"
+#include "host/intro_folder.h"
 #include "host/options.h"
 #include "host/window/window.h"
 
@@ -15,7 +16,8 @@ namespace host {
 int RunKaax(std::span<const std::string_view> args, void (*program)(), std::ostream& out, std::ostream& err) {
   const CommandLine command_line = ReadCommandLine(args, out, err);
   if (!command_line.options) return command_line.exit_code;
-  const KaaxOptions& options = *command_line.options;
+  KaaxOptions options = *command_line.options;
+  options.machine.current_directory = ChooseIntroFolder(options.intro_folder, ".", InstalledDataFolder());
   if (!options.headless) return RunWindowed(options, program, out, err);
   // The progress line is for a person watching a terminal, not for a log or a test's stream.
   const bool progress_line = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;

@@ -45,11 +45,8 @@ std::string LowerCaseExtension(const std::filesystem::path& file) {
 }
 
 // Caught now rather than after a long run: a folder that is not there, or that cannot be
-// looked at (a link loop in its path, a folder we may not enter). Every option that names an
-// output file goes through here.
-void RequireFolderOf(const std::filesystem::path& file) {
-  const std::filesystem::path folder = file.parent_path();
-  if (folder.empty()) return;
+// looked at (a link loop in its path, a folder we may not enter).
+void RequireFolder(const std::filesystem::path& folder) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(folder, error);
   if (status.type() == std::filesystem::file_type::not_found) {
@@ -59,6 +56,11 @@ void RequireFolderOf(const std::filesystem::path& file) {
   if (status.type() != std::filesystem::file_type::directory) {
     throw std::invalid_argument(fmt::format("{} is not a folder", folder.string()));
   }
+}
+
+// Every option that names an output file checks the file's folder.
+void RequireFolderOf(const std::filesystem::path& file) {
+  if (!file.parent_path().empty()) RequireFolder(file.parent_path());
 }
 
 ScreenshotRequest ReadScreenshot(const std::string& text) {
@@ -124,6 +126,11 @@ Value ReadChoice(const std::map<std::string, Value>& names, const std::string& t
 }
 
 
+std::filesystem::path ReadFolder(const std::string& text) {
+  RequireFolder(text);
+  return text;
+}
+
 DumpRequest ReadDump(const std::string& text) {
   const size_t colon = text.find(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) throw std::invalid_argument("expected PASSES:FILE");
@@ -164,6 +171,10 @@ void DeclareOptions(CLI::App& app, KaaxOptions& options) {
   WindowOptions& window = options.window;
   app.add_flag("--headless", options.headless,
                "Run without a window, on the free-running virtual clock (as fast as the host allows)");
+  AddReadOption(app, "--dir", "DIR",
+                "Run the intro in folder DIR: it reads its kaax.dat and kaax.ovr there. Without --dir, "
+                "the current folder when it holds either file, else the installed data folder",
+                [&options](const std::string& t) { options.intro_folder = ReadFolder(t); });
   AddReadOption(app, "--until", "FRAME",
                 "Stop the machine once frame FRAME has been composed; a program still running then ends "
                 "with exit code 124",

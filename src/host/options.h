@@ -69,6 +69,7 @@ struct KaaxOptions {
   // the streams.
   pc::MachineOptions machine;
   bool headless = false;
+  std::optional<std::filesystem::path> intro_folder;   // --dir: where the intro runs
   std::optional<uint64_t> until_frame;         // stop once this frame has been composed
   std::vector<ScreenshotRequest> screenshots;  // in command-line order
   std::vector<KeyRequest> keys;                // pressed at the start of their frame's retrace
