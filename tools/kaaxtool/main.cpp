@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "command_line.h"
+#include "icon_command.h"
 #include "ovr_commands.h"
 #include "pcx_commands.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   kaaxtool::AddOvrCommands(app);
   kaaxtool::AddPictureCommands(app);
   kaaxtool::AddInfoCommand(app);
+  kaaxtool::AddIconCommand(app);
   return kaaxtool::RunCommandLine(app, argc, argv);
 }
