@@ -9,14 +9,18 @@ JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ pkg-config googletest libgtest-dev libbenchmark-dev libfmt-dev \
             libcli11-dev liblodepng-dev console-data imagemagick python3-pil netpbm \
             clang-14 libclang-rt-14-dev libsdl2-dev libgif-dev xvfb xdotool ffmpeg \
-            g++-multilib dosbox
+            g++-multilib dosbox \
+            desktop-file-utils appstream lintian groff-base mandoc dpkg-dev file
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The fuzz targets build with clang in a tree of their own; the rest of the build stays g++.
 FUZZ_BUILD   := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
 
-.PHONY: all deps configure build run test test-suite test-asan fuzz-build fuzz bench soak clean
+PREFIX   ?= /usr/local
+
+.PHONY: all deps configure build run test test-suite test-asan fuzz-build fuzz bench soak clean \
+        install uninstall package
 
 all: build
 
@@ -63,6 +67,18 @@ bench: build
 # A million frames of the whole show with its drift and growth checks: frames per second, memory.
 soak: build
 	$(BUILD)/bench/kaax_soak
+
+# `make install` (PREFIX=/usr/local, DESTDIR= for a staged install); `make uninstall` removes
+# what the last install wrote; `make package` makes the .deb in the build folder.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "Nothing installed from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -f -- < $(BUILD)/install_manifest.txt
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf build
