@@ -70,7 +70,9 @@ soak: build
 
 # `make install` (PREFIX=/usr/local, DESTDIR= for a staged install); `make uninstall` removes
 # what the last install wrote; `make package` makes the .deb in the build folder.
-install: build
+# Installing takes a finished build, so `sudo make install` builds nothing as root.
+install:
+	@test -f $(BUILD)/CMakeCache.txt || { echo "Nothing built in $(BUILD) yet: run make first"; exit 1; }
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 uninstall:
