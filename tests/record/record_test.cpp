@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numeric>
 #include <sstream>
@@ -180,6 +181,71 @@ TEST_F(Recording, VideoGoesThroughFfmpegAtTheDisplaysOwnRate) {
     EXPECT_EQ(std::string(line), "640,400,70\n");
     // The input rate, as ffmpeg was told it; containers store it in time bases of their own.
     EXPECT_THAT(run.err, ::testing::Not(HasSubstr("ffmpeg failed")));
+  }
+}
+
+bool HaveFfmpeg() {
+  const char* path = std::getenv("PATH");
+  return host::FindProgram("ffmpeg", path ? path : "") && host::FindProgram("ffprobe", path ? path : "");
+}
+
+int FramesIn(const std::filesystem::path& video) {
+  const std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                            "stream=nb_read_frames -of csv=p=0 'file:" + video.string() + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(probe.c_str(), "r"), pclose);
+  int frames = -1;
+  if (!pipe || std::fscanf(pipe.get(), "%d", &frames) != 1) return -1;
+  return frames;
+}
+
+TEST_F(Recording, VideoNamesWithAColonOrALeadingDashAreFilesForFfmpeg) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  // Names as a user types them in the folder: ffmpeg would take "a:" for a protocol and "-x"
+  // for an option.
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(folder_);
+  const KaaxRun colon = Kaax({"--headless", "--record", "a:b.mp4", "--until", "20"});
+  const KaaxRun dash = Kaax({"--headless", "--record=-x.webm", "--until", "20"});
+  std::filesystem::current_path(here);
+  EXPECT_EQ(colon.exit_code, host::ExitStoppedByUntil) << colon.err;
+  EXPECT_EQ(dash.exit_code, host::ExitStoppedByUntil) << dash.err;
+  EXPECT_EQ(FramesIn(folder_ / "a:b.mp4"), 20);
+  EXPECT_EQ(FramesIn(folder_ / "-x.webm"), 20);
+}
+
+TEST_F(Recording, AFailingFfmpegIsReportedWithItsLastLinesAndLeavesNoFile) {
+  // Fakes that fail the ways a real ffmpeg does: after all the frames, or at once (an output it
+  // cannot open), which kaax sees as a pipe nobody reads. Seven lines each, the last the reason.
+  struct FailureCase {
+    const char* what;
+    const char* takes_frames;   // the script's first line
+    const char* reason;         // what kaax says
+  };
+  const FailureCase cases[] = {
+      {"after the frames", "/bin/cat > /dev/null", "ffmpeg failed (exit status 1); its last words:\n"},
+      {"at once", ":", "ffmpeg stopped taking frames (Broken pipe); its last words:\n"},
+  };
+  const std::filesystem::path bin = folder_ / "bin";
+  std::filesystem::create_directories(bin);
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream fake(bin / "ffmpeg");
+      fake << "#!/bin/sh\n" << c.takes_frames << "\nfor i in 1 2 3 4 5 6; do echo \"line $i\" >&2; done\n"
+           << "echo 'Error opening output file: Invalid argument' >&2\nexit 1\n";
+    }
+    std::filesystem::permissions(bin / "ffmpeg", std::filesystem::perms::owner_all);
+    setenv("PATH", bin.c_str(), 1);
+    const KaaxRun run = Kaax({"--headless", "--record", PathOf("run.mp4"), "--until", "50"});
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(run.exit_code, host::ExitHostFailure);
+    EXPECT_THAT(run.err, HasSubstr("kaax: cannot record " + PathOf("run.mp4") + ": " + c.reason +
+                                   "  ffmpeg: line 3\n  ffmpeg: line 4\n  ffmpeg: line 5\n  ffmpeg: line 6\n"
+                                   "  ffmpeg: Error opening output file: Invalid argument\n"));
+    EXPECT_THAT(run.err, ::testing::Not(HasSubstr("line 2")));   // the last five lines, no more
+    EXPECT_FALSE(std::filesystem::exists(PathOf("run.mp4")));
   }
 }
 

@@ -104,5 +104,47 @@ TEST_F(SignalTest, SigtermFromOutsideEndsTheKaaxProcessWith143) {
   EXPECT_EQ(WEXITSTATUS(status), 143);
 }
 
+TEST_F(SignalTest, CtrlCInATerminalFinishesAVideoRecordingAndEndsWith130) {
+  if (std::system("command -v ffmpeg > /dev/null && command -v ffprobe > /dev/null") != 0) {
+    GTEST_SKIP() << "ffmpeg is not installed";
+  }
+  Write("kaax.dat", SmallPicture());
+  int out_pipe[2];
+  ASSERT_EQ(pipe(out_pipe), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A process group of its own, as a shell gives a job in a terminal.
+    setpgid(0, 0);
+    dup2(out_pipe[1], STDOUT_FILENO);
+    close(out_pipe[0]);
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    execl(KAAX_BINARY, KAAX_BINARY, "--headless", "--until", "100000000", "--record", "run.mp4",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(child, child);
+  close(out_pipe[1]);
+  FILE* out = fdopen(out_pipe[0], "r");
+  char line[256] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+  usleep(300'000);   // frames on their way to ffmpeg
+  // Ctrl+C in a terminal: SIGINT to every process of the foreground group.
+  kill(-child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  std::fclose(out);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                            "stream=nb_read_frames -of csv=p=0 '" + (folder / "run.mp4").string() + "'";
+  FILE* frames_pipe = popen(probe.c_str(), "r");
+  ASSERT_NE(frames_pipe, nullptr);
+  int frames = 0;
+  EXPECT_EQ(std::fscanf(frames_pipe, "%d", &frames), 1) << "no readable video was left";
+  pclose(frames_pipe);
+  EXPECT_GT(frames, 0);
+}
+
 }  // namespace
 }  // namespace kaax_test

@@ -1,11 +1,12 @@
 // Video recording through the ffmpeg program: raw RGB frames on its standard input, the
-// display's exact rate, the canvas's 5:6 pixels so players show 4:3; its messages go straight
-// to kaax's standard error.
+// display's exact rate, the canvas's 5:6 pixels so players show 4:3. ffmpeg runs in a process
+// group of its own, so a terminal's Ctrl+C reaches kaax alone, which then finishes the file.
 #include "host/record/video_recording.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ constexpr uint64_t LargestDenominator = 65535;
 // parts in a billion.
 constexpr long double CloseEnough = 1e-8L;
 constexpr size_t BytesPerPixel = 3;
+constexpr size_t MessageLinesShown = 5;   // of ffmpeg's own, when it fails
+constexpr off_t MessageTailBytes = 4096;
 
 // The encoder settings for each kind of file: quality a viewer cannot tell from the frames,
 // at a speed that keeps up with the window.
@@ -92,7 +95,10 @@ std::optional<std::filesystem::path> FindProgram(std::string_view name, std::str
 VideoRecording::VideoRecording(std::filesystem::path file, pc::Picoseconds frame_ps)
     : file_(std::move(file)), frame_ps_(frame_ps) {}
 
-VideoRecording::~VideoRecording() { Stop(); }
+VideoRecording::~VideoRecording() {
+  Stop();
+  if (messages_ >= 0) ::close(messages_);
+}
 
 std::optional<std::string> VideoRecording::Open(std::string_view search_path) {
   const std::string extension = LowerExtension(file_);
@@ -112,17 +118,30 @@ std::optional<std::string> VideoRecording::Open(std::string_view search_path) {
       "-vf", fmt::format("setsar={}/{}", CanvasPixelAspectWidth, CanvasPixelAspectHeight)};
   const std::vector<std::string> encoder = EncoderArguments(extension);
   args.insert(args.end(), encoder.begin(), encoder.end());
-  args.push_back(file_.string());
+  // Through the file protocol, so a name with a colon is no protocol of ffmpeg's and one
+  // starting with a dash no option.
+  args.push_back("file:" + file_.string());
+
+  // ffmpeg's messages go to a file in memory, shown only when it fails.
+  messages_ = ::memfd_create("kaax-ffmpeg-messages", MFD_CLOEXEC);
 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return fmt::format("cannot record {}: {}", file_.string(), std::strerror(errno));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+  if (messages_ >= 0) posix_spawn_file_actions_adddup2(&actions, messages_, STDERR_FILENO);
+  // A process group of its own: the terminal's SIGINT is for kaax, which ends the recording
+  // the ordinary way; ffmpeg sees the end of its input and finishes the file.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  const int spawned = posix_spawn(&ffmpeg_, ffmpeg->c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&ffmpeg_, ffmpeg->c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[0]);
   if (spawned != 0) {
@@ -182,14 +201,44 @@ std::optional<std::string> VideoRecording::Finish() {
   const int status = Stop();
   if (!failure_ && frames_ == 0) failure_ = fmt::format("cannot record {}: the run ended before its first frame", file_.string());
   if (!failure_ && status != 0) {
-    failure_ = fmt::format("cannot record {}: ffmpeg failed (exit status {}); its messages are above",
-                           file_.string(), status);
+    failure_ = fmt::format("cannot record {}: ffmpeg failed (exit status {})", file_.string(), status);
+  }
+  // Whatever went wrong, ffmpeg's own last words say why when it failed.
+  if (failure_ && status != 0) {
+    const std::string messages = LastMessages();
+    *failure_ += messages.empty() ? "; ffmpeg said nothing" : "; its last words:\n" + messages;
   }
   if (failure_) {
     std::error_code ignored;
     std::filesystem::remove(file_, ignored);
   }
   return failure_;
+}
+
+std::string VideoRecording::LastMessages() const {
+  if (messages_ < 0) return {};
+  const off_t size = ::lseek(messages_, 0, SEEK_END);
+  if (size <= 0) return {};
+  const off_t start = std::max<off_t>(0, size - MessageTailBytes);
+  std::string tail(static_cast<size_t>(size - start), '\0');
+  const ssize_t read = ::pread(messages_, tail.data(), tail.size(), start);
+  tail.resize(read > 0 ? static_cast<size_t>(read) : 0);
+  while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
+  // The last few lines, each set off as ffmpeg's.
+  std::vector<std::string_view> lines;
+  size_t end = tail.size();
+  while (end > 0 && lines.size() < MessageLinesShown) {
+    const size_t begin = tail.rfind('\n', end - 1);
+    const size_t first = begin == std::string::npos ? 0 : begin + 1;
+    lines.emplace_back(tail.data() + first, end - first);
+    if (begin == std::string::npos) break;
+    end = begin;
+  }
+  std::string shown;
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    shown += fmt::format("{}  ffmpeg: {}", shown.empty() ? "" : "\n", *line);
+  }
+  return shown;
 }
 
 void VideoRecording::Abandon() {

@@ -43,11 +43,14 @@ class VideoRecording : public Recording {
  private:
   // Closes the pipe and waits for ffmpeg; gives its exit status (-1 when it did not exit).
   int Stop();
+  // The last lines ffmpeg wrote on its standard error, for the message that it failed.
+  std::string LastMessages() const;
 
   std::filesystem::path file_;
   pc::Picoseconds frame_ps_;
   pid_t ffmpeg_ = -1;
   int pipe_ = -1;
+  int messages_ = -1;   // a file of ffmpeg's messages, unnamed, kept until the recording ends
   CanvasFitter fitter_;
   std::vector<uint8_t> canvas_;
   std::vector<uint8_t> rgb_;
