@@ -5,7 +5,6 @@
 #include "host/exit_codes.h"
 #include "host/key_presses.h"
 #include "host/led_trace.h"
-#include "host/progress.h"
 #include "host/record/recorder.h"
 #include "host/screenshot.h"
 #include "host/signals.h"
@@ -23,8 +22,7 @@ pc::MachineOptions MachineOptionsFor(const KaaxOptions& options, pc::ClockMode c
   return machine;
 }
 
-void AddOptionComponents(Run& run, const KaaxOptions& options, std::ostream& err, ProgressDisplay progress) {
-  if (progress == ProgressDisplay::Line && options.until_frame) run.Add<ProgressLine>(*options.until_frame, err);
+void AddOptionComponents(Run& run, const KaaxOptions& options, std::ostream& err) {
   if (options.trace_leds) run.Add<LedTrace>(err);
   if (!options.keys.empty()) run.Add<KeyPresses>(options.keys);
   if (!options.screenshots.empty()) run.Add<Screenshots>(options.screenshots);

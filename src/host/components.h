@@ -14,13 +14,9 @@ namespace host {
 pc::MachineOptions MachineOptionsFor(const KaaxOptions& options, pc::ClockMode clock, std::ostream& out,
                                      std::ostream& err);
 
-// Whether the run shows how far an --until run has come, on `err`.
-enum class ProgressDisplay { None, Line };
-
 // Adds one component per option to `run`, after whatever the frontend added first (its link
-// to the machine). The order is the run's: the progress line is blanked before any other
-// component reports, the captures have every frame before --until ends the run, and a signal
-// stops the run last of all.
-void AddOptionComponents(Run& run, const KaaxOptions& options, std::ostream& err, ProgressDisplay progress);
+// to the machine, the headless progress line). The order is the run's: the captures have
+// every frame before --until ends the run, and a signal stops the run last of all.
+void AddOptionComponents(Run& run, const KaaxOptions& options, std::ostream& err);
 
 }  // namespace host

@@ -19,9 +19,10 @@ int RunKaax(std::span<const std::string_view> args, void (*program)(), std::ostr
   KaaxOptions options = *command_line.options;
   options.machine.current_directory = ChooseIntroFolder(options.intro_folder, ".", InstalledDataFolder());
   if (!options.headless) return RunWindowed(options, program, out, err);
-  // The progress line is for a person watching a terminal, not for a log or a test's stream.
-  const bool progress_line = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
-  return RunHeadless(options, program, out, err, progress_line);
+  // The progress line and the warnings are for a person watching a terminal, not for a log or
+  // a test's stream.
+  const bool terminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+  return RunHeadless(options, program, out, err, terminal ? ErrorOutput::Terminal : ErrorOutput::Log);
 }
 
 }  // namespace host

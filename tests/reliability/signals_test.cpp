@@ -66,7 +66,7 @@ TEST_F(SignalTest, EndsTheRunWithItsExitCodeAndALineSayingSo) {
 TEST_F(SignalTest, FinishesTheRecordingOfTheRunItEnds) {
   signal_to_raise = SIGINT;
   const std::string gif = (folder / "run.gif").string();
-  const std::vector<std::string_view> args = {"--headless", "--record", gif};
+  const std::vector<std::string_view> args = {"--headless", "--record", gif, "--until", "100000000"};
   std::ostringstream out, err;
   ASSERT_EQ(host::RunKaax(args, PollAfterASignal, out, err), 130) << err.str();
 

@@ -251,7 +251,7 @@ int RunWindowed(const KaaxOptions& options, void (*program)(), std::ostream& out
   std::thread machine_thread([&] {
     Run run(MachineOptionsFor(options, pc::ClockMode::RealTime, out, err), err);
     run.Attach(link);
-    AddOptionComponents(run, options, err, ProgressDisplay::None);
+    AddOptionComponents(run, options, err);
     link.Ended(run.Execute(program));
   });
   // A closed window goes at once; the machine stops at its next retrace.
