@@ -11,14 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "images/colour.h"
+
 namespace kaaxtool {
 
 // ---- Pictures (pcx.cpp) -------------------------------------------------------------------
 
-struct Rgb {
-  uint8_t red = 0, green = 0, blue = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
+using Rgb = images::Rgb;
 using Palette = std::array<Rgb, 256>;
 
 // A true-colour picture, row by row from the top-left.
