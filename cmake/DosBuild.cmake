@@ -50,8 +50,12 @@ set(KAAX_DOS_RUNTIME_SOURCES
   ${PROJECT_SOURCE_DIR}/src/platform/dos/check.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/dos/check_font.S)
 
-# The intro's sources, as its folders gave them to kaax_intro.
+# The intro's sources, as its folders gave them to kaax_intro. They compile inside the intro's
+# boundary, as on the host (cmake/IntroBoundary.cmake); the contract's files, the run-time's and
+# test programs see all of src/.
 get_target_property(KAAX_INTRO_SOURCES kaax_intro SOURCES)
+set(KAAX_DOS_INTRO_CXX_FLAGS ${KAAX_DOS_CXX_FLAGS} ${KAAX_INTRO_BOUNDARY_FLAGS})
+set(KAAX_DOS_OTHER_CXX_FLAGS ${KAAX_DOS_CXX_FLAGS} -I${PROJECT_SOURCE_DIR}/src)
 
 # The emulated PC's 8x8 glyphs as the check variant's INT 10h hook hands them out
 # (kaax_rom_font, in tools/).
@@ -64,8 +68,9 @@ add_custom_command(OUTPUT ${KAAX_ROM_FONT}
 
 # kaax_dos_program(TARGET target NAME FILE.COM SOURCES ... [DEFINES ...] [DEPENDS ...]): a .COM
 # in ${KAAX_DOS_DIR}, built with the normal build. Each program compiles its own objects, so a
-# define reaches every file of that program and no other. The assembler finds .incbin files in
-# ${KAAX_DOS_DIR}; DEPENDS names what they are made from.
+# define reaches every file of that program and no other; the intro's sources among SOURCES
+# compile inside its boundary. The assembler finds .incbin files in ${KAAX_DOS_DIR}; DEPENDS
+# names what they are made from.
 function(kaax_dos_program)
   cmake_parse_arguments(ARG "" "TARGET;NAME" "SOURCES;DEFINES;DEPENDS" ${ARGN})
   set(object_dir ${KAAX_DOS_DIR}/${ARG_TARGET})
@@ -78,10 +83,15 @@ function(kaax_dos_program)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
     set(object ${object_dir}/${relative}.o)
     get_filename_component(folder ${object} DIRECTORY)
+    if(source IN_LIST KAAX_INTRO_SOURCES)
+      set(flags ${KAAX_DOS_INTRO_CXX_FLAGS})
+    else()
+      set(flags ${KAAX_DOS_OTHER_CXX_FLAGS})
+    endif()
     add_custom_command(OUTPUT ${object}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-      COMMAND ${CMAKE_CXX_COMPILER} ${KAAX_DOS_CXX_FLAGS} ${defines} -I${PROJECT_SOURCE_DIR}/src
-              -Wa,-I,${KAAX_DOS_DIR} -MD -MF ${object}.d -c ${source} -o ${object}
+      COMMAND ${CMAKE_CXX_COMPILER} ${flags} ${defines} -Wa,-I,${KAAX_DOS_DIR} -MD -MF ${object}.d
+              -c ${source} -o ${object}
       DEPENDS ${source} ${ARG_DEPENDS}
       DEPFILE ${object}.d
       COMMENT "Compiling ${relative} for ${ARG_NAME}"

@@ -1,5 +1,5 @@
 // The temporary file beside the target, a complete write that survives EINTR and short writes,
-// and the rename; shared by kaax's screenshots and kaaxtool's outputs.
+// and the rename, and what a failure says; shared by kaax's screenshots and kaaxtool's outputs.
 #include "files/atomic_write.h"
 
 #include <fcntl.h>
@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace files {
@@ -43,6 +44,11 @@ int WriteFileAtomically(const std::filesystem::path& file, std::span<const uint8
   if (error == 0 && std::rename(temporary.c_str(), file.c_str()) != 0) error = errno;
   if (error != 0) ::unlink(temporary.c_str());
   return error;
+}
+
+std::string WriteFailure(const std::filesystem::path& file, int error) {
+  const std::string reason = error == EEXIST ? "no free temporary name beside it" : std::strerror(error);
+  return "cannot write " + file.string() + ": " + reason;
 }
 
 }  // namespace files

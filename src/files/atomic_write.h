@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 
 namespace files {
 
 // Gives 0, or the errno of the step that failed; the temporary file never outlives a failure,
 // and an existing file is left as it was. EEXIST: no free temporary name was found beside it.
 int WriteFileAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes);
+
+// What a failed write says: "cannot write FILE: " and the reason `error` stands for.
+std::string WriteFailure(const std::filesystem::path& file, int error);
 
 }  // namespace files

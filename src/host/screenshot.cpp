@@ -1,52 +1,28 @@
-// Screenshots as 8-bit palette PNGs through lodepng, written beside their final name and renamed,
-// and the observer that takes the frames of a run's --screenshot options.
+// Screenshots as 8-bit palette PNGs, through the indexed-PNG writer kaaxtool uses too, and the
+// observer that takes the frames of a run's --screenshot options.
 #include "host/screenshot.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <cstdio>
+#include <array>
 
 #include <fmt/format.h>
-#include <lodepng.h>
 
-#include "files/atomic_write.h"
+#include "images/indexed_png.h"
 #include "platform/pc/machine.h"
 
 namespace host {
 
-namespace {
-
-constexpr unsigned PaletteBitDepth = 8;
-constexpr unsigned char Opaque = 255;
-
-}  // namespace
-
 std::optional<std::string> WriteIndexedPng(const pc::Frame& frame, const std::filesystem::path& file) {
-  const std::string name = file.string();
   if (frame.width == 0 || frame.height == 0) {
-    return fmt::format("cannot write {}: frame {} is empty ({}x{}): the display shows no lines", name,
+    return fmt::format("cannot write {}: frame {} is empty ({}x{}): the display shows no lines", file.string(),
                        frame.number, frame.width, frame.height);
   }
-  lodepng::State state;
-  state.encoder.auto_convert = 0;   // keep the indices and the palette exactly as they are
-  for (LodePNGColorMode* mode : {&state.info_raw, &state.info_png.color}) {
-    mode->colortype = LCT_PALETTE;
-    mode->bitdepth = PaletteBitDepth;
-    for (const pc::DacColour& colour : frame.palette) {
-      lodepng_palette_add(mode, WidenDacComponent(colour.red), WidenDacComponent(colour.green),
-                          WidenDacComponent(colour.blue), Opaque);
-    }
+  std::array<images::Rgb, 256> palette;
+  for (size_t i = 0; i < palette.size(); ++i) {
+    const pc::DacColour& colour = frame.palette[i];
+    palette[i] = {WidenDacComponent(colour.red), WidenDacComponent(colour.green), WidenDacComponent(colour.blue)};
   }
-  std::vector<unsigned char> png;
-  if (const unsigned error = lodepng::encode(png, frame.pixels, frame.width, frame.height, state)) {
-    return fmt::format("cannot write {}: PNG encoding failed: {}", name, lodepng_error_text(error));
-  }
-
-  if (const int error = files::WriteFileAtomically(file, png)) {
-    return fmt::format("cannot write {}: {}", name, std::strerror(error));
-  }
-  return std::nullopt;
+  return images::WriteIndexedPng(file, frame.width, frame.height, frame.pixels, palette);
 }
 
 Screenshots::Screenshots(std::vector<ScreenshotRequest> requests) : requests_(std::move(requests)) {

@@ -10,6 +10,7 @@
 
 #include "host/options.h"
 #include "host/run.h"
+#include "images/colour.h"
 #include "platform/pc/frame.h"
 
 namespace host {
@@ -20,11 +21,9 @@ namespace host {
 // success, else what went wrong, naming the file.
 std::optional<std::string> WriteIndexedPng(const pc::Frame& frame, const std::filesystem::path& file);
 
-// A DAC component (0..63) as an 8-bit one: the top bits repeat in the bottom two, so 0 stays 0
-// and 63 becomes 255.
-constexpr uint8_t WidenDacComponent(uint8_t value) {
-  return static_cast<uint8_t>((value << 2) | (value >> 4));
-}
+// A DAC component (0..63) as an 8-bit one, as every picture kaax writes or shows takes it
+// (images::WidenDacLevel, which kaaxtool's pictures use too).
+constexpr uint8_t WidenDacComponent(uint8_t value) { return images::WidenDacLevel(value); }
 
 // Writes each requested frame as it is composed. A file that cannot be written stops the
 // machine at once (exit code 1), since the run exists for its captures; at the end it says

@@ -171,9 +171,7 @@ std::vector<uint8_t> ReadInputFile(const std::filesystem::path& file) {
 }
 
 void WriteFileAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
-  const int error = files::WriteFileAtomically(file, bytes);
-  if (error == EEXIST) throw InputError(fmt::format("cannot write {}: no free temporary name beside it", file.string()));
-  if (error != 0) throw InputError(fmt::format("cannot write {}: {}", file.string(), std::strerror(error)));
+  if (const int error = files::WriteFileAtomically(file, bytes)) throw InputError(files::WriteFailure(file, error));
 }
 
 }  // namespace kaaxtool

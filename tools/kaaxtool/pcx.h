@@ -11,14 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "images/colour.h"
+
 namespace kaaxtool {
 
 // ---- Pictures (pcx.cpp) -------------------------------------------------------------------
 
-struct Rgb {
-  uint8_t red = 0, green = 0, blue = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
+using Rgb = images::Rgb;
 using Palette = std::array<Rgb, 256>;
 
 // A true-colour picture, row by row from the top-left.
@@ -48,7 +47,7 @@ class InputError : public std::runtime_error {
 // (top bits repeated), which the loader turns back into the same level.
 constexpr uint8_t DacLevels = 64;
 constexpr uint8_t ToDacLevel(uint8_t level8) { return static_cast<uint8_t>((level8 * 63 + 127) / 255); }
-constexpr uint8_t WidenDacLevel(uint8_t level6) { return static_cast<uint8_t>((level6 << 2) | (level6 >> 4)); }
+using images::WidenDacLevel;
 
 // ---- The PCX file (pcx.cpp) ---------------------------------------------------------------
 

@@ -1,16 +1,18 @@
 // Reading PNGs through lodepng: a palette PNG's indices taken as they are stored, every type
-// also as 8-bit RGBA laid over black; and writing indexed PNGs without lodepng's re-encoding.
+// also as 8-bit RGBA laid over black; and writing indexed PNGs, through the writer kaax's
+// screenshots use.
 #include "png.h"
 
 #include <lodepng.h>
 
 #include <fmt/format.h>
 
+#include "images/indexed_png.h"
+
 namespace kaaxtool {
 
 namespace {
 
-constexpr unsigned Opaque = 255;
 constexpr unsigned EightBits = 8;
 constexpr uint64_t MaxPixels = uint64_t{1} << 26;   // a picture of 64 Mi pixels is no intro picture
 
@@ -76,20 +78,10 @@ PngInput ReadPng(const std::filesystem::path& file) {
 }
 
 void WriteIndexedPng(const std::filesystem::path& file, const IndexedPicture& picture) {
-  lodepng::State state;
-  state.encoder.auto_convert = 0;   // keep the indices and all 256 colours as they are
-  for (LodePNGColorMode* mode : {&state.info_raw, &state.info_png.color}) {
-    mode->colortype = LCT_PALETTE;
-    mode->bitdepth = EightBits;
-    for (const Rgb& colour : picture.palette) {
-      lodepng_palette_add(mode, colour.red, colour.green, colour.blue, Opaque);
-    }
+  if (const std::optional<std::string> failure =
+          images::WriteIndexedPng(file, picture.width, picture.height, picture.pixels, picture.palette)) {
+    throw InputError(*failure);
   }
-  std::vector<unsigned char> png;
-  if (const unsigned error = lodepng::encode(png, picture.pixels, picture.width, picture.height, state)) {
-    throw InputError(fmt::format("cannot write {}: PNG encoding failed: {}", file.string(), lodepng_error_text(error)));
-  }
-  WriteFileAtomically(file, png);
 }
 
 }  // namespace kaaxtool
