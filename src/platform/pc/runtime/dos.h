@@ -31,10 +31,6 @@ constexpr uint8_t ReadFault = 30;
 constexpr uint8_t GeneralFailure = 31;
 }  // namespace dos_error
 
-// The run-time's own error numbers besides those in platform.h.
-constexpr uint8_t ErrorFileNotOpen = 103;         // the record names no open file
-constexpr uint8_t ErrorFileNotOpenForInput = 104; // a text service on a block file or back
-
 // The video modes the run-time counts as text; any other is a graphics mode.
 constexpr uint8_t ColourTextMode = 0x03;
 constexpr bool IsTextMode(uint8_t mode) { return mode <= 0x03 || mode == 0x07; }

@@ -87,11 +87,11 @@ Dos::OpenFile& Dos::Lookup(const platform::File& file, std::string_view service,
                            std::optional<bool> text) {
   OpenFile* found = Find(file);
   if (found == nullptr)
-    Fail(ErrorFileNotOpen, std::string(service) + " of handle " + std::to_string(file.handle));
+    Fail(platform::ErrorFileNotOpen, std::string(service) + " of handle " + std::to_string(file.handle));
   OpenFile& open = *found;
   if (text && open.text != *text)
-    Fail(ErrorFileNotOpenForInput, std::string(service) + " of " + open.name + ", opened as " +
-                                       (open.text ? "text" : "blocks"));
+    Fail(platform::ErrorFileNotOpenForInput,
+         std::string(service) + " of " + open.name + ", opened as " + (open.text ? "text" : "blocks"));
   return open;
 }
 
