@@ -57,7 +57,6 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
     machine_.keyboard.AddLedObserver(this);
   }
   ~ShowRun() override {
-    machine_.keyboard.RemoveLedObserver(this);
     machine_.vga.RemoveObserver(this);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);

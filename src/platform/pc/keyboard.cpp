@@ -2,9 +2,6 @@
 // host's key events, scheduled ones delivered at the start of their retrace.
 #include "platform/pc/keyboard.h"
 
-#include <algorithm>
-#include <ostream>
-
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
 
@@ -106,11 +103,6 @@ bool Keyboard::KeyWaiting() const {
 }
 
 void Keyboard::AddLedObserver(LedObserver* observer) { led_observers_.push_back(observer); }
-
-void Keyboard::RemoveLedObserver(LedObserver* observer) {
-  led_observers_.erase(std::remove(led_observers_.begin(), led_observers_.end(), observer),
-                       led_observers_.end());
-}
 
 uint16_t Keyboard::TakeKey() {
   const uint16_t head = DataWord(keyboard_data::BufferHead);

@@ -81,8 +81,8 @@ class Keyboard : public FrameObserver {
 
   bool KeyWaiting() const;
   uint8_t leds() const { return leds_; }
+  // Told of every change from now on, for as long as the machine lives.
   void AddLedObserver(LedObserver* observer);
-  void RemoveLedObserver(LedObserver* observer);
 
   void OnRetraceStart(uint64_t number) override;
 
