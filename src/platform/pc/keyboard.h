@@ -87,10 +87,6 @@ class Keyboard : public FrameObserver {
   void OnRetraceStart(uint64_t number) override;
 
  private:
-  uint8_t DataByte(uint16_t offset) const;
-  uint16_t DataWord(uint16_t offset) const;
-  void SetDataByte(uint16_t offset, uint8_t value);
-  void SetDataWord(uint16_t offset, uint16_t value);
   uint16_t NextBufferOffset(uint16_t offset) const;
   uint16_t TakeKey();
   void RefreshLeds();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/pc/bios_data.h"
 #include "platform/pc/fonts.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/video_rom.h"
@@ -77,7 +78,7 @@ VideoBios::VideoBios(Machine& machine, CardKind card) : machine_(machine), card_
 
 void VideoBios::PowerOn() {
   machine_.memory.LoadRom(VideoRomStart, BuildVideoRomImage());
-  SetDataByte(bios_data::VideoControl, VideoControlPowerOn);
+  SetDataByte(machine_, bios_data::VideoControl, VideoControlPowerOn);
   SetMode(0x03);   // as a PC boots to the DOS prompt
 }
 
@@ -91,21 +92,21 @@ void VideoBios::Handle(platform::Registers& regs) {
     case service::GetCursor: {
       const Cursor cursor = CursorOf(regs.bh() & PageBits);
       regs.dx = static_cast<uint16_t>((cursor.row << 8) | cursor.column);
-      regs.cx = DataWord(bios_data::CursorShape);
+      regs.cx = DataWord(machine_, bios_data::CursorShape);
       break;
     }
     case service::ScrollUp:
     case service::ScrollDown:
-      Scroll(DataByte(bios_data::ActivePage), regs.ah() == service::ScrollUp, regs.al(), regs.bh(),
+      Scroll(DataByte(machine_, bios_data::ActivePage), regs.ah() == service::ScrollUp, regs.al(), regs.bh(),
              Cursor{regs.ch(), regs.cl()}, Cursor{regs.dh(), regs.dl()});
       break;
     case service::ReadCharacter: regs.ax = ReadCharacter(regs.bh() & PageBits); break;
     case service::WriteCharacters: WriteCharacters(regs.bh() & PageBits, regs.al(), regs.bl(), regs.cx); break;
     case service::Teletype: TeletypeOnPage(regs.bh() & PageBits, regs.al(), regs.bl()); break;
     case service::GetMode:
-      regs.set_al(static_cast<uint8_t>(mode() | (DataByte(bios_data::VideoControl) & VideoControlMemoryKept)));
-      regs.set_ah(static_cast<uint8_t>(DataWord(bios_data::Columns)));
-      regs.set_bh(DataByte(bios_data::ActivePage));
+      regs.set_al(static_cast<uint8_t>(mode() | (DataByte(machine_, bios_data::VideoControl) & VideoControlMemoryKept)));
+      regs.set_ah(static_cast<uint8_t>(DataWord(machine_, bios_data::Columns)));
+      regs.set_bh(DataByte(machine_, bios_data::ActivePage));
       break;
     case service::Palette: HandlePalette(regs); break;
     case service::Font: HandleFontInformation(regs); break;
@@ -115,7 +116,7 @@ void VideoBios::Handle(platform::Registers& regs) {
   }
 }
 
-uint8_t VideoBios::mode() const { return DataByte(bios_data::VideoMode); }
+uint8_t VideoBios::mode() const { return DataByte(machine_, bios_data::VideoMode); }
 
 // ---- Mode set -----------------------------------------------------------------------------
 
@@ -204,19 +205,19 @@ void VideoBios::LoadTextFont() {
 }
 
 void VideoBios::RecordMode(const ModeParameters& p, bool memory_kept) {
-  SetDataByte(bios_data::VideoMode, p.mode);
-  SetDataWord(bios_data::Columns, p.columns);
-  SetDataWord(bios_data::PageSize, p.page_size);
-  SetDataWord(bios_data::PageStart, 0);
-  for (uint8_t page = 0; page < PageCount; ++page) SetDataWord(static_cast<uint16_t>(bios_data::CursorPositions + 2 * page), 0);
-  SetDataWord(bios_data::CursorShape, p.cursor_shape);
-  SetDataByte(bios_data::ActivePage, 0);
-  SetDataWord(bios_data::CrtcPort, vga::CrtcIndexColourPort);
-  SetDataByte(bios_data::ModeSelect, p.mode_select);
-  SetDataByte(bios_data::LastRow, static_cast<uint8_t>(p.rows - 1));
-  SetDataWord(bios_data::CharacterHeight, p.character_height);
-  const uint8_t control = DataByte(bios_data::VideoControl);
-  SetDataByte(bios_data::VideoControl, static_cast<uint8_t>(memory_kept ? (control | VideoControlMemoryKept)
+  SetDataByte(machine_, bios_data::VideoMode, p.mode);
+  SetDataWord(machine_, bios_data::Columns, p.columns);
+  SetDataWord(machine_, bios_data::PageSize, p.page_size);
+  SetDataWord(machine_, bios_data::PageStart, 0);
+  for (uint8_t page = 0; page < PageCount; ++page) SetDataWord(machine_, static_cast<uint16_t>(bios_data::CursorPositions + 2 * page), 0);
+  SetDataWord(machine_, bios_data::CursorShape, p.cursor_shape);
+  SetDataByte(machine_, bios_data::ActivePage, 0);
+  SetDataWord(machine_, bios_data::CrtcPort, vga::CrtcIndexColourPort);
+  SetDataByte(machine_, bios_data::ModeSelect, p.mode_select);
+  SetDataByte(machine_, bios_data::LastRow, static_cast<uint8_t>(p.rows - 1));
+  SetDataWord(machine_, bios_data::CharacterHeight, p.character_height);
+  const uint8_t control = DataByte(machine_, bios_data::VideoControl);
+  SetDataByte(machine_, bios_data::VideoControl, static_cast<uint8_t>(memory_kept ? (control | VideoControlMemoryKept)
                                                                         : (control & ~VideoControlMemoryKept)));
 }
 
@@ -228,9 +229,9 @@ void VideoBios::SetCursor(uint8_t row, uint8_t column) { SetCursorOf(0, Cursor{r
 // VGA's cursor emulation does: 06h-07h, the underline, becomes 0Dh-0Eh of a 16-line cell.
 // Shapes with the disable bits set, or that already fit the cell, go to the CRTC as they are.
 void VideoBios::SetCursorShape(uint8_t start, uint8_t end) {
-  SetDataWord(bios_data::CursorShape, static_cast<uint16_t>((start << 8) | end));
+  SetDataWord(machine_, bios_data::CursorShape, static_cast<uint16_t>((start << 8) | end));
   if (!TextMode()) return;
-  const uint8_t last_line = static_cast<uint8_t>(DataWord(bios_data::CharacterHeight) - 1);
+  const uint8_t last_line = static_cast<uint8_t>(DataWord(machine_, bios_data::CharacterHeight) - 1);
   uint8_t crtc_start = start, crtc_end = end;
   const bool disabled = (start & CursorDisabledBits) || (end & CursorDisabledBits);
   if (!disabled && end >= start && end < 8 && last_line >= 8 && end > 3) {
@@ -252,15 +253,15 @@ void VideoBios::SetCursorShape(uint8_t start, uint8_t end) {
 }
 
 VideoBios::Cursor VideoBios::CursorOf(uint8_t page) const {
-  const uint16_t position = DataWord(static_cast<uint16_t>(bios_data::CursorPositions + 2 * page));
+  const uint16_t position = DataWord(machine_, static_cast<uint16_t>(bios_data::CursorPositions + 2 * page));
   return Cursor{static_cast<uint8_t>(position >> 8), static_cast<uint8_t>(position)};
 }
 
 // The data area keeps what the caller gave; the CRTC's cursor follows the active page's.
 void VideoBios::SetCursorOf(uint8_t page, Cursor cursor) {
-  SetDataWord(static_cast<uint16_t>(bios_data::CursorPositions + 2 * page),
+  SetDataWord(machine_, static_cast<uint16_t>(bios_data::CursorPositions + 2 * page),
               static_cast<uint16_t>((cursor.row << 8) | cursor.column));
-  if (!TextMode() || page != DataByte(bios_data::ActivePage)) return;
+  if (!TextMode() || page != DataByte(machine_, bios_data::ActivePage)) return;
   const uint16_t location = static_cast<uint16_t>(CellOffset(page, cursor) / 2);
   vga::Vga& vga = machine_.vga;
   vga.WritePort(vga::CrtcIndexColourPort, vga::crtc::CursorLocationHigh);
@@ -278,9 +279,9 @@ bool VideoBios::TextMode() const {
 
 // Text: two bytes per cell in the page; graphics: the cell's top-left pixel.
 uint16_t VideoBios::CellOffset(uint8_t page, Cursor at) const {
-  const uint16_t columns = DataWord(bios_data::Columns);
+  const uint16_t columns = DataWord(machine_, bios_data::Columns);
   if (TextMode()) {
-    return static_cast<uint16_t>(page * DataWord(bios_data::PageSize) + (at.row * columns + at.column) * 2);
+    return static_cast<uint16_t>(page * DataWord(machine_, bios_data::PageSize) + (at.row * columns + at.column) * 2);
   }
   return static_cast<uint16_t>(at.row * CellSize * GraphicsWidth + at.column * CellSize);
 }
@@ -337,8 +338,8 @@ void VideoBios::BlankCell(uint8_t page, Cursor at, uint8_t attribute) {
 
 // Cells from the cursor on, along the row and into the rows below; the cursor stays.
 void VideoBios::WriteCharacters(uint8_t page, uint8_t character, uint8_t attribute, uint16_t count) {
-  const uint8_t columns = static_cast<uint8_t>(DataWord(bios_data::Columns));
-  const uint8_t rows = static_cast<uint8_t>(DataByte(bios_data::LastRow) + 1);
+  const uint8_t columns = static_cast<uint8_t>(DataWord(machine_, bios_data::Columns));
+  const uint8_t rows = static_cast<uint8_t>(DataByte(machine_, bios_data::LastRow) + 1);
   Cursor at = CursorOf(page);
   for (uint16_t i = 0; i < count && at.row < rows; ++i) {
     PutCell(page, at, character, attribute, true);
@@ -375,8 +376,8 @@ uint16_t VideoBios::ReadCharacter(uint8_t page) const {
 // cursor advances, wrapping at the last column. Past the last row the page scrolls up one row,
 // the new row blank in the attribute found at the cursor.
 void VideoBios::TeletypeOnPage(uint8_t page, uint8_t character, uint8_t colour) {
-  const uint8_t columns = static_cast<uint8_t>(DataWord(bios_data::Columns));
-  const uint8_t last_row = DataByte(bios_data::LastRow);
+  const uint8_t columns = static_cast<uint8_t>(DataWord(machine_, bios_data::Columns));
+  const uint8_t last_row = DataByte(machine_, bios_data::LastRow);
   Cursor cursor = CursorOf(page);
   switch (character) {
     case control::Bell: return;
@@ -407,8 +408,8 @@ void VideoBios::Teletype(uint8_t character) { TeletypeOnPage(0, character, Telet
 // rows, blank the whole window in `attribute`.
 void VideoBios::Scroll(uint8_t page, bool up, uint8_t lines, uint8_t attribute, Cursor top_left,
                        Cursor bottom_right) {
-  const uint8_t last_column = static_cast<uint8_t>(DataWord(bios_data::Columns) - 1);
-  const uint8_t last_row = DataByte(bios_data::LastRow);
+  const uint8_t last_column = static_cast<uint8_t>(DataWord(machine_, bios_data::Columns) - 1);
+  const uint8_t last_row = DataByte(machine_, bios_data::LastRow);
   const uint8_t bottom = std::min(bottom_right.row, last_row);
   const uint8_t right = std::min(bottom_right.column, last_column);
   if (top_left.row > bottom || top_left.column > right) return;
@@ -476,8 +477,8 @@ void VideoBios::HandleFontInformation(platform::Registers& regs) {
   }
   regs.es = VideoRomSegment;
   regs.bp = offset;
-  regs.cx = DataWord(bios_data::CharacterHeight);
-  regs.set_dl(DataByte(bios_data::LastRow));
+  regs.cx = DataWord(machine_, bios_data::CharacterHeight);
+  regs.set_dl(DataByte(machine_, bios_data::LastRow));
 }
 
 // Refresh off or on through the sequencer's screen-off bit; memory, the other registers and
@@ -498,15 +499,5 @@ void VideoBios::HandleDisplayCombination(platform::Registers& regs) {
   regs.set_bl(VgaAnalogColour);
   regs.set_bh(0x00);
 }
-
-// ---- BIOS data area -------------------------------------------------------------------------
-
-uint8_t VideoBios::DataByte(uint16_t offset) const { return machine_.ReadByte(BiosDataSegment, offset); }
-
-uint16_t VideoBios::DataWord(uint16_t offset) const { return machine_.ReadWord(BiosDataSegment, offset); }
-
-void VideoBios::SetDataByte(uint16_t offset, uint8_t value) { machine_.WriteByte(BiosDataSegment, offset, value); }
-
-void VideoBios::SetDataWord(uint16_t offset, uint16_t value) { machine_.WriteWord(BiosDataSegment, offset, value); }
 
 }  // namespace pc

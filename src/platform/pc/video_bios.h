@@ -93,11 +93,6 @@ class VideoBios {
   void HandleRefreshControl(platform::Registers& regs);
   void HandleDisplayCombination(platform::Registers& regs);
 
-  uint8_t DataByte(uint16_t offset) const;
-  uint16_t DataWord(uint16_t offset) const;
-  void SetDataByte(uint16_t offset, uint8_t value);
-  void SetDataWord(uint16_t offset, uint16_t value);
-
   Machine& machine_;
   CardKind card_;
 };
