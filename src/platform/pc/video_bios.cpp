@@ -51,8 +51,12 @@ void VideoBios::Handle(platform::Registers& regs) {
     case service::Font: HandleFontInformation(regs); break;
     case service::AlternateSelect: HandleRefreshControl(regs); break;
     case service::DisplayCombination: HandleDisplayCombination(regs); break;
-    default: break;
+    default: NoteUnserved({{"AH", regs.ah()}}); break;
   }
+}
+
+void VideoBios::NoteUnserved(std::initializer_list<FunctionRegister> registers) {
+  pc::NoteUnserved(machine_.unmodelled, VideoInterrupt, registers);
 }
 
 }  // namespace pc

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
+#include "platform/pc/unserved.h"
 #include "platform/platform.h"
 
 namespace pc {
@@ -33,7 +35,9 @@ constexpr uint16_t VideoControl = 0x87;     // byte: bit 7 set when the last mod
 }  // namespace bios_data
 
 // Served, by AH (AX where the sub-function counts); anything else leaves the registers as
-// they were, as a BIOS without the function does:
+// they were, as a BIOS without the function does, and is noted once in machine.unmodelled as
+// "INT 10h AH=0Bh", "INT 10h AH=00h AL=12h" (a mode number, bit 7 aside), "INT 10h AX=1000h",
+// "INT 10h AX=1130h BH=07h", "INT 10h AH=12h BL=10h" or "INT 10h AH=12h BL=36h AL=02h":
 //   00h set mode: 03h (80x25 colour text) and 13h (320x200, 256 colours); AL bit 7 keeps display
 //       memory. Other mode numbers are ignored: card and data area stay as they are.
 //   01h cursor shape (CGA-style start/end lines, scaled to the 16-line cell as a VGA does),
@@ -68,6 +72,9 @@ class VideoBios {
   // What a mode set and scrolling leave in a text cell: a space, light grey on black.
   static constexpr uint8_t BlankCharacter = 0x20;
   static constexpr uint8_t DefaultAttribute = 0x07;
+
+  // Dispatch (video_bios.cpp).
+  void NoteUnserved(std::initializer_list<FunctionRegister> registers);   // as INT 10h and these
 
   // Mode set (video_bios_mode.cpp).
   void ReportMode(platform::Registers& regs);         // AH=0Fh

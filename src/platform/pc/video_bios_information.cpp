@@ -25,12 +25,12 @@ constexpr uint8_t VgaAnalogColour = 0x08;         // BL: active display; BH: no 
 
 // ES:BP at the font in the ROM, CX the current mode's character height, DL its last row.
 void VideoBios::HandleFontInformation(platform::Registers& regs) {
-  if (regs.al() != FontInformation) return;
+  if (regs.al() != FontInformation) return NoteUnserved({{"AX", regs.ax}});
   uint16_t offset = 0;
   switch (regs.bh()) {
     case FontRom8x8: offset = VideoRomFont8x8Offset; break;
     case FontRom8x16: offset = VideoRomFont8x16Offset; break;
-    default: return;
+    default: return NoteUnserved({{"AX", regs.ax}, {"BH", regs.bh()}});
   }
   regs.es = VideoRomSegment;
   regs.bp = offset;
@@ -41,7 +41,10 @@ void VideoBios::HandleFontInformation(platform::Registers& regs) {
 // Refresh off or on through the sequencer's screen-off bit; memory, the other registers and
 // the display's timing are not touched.
 void VideoBios::HandleRefreshControl(platform::Registers& regs) {
-  if (regs.bl() != RefreshControl || (regs.al() != RefreshOn && regs.al() != RefreshOff)) return;
+  if (regs.bl() != RefreshControl) return NoteUnserved({{"AH", regs.ah()}, {"BL", regs.bl()}});
+  if (regs.al() != RefreshOn && regs.al() != RefreshOff) {
+    return NoteUnserved({{"AH", regs.ah()}, {"BL", regs.bl()}, {"AL", regs.al()}});
+  }
   vga::Vga& vga = machine_.vga;
   vga.WritePort(vga::SequencerIndexPort, vga::seq::ClockingMode);
   const uint8_t clocking = vga.ReadPort(vga::SequencerDataPort);
@@ -50,8 +53,10 @@ void VideoBios::HandleRefreshControl(platform::Registers& regs) {
   regs.set_al(AlternateSelectDone);
 }
 
+// An EGA has no such call, and says nothing of it: that is the card modelled, not a gap.
 void VideoBios::HandleDisplayCombination(platform::Registers& regs) {
-  if (card_ != CardKind::Vga || regs.al() != ReadDisplayCombination) return;
+  if (card_ != CardKind::Vga) return;
+  if (regs.al() != ReadDisplayCombination) return NoteUnserved({{"AX", regs.ax}});
   regs.set_al(DisplayCombinationDone);
   regs.set_bl(VgaAnalogColour);
   regs.set_bh(0x00);

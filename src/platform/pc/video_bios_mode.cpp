@@ -30,8 +30,9 @@ void VideoBios::PowerOn() {
 }
 
 void VideoBios::SetMode(uint8_t mode_and_flags) {
-  const ModeParameters* parameters = FindModeParameters(mode_and_flags & ModeNumberBits);
-  if (parameters == nullptr) return;
+  const auto mode_number = static_cast<uint8_t>(mode_and_flags & ModeNumberBits);
+  const ModeParameters* parameters = FindModeParameters(mode_number);
+  if (parameters == nullptr) return NoteUnserved({{"AH", 0x00}, {"AL", mode_number}});
   const bool keep_memory = mode_and_flags & KeepMemory;
 
   machine_.vga.FinishRetrace();

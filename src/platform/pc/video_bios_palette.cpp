@@ -46,7 +46,7 @@ void VideoBios::HandlePalette(platform::Registers& regs) {
         machine_.WriteByte(regs.es, static_cast<uint16_t>(regs.dx + i), vga.ReadPort(vga::DacDataPort));
       }
       break;
-    default: break;
+    default: NoteUnserved({{"AX", regs.ax}}); break;
   }
 }
 
