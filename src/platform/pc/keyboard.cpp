@@ -4,6 +4,7 @@
 
 #include "platform/pc/bios_data.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/unserved.h"
 
 namespace pc {
 
@@ -61,7 +62,7 @@ void Keyboard::Handle(platform::Registers& regs) {
       }
       break;
     case ShiftFlagsFunction: regs.set_al(DataByte(machine_, keyboard_data::Flags)); break;
-    default: break;
+    default: NoteUnserved(machine_.unmodelled, KeyboardInterrupt, {{"AH", regs.ah()}}); break;
   }
 }
 

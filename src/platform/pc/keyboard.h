@@ -58,9 +58,10 @@ class LedObserver {
 // Served: AH=00h waits for a key and takes it (AH scan code, AL character), AH=01h tells
 // whether one waits (ZF clear, AX the key, not taken) and first brings the LEDs in line with
 // the lock flags, AH=02h gives the flag byte in AL. Both AH=00h and 01h pass over F11 and F12
-// (scan codes 85h-8Ch), which a BIOS returns only through its enhanced functions. Not modelled: the extended functions
-// (10h-12h), typematic rate, Ctrl-Break, the shift keys and the keyboard controller's ports;
-// any other AH leaves the registers as they were.
+// (scan codes 85h-8Ch), which a BIOS returns only through its enhanced functions. Not
+// modelled: the extended functions (10h-12h), typematic rate, Ctrl-Break, the shift keys and
+// the keyboard controller's ports; any other AH leaves the registers as they were and is
+// noted once in machine.unmodelled, as "INT 16h AH=10h".
 class Keyboard : public FrameObserver {
  public:
   explicit Keyboard(Machine& machine);
