@@ -2,6 +2,7 @@
 // a stream of the test's own: one line a notice, "kaax: not modelled: " and the kind.
 #pragma once
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,20 @@
 
 namespace kaax_test {
 
+inline pc::MachineOptions WithNotices(pc::MachineOptions options, std::ostream& out) {
+  options.unmodelled_output = &out;
+  return options;
+}
+
+// The line a notice of `kind` is, and the lines written to `notices` so far.
+inline std::string NoticeLine(const std::string& kind) { return "kaax: not modelled: " + kind; }
+inline std::vector<std::string> LinesOf(const std::ostringstream& notices) {
+  std::vector<std::string> lines;
+  std::istringstream in(notices.str());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 // A base of its own so that the stream is built before the machine that writes to it.
 struct NoticeStream {
   std::ostringstream notices;
@@ -17,23 +32,9 @@ struct NoticeStream {
 
 class NoticesTest : protected NoticeStream, public MachineTest {
  protected:
-  explicit NoticesTest(pc::MachineOptions options = {}) : MachineTest(WithNotices(options, notices)) {}
+  explicit NoticesTest(const pc::MachineOptions& options = {}) : MachineTest(WithNotices(options, notices)) {}
 
-  std::vector<std::string> NoticeLines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(notices.str());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-
- private:
-  static pc::MachineOptions WithNotices(pc::MachineOptions options, std::ostream& out) {
-    options.unmodelled_output = &out;
-    return options;
-  }
+  std::vector<std::string> NoticeLines() const { return LinesOf(notices); }
 };
-
-// The line a notice of `kind` is.
-inline std::string NoticeLine(const std::string& kind) { return "kaax: not modelled: " + kind; }
 
 }  // namespace kaax_test
