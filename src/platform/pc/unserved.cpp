@@ -7,7 +7,8 @@
 
 namespace pc {
 
-void NoteUnserved(UnmodelledNotices& notices, uint8_t interrupt, std::initializer_list<FunctionRegister> registers) {
+void NoteUnserved(UnmodelledNotices& notices, uint8_t interrupt,
+                  std::initializer_list<FunctionRegister> registers) {
   char kind[64];
   int length = std::snprintf(kind, sizeof kind, "INT %02Xh", interrupt);
   for (const FunctionRegister& r : registers) {

@@ -20,6 +20,7 @@ struct FunctionRegister {
 // Notes "INT 16h AH=10h", "INT 10h AH=00h AL=12h", "INT 10h AX=1130h BH=07h": the function
 // in AH, or in AX where AL picks the sub-function, then what picks further, in that order.
 // Said once a kind, as every notice; formatting takes no allocation.
-void NoteUnserved(UnmodelledNotices& notices, uint8_t interrupt, std::initializer_list<FunctionRegister> registers);
+void NoteUnserved(UnmodelledNotices& notices, uint8_t interrupt,
+                  std::initializer_list<FunctionRegister> registers);
 
 }  // namespace pc

@@ -15,7 +15,7 @@ struct ModeParameters;
 
 enum class CardKind {
   Vga,   // answers the display-combination call (AX=1A00h) with AL=1Ah, BL=08h
-  Ega,   // a card without that call: AL comes back unchanged
+  Ega,   // a card without that call: AL comes back unchanged, and nothing is noted of it
 };
 
 // The video BIOS's part of the BIOS data area (segment 0040h).
