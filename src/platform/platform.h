@@ -120,8 +120,10 @@ void Close(File& file);
 [[noreturn]] void Exit(uint8_t code);
 [[noreturn]] void RunTimeError(uint8_t number);
 
-constexpr uint8_t ErrorDiskRead = 100;        // a block read delivered too little
-constexpr uint8_t ErrorHeapOverflow = 203;    // the heap has no room for a block
-constexpr uint8_t ErrorInvalidPointer = 204;  // no real-mode address for that memory
+constexpr uint8_t ErrorDiskRead = 100;             // a block read delivered too little
+constexpr uint8_t ErrorFileNotOpen = 103;          // the record names no open file
+constexpr uint8_t ErrorFileNotOpenForInput = 104;  // a text service on a block file, or back
+constexpr uint8_t ErrorHeapOverflow = 203;         // the heap has no room for a block
+constexpr uint8_t ErrorInvalidPointer = 204;       // no real-mode address for that memory
 
 }  // namespace platform

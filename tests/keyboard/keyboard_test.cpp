@@ -132,7 +132,6 @@ TEST_F(KeyboardBiosTest, LedsFollowTheLockFlagsOnlyWhenTheStatusCallIsServed) {
   const std::vector<std::pair<uint8_t, uint64_t>> expected = {
       {pc::NumLockLed | pc::CapsLockLed, 3}, {pc::ScrollLockLed, 5}};
   EXPECT_EQ(recorder.changes, expected);
-  machine.keyboard.RemoveLedObserver(&recorder);
 }
 
 TEST_F(KeyboardBiosTest, ShiftFlagsCallGivesTheFlagByteAndUnservedCallsChangeNothing) {

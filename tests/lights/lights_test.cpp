@@ -29,7 +29,6 @@ struct LedChange {
 class KeyboardLights : public MachineTest {
  protected:
   KeyboardLights() : recorder(*this) { machine.keyboard.AddLedObserver(&recorder); }
-  ~KeyboardLights() override { machine.keyboard.RemoveLedObserver(&recorder); }
 
   uint8_t Flags() { return machine.ReadByte(BiosDataSegment, KeyboardFlagsOffset); }
   // The flag byte as the keyboard interrupt would leave it: the LEDs are not told.

@@ -94,5 +94,24 @@ TEST(ProgramEntry, LeavesNumLockOnAndCapsAndScrollLockOffWhateverTheyWere) {
   }
 }
 
+// The intro asks the firmware and the run-time only for what they serve: a whole run, with
+// and without a VGA or its picture, notes no BIOS function and no DOS device.
+TEST(ProgramEntry, AWholeRunAsksTheFirmwareAndTheRunTimeForNothingTheyDoNotServe) {
+  for (const RunSetup& setup : {RunSetup().WithScroller("K\r\nKAAX\r\n"), RunSetup().WithCard(pc::CardKind::Ega),
+                                RunSetup().WithoutPicture()}) {
+    ShowRun run(setup);
+    TypeAtPrompt(run);
+    EndShowAtPass(run, 300);
+
+    EXPECT_EQ(run.Run(), 0);
+
+    for (const std::string& line : run.UnmodelledNotices()) {
+      for (const char* firmware : {"INT 10h ", "INT 16h ", "DOS device "}) {
+        EXPECT_NE(line.rfind(NoticeLine(firmware), 0), 0u) << line;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kaax_test

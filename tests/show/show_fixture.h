@@ -27,6 +27,7 @@
 #include "show/intro.h"
 #include "show/show.h"
 #include "test_picture.h"
+#include "unmodelled_fixture.h"
 
 namespace kaax_test {
 
@@ -57,7 +58,6 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
     machine_.keyboard.AddLedObserver(this);
   }
   ~ShowRun() override {
-    machine_.keyboard.RemoveLedObserver(this);
     machine_.vga.RemoveObserver(this);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
@@ -68,12 +68,7 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
   pc::Machine& machine() { return machine_; }
 
   // ---- What the run showed ----------------------------------------------------------------
-  std::vector<std::string> ConsoleLines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(console_.str());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> ConsoleLines() const { return LinesOf(console_); }
   // The 25 rows of the text screen now, trailing blanks dropped.
   std::vector<std::string> TextScreen() {
     std::vector<std::string> rows;
@@ -91,6 +86,8 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
   const std::vector<std::string>& ScreenBeforeGraphics() const { return screen_before_graphics_; }
   uint8_t KeyboardFlags() { return machine_.ReadByte(pc::BiosDataSegment, 0x17); }
   const std::vector<LedChange>& LedChanges() const { return led_changes_; }
+  // The machine's notices of what it does not model, one line each.
+  std::vector<std::string> UnmodelledNotices() const { return LinesOf(unmodelled_); }
   // The LEDs at the end of each frame in which they changed.
   std::map<uint64_t, uint8_t> LedsByFrame() const {
     std::map<uint64_t, uint8_t> leds;
@@ -161,11 +158,13 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
     options.seed = setup.seed;
     options.current_directory = folder_;
     options.console_echo = &console_;
+    options.unmodelled_output = &unmodelled_;
     return options;
   }
 
   std::filesystem::path folder_;
   std::ostringstream console_;
+  std::ostringstream unmodelled_;
   pc::Machine machine_;
 
   std::vector<std::string> screen_before_graphics_;

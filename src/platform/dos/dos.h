@@ -56,9 +56,7 @@ platform::Registers DosRegisters(uint8_t function);
 // INT 21h; a call that sets CF ends the program with run-time error AX, the DOS error code.
 void CallDos(platform::Registers& regs);
 
-// The run-time's own error numbers besides those in platform.h.
-constexpr uint8_t ErrorFileNotOpen = 103;
-constexpr uint8_t ErrorFileNotOpenForInput = 104;
+// The DOS codes the run-time's opens answer with before DOS is asked.
 constexpr uint8_t ErrorTooManyOpenFiles = 4;     // the DOS code: no read-ahead slot is left
 constexpr uint8_t ErrorInvalidAccessCode = 12;   // the DOS code: a record size of 0
 

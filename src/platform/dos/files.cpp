@@ -33,8 +33,8 @@ ReadAhead* FindReadAhead(int16_t handle) {
 
 // The record's file, open, of the kind asked for, else the run-time error for that.
 void RequireOpen(const platform::File& file, bool text) {
-  if (file.handle < 0) platform::RunTimeError(dos::ErrorFileNotOpen);
-  if (file.text != text) platform::RunTimeError(dos::ErrorFileNotOpenForInput);
+  if (file.handle < 0) platform::RunTimeError(platform::ErrorFileNotOpen);
+  if (file.text != text) platform::RunTimeError(platform::ErrorFileNotOpenForInput);
 }
 
 uint16_t Open(platform::File& file, const char* name, uint8_t access, bool text, uint16_t record_size) {
@@ -87,7 +87,7 @@ bool PeekText(ReadAhead& ahead, uint8_t& c) {
 ReadAhead& TextFile(const platform::File& file) {
   RequireOpen(file, true);
   ReadAhead* ahead = FindReadAhead(file.handle);
-  if (ahead == nullptr) platform::RunTimeError(dos::ErrorFileNotOpen);
+  if (ahead == nullptr) platform::RunTimeError(platform::ErrorFileNotOpen);
   return *ahead;
 }
 
@@ -148,7 +148,7 @@ void ReadLine(File& file, ShortString<255>& line) {
 }
 
 bool EndOfFile(File& file) {
-  if (file.handle < 0) RunTimeError(dos::ErrorFileNotOpen);
+  if (file.handle < 0) RunTimeError(ErrorFileNotOpen);
   if (file.text) {
     uint8_t c = 0;
     return !PeekText(TextFile(file), c) || c == CtrlZ;
@@ -160,7 +160,7 @@ bool EndOfFile(File& file) {
 }
 
 void Close(File& file) {
-  if (file.handle < 0) RunTimeError(dos::ErrorFileNotOpen);
+  if (file.handle < 0) RunTimeError(ErrorFileNotOpen);
   if (ReadAhead* ahead = FindReadAhead(file.handle)) ahead->handle = -1;
   Registers regs = dos::DosRegisters(dos::CloseFile);
   regs.bx = static_cast<uint16_t>(file.handle);

@@ -2,11 +2,9 @@
 // host's key events, scheduled ones delivered at the start of their retrace.
 #include "platform/pc/keyboard.h"
 
-#include <algorithm>
-#include <ostream>
-
+#include "platform/pc/bios_data.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/memory.h"
+#include "platform/pc/unserved.h"
 
 namespace pc {
 
@@ -35,15 +33,15 @@ Keyboard::~Keyboard() {
 }
 
 void Keyboard::PowerOn() {
-  SetDataByte(keyboard_data::Flags, NumLockFlag);
-  SetDataByte(keyboard_data::Flags + 1, 0);
-  SetDataWord(keyboard_data::BufferStart, keyboard_data::Buffer);
-  SetDataWord(keyboard_data::BufferEnd, DefaultBufferEnd);
-  SetDataWord(keyboard_data::BufferHead, keyboard_data::Buffer);
-  SetDataWord(keyboard_data::BufferTail, keyboard_data::Buffer);
-  SetDataByte(keyboard_data::KeyboardType, EnhancedKeyboard);
+  SetDataByte(machine_, keyboard_data::Flags, NumLockFlag);
+  SetDataByte(machine_, keyboard_data::Flags + 1, 0);
+  SetDataWord(machine_, keyboard_data::BufferStart, keyboard_data::Buffer);
+  SetDataWord(machine_, keyboard_data::BufferEnd, DefaultBufferEnd);
+  SetDataWord(machine_, keyboard_data::BufferHead, keyboard_data::Buffer);
+  SetDataWord(machine_, keyboard_data::BufferTail, keyboard_data::Buffer);
+  SetDataByte(machine_, keyboard_data::KeyboardType, EnhancedKeyboard);
   leds_ = NumLockLed;
-  SetDataByte(keyboard_data::LedFlags, leds_);
+  SetDataByte(machine_, keyboard_data::LedFlags, leds_);
   scheduled_.clear();
 }
 
@@ -57,14 +55,14 @@ void Keyboard::Handle(platform::Registers& regs) {
     case KeyStatusFunction:
       RefreshLeds();
       if (KeyWaiting()) {
-        regs.ax = DataWord(DataWord(keyboard_data::BufferHead));
+        regs.ax = DataWord(machine_, DataWord(machine_, keyboard_data::BufferHead));
         regs.flags = static_cast<uint16_t>(regs.flags & ~platform::ZeroFlag);
       } else {
         regs.flags = static_cast<uint16_t>(regs.flags | platform::ZeroFlag);
       }
       break;
-    case ShiftFlagsFunction: regs.set_al(DataByte(keyboard_data::Flags)); break;
-    default: break;
+    case ShiftFlagsFunction: regs.set_al(DataByte(machine_, keyboard_data::Flags)); break;
+    default: NoteUnserved(machine_.unmodelled, KeyboardInterrupt, {{"AH", regs.ah()}}); break;
   }
 }
 
@@ -76,13 +74,13 @@ void Keyboard::Press(Key key) {
     case ScrollLockScanCode: lock = ScrollLockFlag; break;
     default: break;
   }
-  if (lock != 0) return SetDataByte(keyboard_data::Flags, DataByte(keyboard_data::Flags) ^ lock);
+  if (lock != 0) return SetDataByte(machine_, keyboard_data::Flags, DataByte(machine_, keyboard_data::Flags) ^ lock);
 
-  const uint16_t tail = DataWord(keyboard_data::BufferTail);
+  const uint16_t tail = DataWord(machine_, keyboard_data::BufferTail);
   const uint16_t next = NextBufferOffset(tail);
-  if (next == DataWord(keyboard_data::BufferHead)) return;   // full: one slot always stays free
-  SetDataWord(tail, static_cast<uint16_t>(key.scan_code << 8 | key.character));
-  SetDataWord(keyboard_data::BufferTail, next);
+  if (next == DataWord(machine_, keyboard_data::BufferHead)) return;   // full: one slot always stays free
+  SetDataWord(machine_, tail, static_cast<uint16_t>(key.scan_code << 8 | key.character));
+  SetDataWord(machine_, keyboard_data::BufferTail, next);
 }
 
 void Keyboard::PressAt(uint64_t frame, Key key) {
@@ -102,36 +100,31 @@ void Keyboard::OnRetraceStart(uint64_t number) {
 }
 
 bool Keyboard::KeyWaiting() const {
-  return DataWord(keyboard_data::BufferHead) != DataWord(keyboard_data::BufferTail);
+  return DataWord(machine_, keyboard_data::BufferHead) != DataWord(machine_, keyboard_data::BufferTail);
 }
 
 void Keyboard::AddLedObserver(LedObserver* observer) { led_observers_.push_back(observer); }
 
-void Keyboard::RemoveLedObserver(LedObserver* observer) {
-  led_observers_.erase(std::remove(led_observers_.begin(), led_observers_.end(), observer),
-                       led_observers_.end());
-}
-
 uint16_t Keyboard::TakeKey() {
-  const uint16_t head = DataWord(keyboard_data::BufferHead);
-  const uint16_t key = DataWord(head);
-  SetDataWord(keyboard_data::BufferHead, NextBufferOffset(head));
+  const uint16_t head = DataWord(machine_, keyboard_data::BufferHead);
+  const uint16_t key = DataWord(machine_, head);
+  SetDataWord(machine_, keyboard_data::BufferHead, NextBufferOffset(head));
   return key;
 }
 
 uint16_t Keyboard::NextBufferOffset(uint16_t offset) const {
   const auto next = static_cast<uint16_t>(offset + 2);
-  return next >= DataWord(keyboard_data::BufferEnd) ? DataWord(keyboard_data::BufferStart) : next;
+  return next >= DataWord(machine_, keyboard_data::BufferEnd) ? DataWord(machine_, keyboard_data::BufferStart) : next;
 }
 
 // What the BIOS sends the keyboard (command EDh) when the lock flags and the LEDs it last
 // sent differ.
 void Keyboard::RefreshLeds() {
-  const auto wanted = static_cast<uint8_t>((DataByte(keyboard_data::Flags) & LockFlags) >> LockFlagsShift);
+  const auto wanted = static_cast<uint8_t>((DataByte(machine_, keyboard_data::Flags) & LockFlags) >> LockFlagsShift);
   if (wanted == leds_) return;
   leds_ = wanted;
-  SetDataByte(keyboard_data::LedFlags,
-              static_cast<uint8_t>((DataByte(keyboard_data::LedFlags) & ~LedBits) | wanted));
+  SetDataByte(machine_, keyboard_data::LedFlags,
+              static_cast<uint8_t>((DataByte(machine_, keyboard_data::LedFlags) & ~LedBits) | wanted));
   const uint64_t frame = machine_.frame_count();
   for (LedObserver* observer : led_observers_) observer->OnLedsChanged(leds_, frame);
 }
@@ -148,15 +141,10 @@ void Keyboard::WaitForKey() {
 
 void Keyboard::DropEnhancedOnlyKeys() {
   while (KeyWaiting()) {
-    const auto scan_code = static_cast<uint8_t>(DataWord(DataWord(keyboard_data::BufferHead)) >> 8);
+    const auto scan_code = static_cast<uint8_t>(DataWord(machine_, DataWord(machine_, keyboard_data::BufferHead)) >> 8);
     if (scan_code < FirstEnhancedOnlyScanCode || scan_code > LastEnhancedOnlyScanCode) return;
     TakeKey();
   }
 }
-
-uint8_t Keyboard::DataByte(uint16_t offset) const { return machine_.ReadByte(BiosDataSegment, offset); }
-uint16_t Keyboard::DataWord(uint16_t offset) const { return machine_.ReadWord(BiosDataSegment, offset); }
-void Keyboard::SetDataByte(uint16_t offset, uint8_t value) { machine_.WriteByte(BiosDataSegment, offset, value); }
-void Keyboard::SetDataWord(uint16_t offset, uint16_t value) { machine_.WriteWord(BiosDataSegment, offset, value); }
 
 }  // namespace pc

@@ -58,9 +58,10 @@ class LedObserver {
 // Served: AH=00h waits for a key and takes it (AH scan code, AL character), AH=01h tells
 // whether one waits (ZF clear, AX the key, not taken) and first brings the LEDs in line with
 // the lock flags, AH=02h gives the flag byte in AL. Both AH=00h and 01h pass over F11 and F12
-// (scan codes 85h-8Ch), which a BIOS returns only through its enhanced functions. Not modelled: the extended functions
-// (10h-12h), typematic rate, Ctrl-Break, the shift keys and the keyboard controller's ports;
-// any other AH leaves the registers as they were.
+// (scan codes 85h-8Ch), which a BIOS returns only through its enhanced functions. Not
+// modelled: the extended functions (10h-12h), typematic rate, Ctrl-Break, the shift keys and
+// the keyboard controller's ports; any other AH leaves the registers as they were and is
+// noted once in machine.unmodelled, as "INT 16h AH=10h".
 class Keyboard : public FrameObserver {
  public:
   explicit Keyboard(Machine& machine);
@@ -81,16 +82,12 @@ class Keyboard : public FrameObserver {
 
   bool KeyWaiting() const;
   uint8_t leds() const { return leds_; }
+  // Told of every change from now on, for as long as the machine lives.
   void AddLedObserver(LedObserver* observer);
-  void RemoveLedObserver(LedObserver* observer);
 
   void OnRetraceStart(uint64_t number) override;
 
  private:
-  uint8_t DataByte(uint16_t offset) const;
-  uint16_t DataWord(uint16_t offset) const;
-  void SetDataByte(uint16_t offset, uint8_t value);
-  void SetDataWord(uint16_t offset, uint16_t value);
   uint16_t NextBufferOffset(uint16_t offset) const;
   uint16_t TakeKey();
   void RefreshLeds();

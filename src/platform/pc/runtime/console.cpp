@@ -4,10 +4,10 @@
 #include <ostream>
 #include <string>
 
+#include "platform/pc/bios_data.h"
 #include "platform/pc/cp437.h"
 #include "platform/pc/runtime/dos.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/memory.h"
 #include "platform/pc/video_bios.h"
 
 namespace pc {
@@ -33,11 +33,9 @@ bool TeletypeControl(uint8_t c) {
 
 void Dos::ClearScreen() {
   // The whole screen as the BIOS data area gives its size.
-  const uint16_t columns = static_cast<uint16_t>(
-      machine_.ReadByte(BiosDataSegment, bios_data::Columns) |
-      machine_.ReadByte(BiosDataSegment, bios_data::Columns + 1) << 8);
+  const uint16_t columns = DataWord(machine_, bios_data::Columns);
   const uint8_t right = static_cast<uint8_t>(std::clamp<uint16_t>(columns, 1, MaximumColumns) - 1);
-  const uint8_t bottom = machine_.ReadByte(BiosDataSegment, bios_data::LastRow);
+  const uint8_t bottom = DataByte(machine_, bios_data::LastRow);
 
   platform::Registers regs{};
   regs.set_ah(ScrollUp);

@@ -26,8 +26,8 @@ const char* ErrorName(uint8_t number) {
     case dos_error::ReadFault: return "read fault";
     case dos_error::GeneralFailure: return "general failure";
     case platform::ErrorDiskRead: return "disk read error";
-    case ErrorFileNotOpen: return "file not open";
-    case ErrorFileNotOpenForInput: return "file not open for input";
+    case platform::ErrorFileNotOpen: return "file not open";
+    case platform::ErrorFileNotOpenForInput: return "file not open for input";
     case platform::ErrorHeapOverflow: return "heap overflow error";
     case platform::ErrorInvalidPointer: return "invalid pointer operation";
     default: return nullptr;

@@ -31,10 +31,6 @@ constexpr uint8_t ReadFault = 30;
 constexpr uint8_t GeneralFailure = 31;
 }  // namespace dos_error
 
-// The run-time's own error numbers besides those in platform.h.
-constexpr uint8_t ErrorFileNotOpen = 103;         // the record names no open file
-constexpr uint8_t ErrorFileNotOpenForInput = 104; // a text service on a block file or back
-
 // The video modes the run-time counts as text; any other is a graphics mode.
 constexpr uint8_t ColourTextMode = 0x03;
 constexpr bool IsTextMode(uint8_t mode) { return mode <= 0x03 || mode == 0x07; }
@@ -78,6 +74,8 @@ class Dos {
   void SetKeyTestObserver(std::function<void()> observer) { key_test_observer_ = std::move(observer); }
 
   // ---- Files (files.cpp) ---------------------------------------------------------------
+  // The name of a DOS device (CON, NUL, ...) is looked for as a file, and noted once in
+  // machine.unmodelled as "DOS device NUL".
   uint16_t OpenForBlocks(platform::File& file, const char* name, uint16_t record_size);
   uint16_t OpenText(platform::File& file, const char* name);
   // Reads up to `count` records and returns how many it read; stores that in `count_read`
@@ -127,5 +125,9 @@ class Dos {
 // drive letter is the current drive. Returns 0 and sets `path`, or the DOS error code.
 uint8_t ResolveDosName(const std::filesystem::path& directory, std::string_view name,
                        std::filesystem::path& path);
+// The DOS device `name` stands for, as DOS takes it: the last component, any extension aside,
+// matched without regard to ASCII case in any folder ("nul", "CON.TXT", "sub\PRN" are NUL, CON
+// and PRN); empty for the name of a file. The run-time has no devices.
+std::string_view DosDeviceName(std::string_view name);
 
 }  // namespace pc

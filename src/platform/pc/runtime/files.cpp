@@ -59,6 +59,10 @@ uint16_t Dos::Open(platform::File& file, const char* name, bool write_access, bo
 
   std::filesystem::path path;
   const std::string_view dos_name = name == nullptr ? std::string_view() : std::string_view(name);
+  // DOS would open the device; the run-time has none and looks for a file of that name.
+  if (const std::string_view device = DosDeviceName(dos_name); !device.empty()) {
+    machine_.unmodelled.Note("DOS device " + std::string(device));
+  }
   if (const uint8_t error = ResolveDosName(machine_.options().current_directory, dos_name, path))
     return error;
   struct stat status {};
@@ -87,11 +91,11 @@ Dos::OpenFile& Dos::Lookup(const platform::File& file, std::string_view service,
                            std::optional<bool> text) {
   OpenFile* found = Find(file);
   if (found == nullptr)
-    Fail(ErrorFileNotOpen, std::string(service) + " of handle " + std::to_string(file.handle));
+    Fail(platform::ErrorFileNotOpen, std::string(service) + " of handle " + std::to_string(file.handle));
   OpenFile& open = *found;
   if (text && open.text != *text)
-    Fail(ErrorFileNotOpenForInput, std::string(service) + " of " + open.name + ", opened as " +
-                                       (open.text ? "text" : "blocks"));
+    Fail(platform::ErrorFileNotOpenForInput,
+         std::string(service) + " of " + open.name + ", opened as " + (open.text ? "text" : "blocks"));
   return open;
 }
 

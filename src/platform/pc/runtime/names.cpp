@@ -33,6 +33,10 @@ std::optional<std::filesystem::path> FindEntry(const std::filesystem::path& dire
   return directory / *best;
 }
 
+// DOS's character devices, which it finds before any file of the name.
+constexpr std::string_view DeviceNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                            "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+
 bool IsDirectory(const std::filesystem::path& path) {
   std::error_code error;
   return std::filesystem::is_directory(path, error);
@@ -69,6 +73,16 @@ uint8_t ResolveDosName(const std::filesystem::path& directory, std::string_view 
   }
   path = current;
   return 0;
+}
+
+std::string_view DosDeviceName(std::string_view name) {
+  const size_t separator = name.find_last_of(":\\/");
+  std::string_view last = separator == std::string_view::npos ? name : name.substr(separator + 1);
+  last = last.substr(0, last.find('.'));
+  for (std::string_view device : DeviceNames) {
+    if (SameIgnoringCase(last, device)) return device;
+  }
+  return {};
 }
 
 }  // namespace pc
