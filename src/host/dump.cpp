@@ -94,8 +94,8 @@ void Dump::AtEnd(pc::Machine& machine, RunReport& report) {
   } else if (!display_taken_) {
     const uint32_t first_pass_test = dump_layout::KeyTestOfDump(0);
     const uint32_t passes = key_tests_ > first_pass_test ? key_tests_ - first_pass_test : 0;
-    report.Fail(fmt::format("no dump {}: the program ended after {} of {} frame-loop passes",
-                            request_.file.string(), passes, request_.passes));
+    report.FellShort(fmt::format("no dump {}: the run ended after {} of {} frame-loop passes",
+                                 request_.file.string(), passes, request_.passes));
   }
 }
 

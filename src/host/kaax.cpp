@@ -3,8 +3,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <ostream>
+#include <string>
 
 #include "host/headless.h"
 #include "host/intro_folder.h"
@@ -13,7 +16,9 @@
 
 namespace host {
 
-int RunKaax(std::span<const std::string_view> args, void (*program)(), std::ostream& out, std::ostream& err) {
+namespace {
+
+int RunAsAsked(std::span<const std::string_view> args, void (*program)(), std::ostream& out, std::ostream& err) {
   const CommandLine command_line = ReadCommandLine(args, out, err);
   if (!command_line.options) return command_line.exit_code;
   KaaxOptions options = *command_line.options;
@@ -23,6 +28,28 @@ int RunKaax(std::span<const std::string_view> args, void (*program)(), std::ostr
   // a test's stream.
   const bool terminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
   return RunHeadless(options, program, out, err, terminal ? ErrorOutput::Terminal : ErrorOutput::Log);
+}
+
+// Output that could not be written is an output lost: said on standard error, when that
+// still takes it, and exit code 1, as the standard tools do.
+int WithOutputChecked(int exit_code, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (!out) {
+    const int error = errno;
+    err << "kaax: cannot write standard output" << (error != 0 ? std::string(": ") + std::strerror(error) : "")
+        << "; what was written there is lost\n";
+    err.flush();
+    return ExitHostFailure;
+  }
+  err.flush();
+  return err ? exit_code : ExitHostFailure;
+}
+
+}  // namespace
+
+int RunKaax(std::span<const std::string_view> args, void (*program)(), std::ostream& out, std::ostream& err) {
+  return WithOutputChecked(RunAsAsked(args, program, out, err), out, err);
 }
 
 }  // namespace host

@@ -7,9 +7,13 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <ostream>
 #include <stdexcept>
@@ -37,12 +41,12 @@ uint64_t ReadFrame(const std::string& text) {
   return *frame;
 }
 
-std::string LowerCaseExtension(const std::filesystem::path& file) {
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
+std::string LowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
 }
+
+std::string LowerCaseExtension(const std::filesystem::path& file) { return LowerCase(file.extension().string()); }
 
 // Caught now rather than after a long run: a folder that is not there, or that cannot be
 // looked at (a link loop in its path, a folder we may not enter).
@@ -58,15 +62,31 @@ void RequireFolder(const std::filesystem::path& folder) {
   }
 }
 
-// Every option that names an output file checks the file's folder.
+// Every option that names an output file checks the file's folder, and that kaax may make a
+// file in it.
 void RequireFolderOf(const std::filesystem::path& file) {
-  if (!file.parent_path().empty()) RequireFolder(file.parent_path());
+  const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+  RequireFolder(folder);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    throw std::invalid_argument(fmt::format("folder {} is not writable: {}", folder.string(), std::strerror(errno)));
+  }
+}
+
+// A file name, not only an ending: ".png" alone names no picture.
+void RequireFileName(const std::filesystem::path& file, std::string_view extension) {
+  const std::string name = file.filename().string();
+  if (name.empty() || name.size() <= extension.size()) {
+    throw std::invalid_argument(fmt::format("FILE needs a name before {}", extension));
+  }
 }
 
 ScreenshotRequest ReadScreenshot(const std::string& text) {
   FrameArgument argument = ParseFrameArgument(text, "FILE.png");
   std::filesystem::path file(argument.value);
-  if (LowerCaseExtension(file) != ScreenshotExtension) throw std::invalid_argument("screenshots are PNG files: FILE must end in .png");
+  if (!file.filename().empty() && !LowerCase(file.filename().string()).ends_with(ScreenshotExtension)) {
+    throw std::invalid_argument("screenshots are PNG files: FILE must end in .png");
+  }
+  RequireFileName(file, ScreenshotExtension);
   RequireFolderOf(file);
   return ScreenshotRequest{argument.frame, std::move(file)};
 }
@@ -115,10 +135,7 @@ const std::map<std::string, PictureAspect> AspectNames = {
 // One of a few names, in any case; anything else is answered with the names there are.
 template <typename Value>
 Value ReadChoice(const std::map<std::string, Value>& names, const std::string& text) {
-  std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const auto found = names.find(lower);
+  const auto found = names.find(LowerCase(text));
   if (found != names.end()) return found->second;
   std::string choices;
   for (const auto& [name, value] : names) choices += (choices.empty() ? "" : " or ") + name;
@@ -217,12 +234,36 @@ void DeclareOptions(CLI::App& app, KaaxOptions& options) {
                 "720x400) or square (every pixel square)",
                 [&window](const std::string& t) { window.aspect = ReadChoice(AspectNames, t); });
   app.add_flag("--fullscreen", window.fullscreen, "Start the window full screen (Alt+Enter toggles it)");
-  app.add_flag("--no-leds{false}", window.leds,
-               "Hide the strip beside the picture that shows the keyboard's Num, Caps and Scroll Lock lights");
-  app.add_option("--frame-log", window.frame_log,
-                 "Write one line per composed frame to FILE when the window closes: its number, when it "
-                 "was composed and when the window showed it, in microseconds since the start")
-      ->type_name("FILE");
+  app.add_flag_callback("--no-leds", [&window] { window.leds = false; },
+                        "Hide the strip beside the picture that shows the keyboard's Num, Caps and Scroll Lock lights");
+  AddReadOption(app, "--frame-log", "FILE",
+                "Write one line per composed frame to FILE when the window closes: its number, when it "
+                "was composed and when the window showed it, in microseconds since the start",
+                [&window](const std::string& t) {
+                  RequireFileName(t, "");
+                  RequireFolderOf(t);
+                  window.frame_log = t;
+                });
+}
+
+// What the options ask for together that cannot be done, found before the run.
+std::optional<std::string> ConflictIn(const KaaxOptions& options) {
+  if (options.headless && options.window.frame_log) {
+    return "--frame-log: a headless run has no window whose frames could be logged";
+  }
+  // Two screenshots into one file: the second would replace the first.
+  for (size_t i = 0; i < options.screenshots.size(); ++i) {
+    for (size_t j = i + 1; j < options.screenshots.size(); ++j) {
+      const ScreenshotRequest& first = options.screenshots[i];
+      const ScreenshotRequest& second = options.screenshots[j];
+      std::error_code ignored;
+      if (std::filesystem::weakly_canonical(first.file, ignored) == std::filesystem::weakly_canonical(second.file, ignored)) {
+        return fmt::format("--screenshot: frames {} and {} both name {}; give each its own file", first.frame,
+                           second.frame, second.file.string());
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -275,6 +316,10 @@ CommandLine ReadCommandLine(std::span<const std::string_view> args, std::ostream
     return CommandLine{std::nullopt, 0};
   } catch (const CLI::ParseError& wrong) {
     err << "kaax: " << wrong.what() << "\nRun kaax --help for the options.\n";
+    return CommandLine{std::nullopt, ExitUsage};
+  }
+  if (const std::optional<std::string> conflict = ConflictIn(options)) {
+    err << "kaax: " << *conflict << "\nRun kaax --help for the options.\n";
     return CommandLine{std::nullopt, ExitUsage};
   }
   return CommandLine{std::move(options), 0};

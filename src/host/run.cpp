@@ -19,6 +19,11 @@ void RunReport::Fail(std::string_view line) {
   exit_code_ = ExitHostFailure;
 }
 
+void RunReport::FellShort(std::string_view line) {
+  Say(line);
+  exit_code_ = ExitHostFailure;
+}
+
 // The run is the machine's one display and LED observer on the host's side, so the order in
 // which components see a retrace or a frame is the list's.
 Run::Run(const pc::MachineOptions& machine_options, std::ostream& err) : err_(err), machine_(machine_options) {

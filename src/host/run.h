@@ -33,6 +33,9 @@ class RunReport {
   // The components after this one abandon what they hold instead of finishing it.
   void Fail(std::string_view line);
   bool failed() const { return failed_; }
+  // Part of what was asked never came (a screenshot of a frame the run did not reach): says
+  // so and the run ends with exit code 1, but the other components finish what they hold.
+  void FellShort(std::string_view line);
 
  private:
   std::ostream& err_;

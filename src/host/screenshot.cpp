@@ -48,9 +48,10 @@ void Screenshots::AtEnd(pc::Machine& /*machine*/, RunReport& report) {
     return;
   }
   // A failed write stopped the run with its own request counted as taken.
+  // A screenshot asked for and never taken is an output that could not be written.
   for (size_t i = next_; i < requests_.size(); ++i) {
-    report.Say(fmt::format("no screenshot {}: the run ended before frame {}, after {} retraces",
-                           requests_[i].file.string(), requests_[i].frame, report.frame_count()));
+    report.FellShort(fmt::format("no screenshot {}: the run ended before frame {}, after {} retraces",
+                                 requests_[i].file.string(), requests_[i].frame, report.frame_count()));
   }
 }
 

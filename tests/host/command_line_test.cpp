@@ -1,9 +1,11 @@
 // kaax's command line: help and version, usage errors with exit code 2 before anything runs,
 // and the window that needs a display.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,14 @@ TEST(KaaxCommandLine, HelpNamesEveryOptionAndVersionNamesKaax) {
   demo::ran = false;
   const KaaxRun help = RunKaaxWith({"--help"}, demo::ReturnAtOnce);
   EXPECT_EQ(help.exit_code, 0);
-  for (const char* option : {"--headless", "--until", "--screenshot", "--machine", "--help", "--version"}) {
+  for (const char* option : {"--headless", "--until", "--screenshot", "--machine", "--help", "--version",
+                             "--dir", "--record", "--dump", "--key", "--seed", "--trace-leds",
+                             "--trace-unmodelled", "--scale", "--aspect", "--fullscreen", "--no-leds",
+                             "--frame-log"}) {
     EXPECT_THAT(help.out, HasSubstr(option));
   }
   EXPECT_THAT(help.out, HasSubstr("FRAME:FILE.png"));
+  EXPECT_THAT(help.out, ::testing::Not(HasSubstr("{false}"))) << "CLI11's default syntax is no help text";
   EXPECT_EQ(help.err, "");
 
   const KaaxRun version = RunKaaxWith({"--version"}, demo::ReturnAtOnce);
@@ -71,8 +77,23 @@ TEST_F(KaaxUsageErrors, EndWithExitCode2AndSayWhatIsWrongBeforeTheProgramRuns) {
       {{"--headless", "--dump", "5"}, "--dump \"5\": expected PASSES:FILE"},
       {{"--headless", "--dump", "-1:d.bin"}, "--dump \"-1:d.bin\": PASSES is a whole number"},
       {{"--headless", "--dump", "4294967296:d.bin"}, "PASSES is a whole number"},
+      {{"--headless", "--screenshot", "50:.png"}, "--screenshot \"50:.png\": FILE needs a name before .png"},
+      {{"--headless", "--screenshot", "50:" + PathOf(".PNG")}, "FILE needs a name before .png"},
+      {{"--headless", "--screenshot", "3:" + PathOf("a.png"), "--screenshot", "5:" + folder.string() + "/./a.png"},
+       "--screenshot: frames 3 and 5 both name"},
+      {{"--headless", "--frame-log", PathOf("frames.txt")}, "--frame-log: a headless run has no window"},
+      {{"--frame-log", missing_folder}, "--frame-log \"" + missing_folder + "\": folder"},
   };
-  for (const UsageCase& usage : cases) {
+  std::vector<UsageCase> all(std::begin(cases), std::end(cases));
+  // A folder kaax may not write in; root may write anywhere, so only others see this one.
+  if (::geteuid() != 0) {
+    std::filesystem::create_directories(folder / "locked");
+    std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    all.push_back({{"--headless", "--screenshot", "5:" + PathOf("locked/a.png")}, "folder " + PathOf("locked") + " is not writable"});
+    all.push_back({{"--headless", "--record", PathOf("locked/a.gif"), "--until", "5"}, "is not writable"});
+    all.push_back({{"--headless", "--dump", "5:" + PathOf("locked/d.bin")}, "is not writable"});
+  }
+  for (const UsageCase& usage : all) {
     SCOPED_TRACE(::testing::PrintToString(usage.args));
     demo::ran = false;
     const KaaxRun run = RunKaaxWith(usage.args, demo::ReturnAtOnce);
@@ -114,6 +135,21 @@ TEST(KaaxCommandLine, WithoutHeadlessAndWithoutADisplaySaysSoInOneLineAndSuggest
   EXPECT_EQ(run.err,
             "kaax: found no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set); run with "
             "--headless to run without one\n");
+  EXPECT_FALSE(demo::ran);
+}
+
+TEST(KaaxCommandLine, WithADisplayThatDoesNotAnswerNamesThatDisplay) {
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  const char* saved = std::getenv("DISPLAY");
+  const std::string restore = saved ? saved : "";
+  setenv("DISPLAY", ":4711", 1);   // no X server listens there
+  demo::ran = false;
+  const KaaxRun run = RunKaaxWith({"--until", "5"}, demo::ReturnAtOnce);
+  if (restore.empty()) unsetenv("DISPLAY"); else setenv("DISPLAY", restore.c_str(), 1);
+  EXPECT_EQ(run.exit_code, host::ExitUsage);
+  EXPECT_THAT(run.err, ::testing::StartsWith("kaax: cannot open a window on DISPLAY :4711: no display answers there"));
+  EXPECT_THAT(run.err, HasSubstr("run with --headless"));
   EXPECT_FALSE(demo::ran);
 }
 

@@ -28,8 +28,11 @@ struct ProcessRun {
 
 class KaaxBinary : public ScratchFolderTest {
  protected:
-  ProcessRun Run(const std::vector<std::string>& args) {
-    const std::string out_file = PathOf("stdout"), err_file = PathOf("stderr");
+  // `out_file` empty: standard output into a file of the folder, read back as run.out.
+  ProcessRun Run(const std::vector<std::string>& args, std::string out_file = {}) {
+    const bool read_out = out_file.empty();
+    if (read_out) out_file = PathOf("stdout");
+    const std::string err_file = PathOf("stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -51,7 +54,7 @@ class KaaxBinary : public ScratchFolderTest {
     int status = 0;
     waitpid(pid, &status, 0);
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Contents(out_file);
+    if (read_out) run.out = Contents(out_file);
     run.err = Contents(err_file);
     return run;
   }
@@ -94,6 +97,17 @@ TEST_F(KaaxBinary, RunsTheIntroHeadlessUntilItEndsOrTheLastFrame) {
   } else {
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(KaaxBinary, AStandardOutputThatCannotBeWrittenIsReportedWithExitCode1) {
+  // /dev/full takes nothing: the console lines and the help are lost, and kaax says so.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless", "--until", "300"},
+                                               std::vector<std::string>{"--help"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const ProcessRun run = Run(args, "/dev/full");
+    EXPECT_EQ(run.exit_code, host::ExitHostFailure);
+    EXPECT_THAT(run.err, HasSubstr("kaax: cannot write standard output"));
   }
 }
 

@@ -90,14 +90,24 @@ TEST_F(KaaxScreenshot, WritesTheTextScreenAtItsOwnSize) {
   ExpectPngIsFrame(folder / "text.png", frame);
 }
 
-TEST_F(KaaxScreenshot, SaysWhichScreenshotsTheRunNeverReached) {
+TEST_F(KaaxScreenshot, SaysWhichScreenshotsTheRunNeverReachedAndExitsWith1) {
   demo::frames_to_run = 2;
   const KaaxRun run = RunKaaxWith({"--headless", "--screenshot", "2:" + PathOf("two.png"), "--screenshot",
                                    "9:" + PathOf("nine.png")},
                                   demo::ReturnAfterFrames);
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, host::ExitHostFailure);   // an output asked for was not written
   EXPECT_EQ(run.err, "kaax: no screenshot " + PathOf("nine.png") + ": the run ended before frame 9, after 2 retraces\n");
   EXPECT_THAT(FilesInFolder(), ElementsAre("two.png"));
+}
+
+TEST_F(KaaxScreenshot, AMissedScreenshotLeavesTheRunsRecordingWhole) {
+  demo::frames_to_run = 4;
+  const KaaxRun run = RunKaaxWith({"--headless", "--screenshot", "9:" + PathOf("nine.png"), "--record",
+                                   PathOf("run.gif"), "--until", "50"},
+                                  demo::ReturnAfterFrames);
+  EXPECT_EQ(run.exit_code, host::ExitHostFailure);
+  EXPECT_THAT(run.err, HasSubstr("no screenshot " + PathOf("nine.png")));
+  EXPECT_THAT(FilesInFolder(), ElementsAre("run.gif"));
 }
 
 TEST_F(KaaxScreenshot, AFileThatCannotBeWrittenStopsTheRunAndLeavesNothingBehind) {

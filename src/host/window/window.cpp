@@ -145,32 +145,44 @@ void WriteFrameLog(const std::filesystem::path& file, const MachineLink& link, s
 
 // The video drivers that show a window to somebody, for the displays the environment names:
 // left to itself SDL would fall back on its off-screen driver and show nothing. A driver the
-// user names in SDL_VIDEODRIVER is taken as it is. Gives whether any display is named at all.
-bool ChooseVideoDrivers() {
-  const auto named = [](const char* variable) {
+// user names in SDL_VIDEODRIVER is taken as it is. Gives the displays named, as a person
+// would name them ("DISPLAY :0"), empty when there are none.
+std::string ChooseVideoDrivers() {
+  const auto value_of = [](const char* variable) -> std::string {
     const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
+    return value != nullptr ? value : "";
   };
-  if (named("SDL_VIDEODRIVER")) return true;
-  std::string drivers;
-  if (named("WAYLAND_DISPLAY")) drivers += "wayland,";
-  if (named("DISPLAY")) drivers += "x11,";
+  if (!value_of("SDL_VIDEODRIVER").empty()) return "SDL_VIDEODRIVER " + value_of("SDL_VIDEODRIVER");
+  std::string drivers, displays;
+  if (!value_of("WAYLAND_DISPLAY").empty()) {
+    drivers += "wayland,";
+    displays += "WAYLAND_DISPLAY " + value_of("WAYLAND_DISPLAY");
+  }
+  if (!value_of("DISPLAY").empty()) {
+    drivers += "x11,";
+    displays += (displays.empty() ? "" : " or ") + ("DISPLAY " + value_of("DISPLAY"));
+  }
   drivers += "KMSDRM";   // a Linux console without a desktop
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-  return named("WAYLAND_DISPLAY") || named("DISPLAY");
+  return displays;
 }
 
 // Opens SDL and the window on the display the environment names, or says why it cannot.
 std::unique_ptr<Screen> OpenScreen(const WindowOptions& options, std::ostream& err) {
-  const bool display_named = ChooseVideoDrivers();
+  const std::string displays = ChooseVideoDrivers();
   // The window's surface goes to the display by the video driver's own means (shared memory
   // on X11), not through a GPU renderer: on a display without a GPU that renderer is the
   // CPU's, and costs several times what the picture does.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    err << "kaax: found no display for the window ("
-        << (display_named ? SDL_GetError() : "neither DISPLAY nor WAYLAND_DISPLAY is set")
-        << "); run with --headless to run without one\n";
+    // SDL names the drivers it tried; the user knows the display by its variable.
+    if (displays.empty()) {
+      err << "kaax: found no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+             "run with --headless to run without one\n";
+    } else {
+      err << "kaax: cannot open a window on " << displays << ": no display answers there (SDL says: "
+          << SDL_GetError() << "); run with --headless to run without one\n";
+    }
     SDL_Quit();
     return nullptr;
   }
