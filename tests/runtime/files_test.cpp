@@ -1,5 +1,11 @@
 // The file services as a program uses them: opens and their I/O results, block reads with and
 // without count-read, seek, file size, text lines, end of file, close, and misuse.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +56,13 @@ const OpenCase kOpenCases[] = {
     {"readonly.dat", Kind::Text, platform::IoOk, 'r'},
     {"sub", Kind::Blocks, 5, 0},
     {"sub", Kind::Text, 5, 0},
+    // The host's other kinds of file are none DOS has: a read from them might never end.
+    {"zero.ovr", Kind::Text, 2, 0},                       // a link to /dev/zero
+    {"zero.ovr", Kind::Blocks, 2, 0},
+    {"fifo.ovr", Kind::Text, 2, 0},                       // opening it would wait for a writer
+    {"socket.ovr", Kind::Blocks, 2, 0},
+    {"huge.ovr", Kind::Text, 2, 0},                       // 2 GiB: larger than a DOS file can be
+    {"largest.ovr", Kind::Text, platform::IoOk, 0},       // 2 GiB less a byte, all zeros
 };
 
 TEST_F(DosFilesTest, OpensFindFilesAsDosDoesOrAnswerWithTheDosErrorCode) {
@@ -59,6 +72,20 @@ TEST_F(DosFilesTest, OpensFindFilesAsDosDoesOrAnswerWithTheDosErrorCode) {
   files.Write("TWIN.TXT", "UPPER");
   // No write permission bit at all: DOS's read-only attribute, refused even for root.
   files.Write("readonly.dat", "read only", 0444);
+  std::filesystem::create_symlink("/dev/zero", files.path() / "zero.ovr");
+  ASSERT_EQ(::mkfifo((files.path() / "fifo.ovr").c_str(), 0644), 0);
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = (files.path() / "socket.ovr").string();
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  // Sparse: they take no room on the disk.
+  files.Write("huge.ovr", "");
+  std::filesystem::resize_file(files.path() / "huge.ovr", uint64_t{1} << 31);
+  files.Write("largest.ovr", "");
+  std::filesystem::resize_file(files.path() / "largest.ovr", (uint64_t{1} << 31) - 1);
   for (const OpenCase& c : kOpenCases) {
     SCOPED_TRACE(std::string(c.name) + (c.kind == Kind::Text ? " as text" : " for blocks"));
     File file{};
@@ -73,13 +100,16 @@ TEST_F(DosFilesTest, OpensFindFilesAsDosDoesOrAnswerWithTheDosErrorCode) {
     if (c.kind == Kind::Blocks) {
       EXPECT_EQ(FirstByte(file), c.first_byte);
     } else {
-      platform::ShortString<255> line{};
-      platform::ReadLine(file, line);
-      EXPECT_EQ(line.text[0], c.first_byte);
+      if (c.first_byte != 0) {   // the zeros of the largest file need not all be read
+        platform::ShortString<255> line{};
+        platform::ReadLine(file, line);
+        EXPECT_EQ(line.text[0], c.first_byte);
+      }
     }
     platform::Close(file);
     EXPECT_EQ(file.handle, -1);
   }
+  ::close(listening);
 }
 
 TEST_F(DosFilesTest, FifteenFilesOpenAtOnceAndTheSixteenthIsRefused) {

@@ -16,6 +16,8 @@ namespace pc {
 namespace {
 
 constexpr mode_t AnyWritePermission = S_IWUSR | S_IWGRP | S_IWOTH;
+// The largest file DOS's FAT16 holds, and the reach of its signed 32-bit seek offsets.
+constexpr off_t LargestDosFile = 0x7FFF'FFFF;
 constexpr size_t TextReadAhead = 4096;   // bytes a text file's read-ahead takes at a time
 
 // The DOS error code closest to a host failure.
@@ -36,6 +38,16 @@ uint8_t DosCodeOf(int host_errno) {
     case EIO: return dos_error::ReadFault;
     default: return dos_error::GeneralFailure;
   }
+}
+
+// DOS has folders and files, nothing else: a device, FIFO or socket of the host is no file
+// the program could have, and neither is one larger than DOS can hold (reading it would never
+// end for the program's purposes). 0 for a file DOS could have.
+uint8_t DosFileError(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) return dos_error::AccessDenied;
+  if (!S_ISREG(status.st_mode)) return dos_error::FileNotFound;
+  if (status.st_size > LargestDosFile) return dos_error::FileNotFound;
+  return 0;
 }
 
 }  // namespace
@@ -67,12 +79,18 @@ uint16_t Dos::Open(platform::File& file, const char* name, bool write_access, bo
     return error;
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return DosCodeOf(errno);
-  if (S_ISDIR(status.st_mode)) return dos_error::AccessDenied;
+  if (const uint8_t error = DosFileError(status)) return error;
   // No write permission at all is DOS's read-only attribute; it refuses a read-write open
   // even where the host would not (root passes any permission check).
   if (write_access && (status.st_mode & AnyWritePermission) == 0) return dos_error::AccessDenied;
-  const int fd = ::open(path.c_str(), (write_access ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  // Without waiting, in case the name has become a FIFO since: opening one waits for a writer.
+  const int fd = ::open(path.c_str(), (write_access ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return DosCodeOf(errno);
+  if (::fstat(fd, &status) != 0 || DosFileError(status) != 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
+    const uint8_t error = DosFileError(status);
+    ::close(fd);
+    return error != 0 ? error : dos_error::GeneralFailure;
+  }
 
   files_[slot] = OpenFile{fd, std::string(dos_name), text, record_size, {}, 0};
   file.handle = static_cast<int16_t>(FirstFileHandle + slot);
