@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -77,31 +78,61 @@ TEST_F(SignalTest, FinishesTheRecordingOfTheRunItEnds) {
   EXPECT_EQ(bytes.back(), GifTrailer) << "the recording was not finished";
 }
 
+// The kaax program started in `folder` with `args`, in a process group of its own as a shell
+// gives a job, its standard output read line by line.
+class KaaxProcess {
+ public:
+  KaaxProcess(const std::filesystem::path& folder, std::vector<std::string> args) {
+    int out_pipe[2];
+    if (pipe(out_pipe) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      dup2(out_pipe[1], STDOUT_FILENO);
+      close(out_pipe[0]);
+      if (chdir(folder.c_str()) != 0) _exit(127);
+      args.insert(args.begin(), KAAX_BINARY);
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execv(KAAX_BINARY, argv.data());
+      _exit(127);
+    }
+    setpgid(pid_, pid_);
+    close(out_pipe[1]);
+    out_ = fdopen(out_pipe[0], "r");
+  }
+  ~KaaxProcess() {
+    if (out_ != nullptr) std::fclose(out_);
+  }
+
+  bool started() const { return pid_ > 0 && out_ != nullptr; }
+  std::string NextLine() {
+    char line[256] = {};
+    return std::fgets(line, sizeof line, out_) != nullptr ? line : "";
+  }
+  // To kaax alone, or to its whole group, as a terminal's Ctrl+C goes.
+  void Signal(int signal_number, bool whole_group) { kill(whole_group ? -pid_ : pid_, signal_number); }
+  // The exit code, or -1 when a signal ended the process.
+  int Wait() {
+    int status = 0;
+    if (waitpid(pid_, &status, 0) != pid_) return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* out_ = nullptr;
+};
+
 TEST_F(SignalTest, SigtermFromOutsideEndsTheKaaxProcessWith143) {
   Write("kaax.dat", SmallPicture());
-  int out_pipe[2];
-  ASSERT_EQ(pipe(out_pipe), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(out_pipe[1], STDOUT_FILENO);
-    close(out_pipe[0]);
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    execl(KAAX_BINARY, KAAX_BINARY, "--headless", "--until", "100000000", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out_pipe[1]);
+  KaaxProcess kaax(folder, {"--headless", "--until", "100000000"});
+  ASSERT_TRUE(kaax.started());
   // The waiting line shows the intro is running; then the show goes on until the signal.
-  FILE* out = fdopen(out_pipe[0], "r");
-  char line[256] = {};
-  ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
-  EXPECT_STREQ(line, "Wait a moment for KAAX stuff !!!\n");
-  kill(child, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  std::fclose(out);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 143);
+  EXPECT_EQ(kaax.NextLine(), "Wait a moment for KAAX stuff !!!\n");
+  kaax.Signal(SIGTERM, false);
+  EXPECT_EQ(kaax.Wait(), 143);
 }
 
 TEST_F(SignalTest, CtrlCInATerminalFinishesAVideoRecordingAndEndsWith130) {
@@ -109,33 +140,12 @@ TEST_F(SignalTest, CtrlCInATerminalFinishesAVideoRecordingAndEndsWith130) {
     GTEST_SKIP() << "ffmpeg is not installed";
   }
   Write("kaax.dat", SmallPicture());
-  int out_pipe[2];
-  ASSERT_EQ(pipe(out_pipe), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // A process group of its own, as a shell gives a job in a terminal.
-    setpgid(0, 0);
-    dup2(out_pipe[1], STDOUT_FILENO);
-    close(out_pipe[0]);
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    execl(KAAX_BINARY, KAAX_BINARY, "--headless", "--until", "100000000", "--record", "run.mp4",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  setpgid(child, child);
-  close(out_pipe[1]);
-  FILE* out = fdopen(out_pipe[0], "r");
-  char line[256] = {};
-  ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+  KaaxProcess kaax(folder, {"--headless", "--until", "100000000", "--record", "run.mp4"});
+  ASSERT_TRUE(kaax.started());
+  EXPECT_EQ(kaax.NextLine(), "Wait a moment for KAAX stuff !!!\n");
   usleep(300'000);   // frames on their way to ffmpeg
-  // Ctrl+C in a terminal: SIGINT to every process of the foreground group.
-  kill(-child, SIGINT);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  std::fclose(out);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 130);
+  kaax.Signal(SIGINT, true);
+  EXPECT_EQ(kaax.Wait(), 130);
   const std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
                             "stream=nb_read_frames -of csv=p=0 '" + (folder / "run.mp4").string() + "'";
   FILE* frames_pipe = popen(probe.c_str(), "r");
