@@ -29,6 +29,7 @@ void RunReport::FellShort(std::string_view line) {
 Run::Run(const pc::MachineOptions& machine_options, std::ostream& err) : err_(err), machine_(machine_options) {
   machine_.vga.AddObserver(this);
   machine_.keyboard.AddLedObserver(this);
+  machine_.SetStopCheck([this] { StopIfAsked(); });
 }
 
 Run::~Run() = default;   // the machine goes first, and with it its references to this run
@@ -66,6 +67,12 @@ int Run::Execute(void (*program)()) {
     }
   }
   return report.exit_code();
+}
+
+void Run::StopIfAsked() {
+  for (RunComponent* component : components_) {
+    if (const std::optional<int> exit_code = component->PendingStop()) throw pc::MachineStopped{*exit_code};
+  }
 }
 
 void Run::FailAll() {

@@ -60,6 +60,10 @@ class RunComponent {
   virtual bool WantsFrame(uint64_t /*number*/) const { return false; }
   virtual void OnFrame(const pc::Frame& /*frame*/) {}
   virtual void OnLedsChanged(uint8_t /*leds*/, uint64_t /*frame*/) {}
+  // A stop asked for from outside the machine (a signal, the window's close), with the exit
+  // code it ends the run with. Looked at between the retraces too, by the machine's services
+  // that can keep it busy that long.
+  virtual std::optional<int> PendingStop() { return std::nullopt; }
   // At the end, once the program has ended or was stopped, with the machine as it was left.
   virtual void AtEnd(pc::Machine& /*machine*/, RunReport& /*report*/) {}
   // Instead of AtEnd when the run failed (the machine faulted, or an earlier component could
@@ -99,6 +103,7 @@ class Run final : private pc::FrameObserver, private pc::LedObserver {
   bool WantsFrame(uint64_t number) const override;
   void OnFrame(const pc::Frame& frame) override;
   void OnLedsChanged(uint8_t leds, uint64_t frame) override;
+  void StopIfAsked();
   void FailAll();
 
   std::ostream& err_;

@@ -52,10 +52,14 @@ StopOnSignal::~StopOnSignal() {
 }
 
 void StopOnSignal::OnRetraceStart(uint64_t /*number*/) {
+  if (const std::optional<int> exit_code = PendingStop()) throw pc::MachineStopped{*exit_code};
+}
+
+std::optional<int> StopOnSignal::PendingStop() {
   const int signal_number = pending_signal.load();
-  if (signal_number == 0) return;
+  if (signal_number == 0) return std::nullopt;
   stopped_by_ = signal_number;
-  throw pc::MachineStopped{signal_number == SIGTERM ? ExitTerminated : ExitInterrupted};
+  return signal_number == SIGTERM ? ExitTerminated : ExitInterrupted;
 }
 
 void StopOnSignal::AtEnd(pc::Machine& machine, RunReport& report) {

@@ -22,6 +22,7 @@ class StopOnSignal : public RunComponent {
   StopOnSignal& operator=(const StopOnSignal&) = delete;
 
   void OnRetraceStart(uint64_t number) override;
+  std::optional<int> PendingStop() override;
   void AtEnd(pc::Machine& machine, RunReport& report) override;
 
  private:

@@ -1,8 +1,14 @@
 // The run's phases as its components see them: the list's order at every retrace, frame, LED
-// change and end; a stop that hides the rest of a frame; and each way a run fails.
+// change and end; a stop that hides the rest of a frame; a stop from outside in the middle of a
+// long read; and each way a run fails.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -130,6 +136,45 @@ TEST(Run, AFaultOfTheMachineAbandonsEveryComponentBeforeItIsReported) {
   EXPECT_EQ(fixture.run.Execute(Faulting), host::ExitHostFailure);
   EXPECT_THAT(fixture.log, ElementsAre("first: before", "second: before", "first: failure", "second: failure"));
   EXPECT_EQ(fixture.err.str(), "kaax: the run failed after 0 retraces: a fault of the host\n");
+}
+
+// Reads one line of BIG.TXT, 64 MiB without a line end, then ends.
+void ReadOneHugeLine() {
+  platform::File file{};
+  if (platform::OpenText(file, "BIG.TXT") != platform::IoOk) platform::Exit(99);
+  platform::ShortString<255> line{};
+  platform::ReadLine(file, line);
+  platform::Close(file);
+}
+
+// A stop from outside (a signal, a closed window) that comes while the machine is busy.
+class StopAsked : public host::RunComponent {
+ public:
+  explicit StopAsked(int after_looks) : looks_left_(after_looks) {}
+  std::optional<int> PendingStop() override {
+    if (looks_left_ > 0) --looks_left_;
+    return looks_left_ == 0 ? std::optional<int>(77) : std::nullopt;
+  }
+
+ private:
+  int looks_left_;
+};
+
+TEST(Run, AStopFromOutsideEndsAReadThroughAHugeFileBeforeItsEnd) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("kaax-run-huge-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "BIG.TXT").close();
+  std::filesystem::resize_file(folder / "BIG.TXT", 64u << 20);   // sparse: zeros, no CR
+  pc::MachineOptions options;
+  options.current_directory = folder;
+  std::ostringstream err;
+  host::Run run(options, err);
+  run.Add<StopAsked>(3);
+  // No retrace comes while the line is read: the read itself looks for the stop.
+  EXPECT_EQ(run.Execute(ReadOneHugeLine), 77);
+  EXPECT_EQ(run.machine().frame_count(), 0u);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -29,8 +29,13 @@ void MachineLink::BeforeProgram(pc::Machine& machine, RunReport& /*report*/) {
   leds_.store(machine.keyboard.leds());
 }
 
+std::optional<int> MachineLink::PendingStop() {
+  if (closed_.load()) return 0;
+  return std::nullopt;
+}
+
 void MachineLink::OnRetraceStart(uint64_t /*number*/) {
-  if (closed_.load()) throw pc::MachineStopped{0};
+  if (const std::optional<int> exit_code = PendingStop()) throw pc::MachineStopped{*exit_code};
   std::deque<Keystroke> typed;
   std::vector<std::string> messages;
   {

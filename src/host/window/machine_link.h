@@ -35,6 +35,7 @@ class MachineLink : public RunComponent {
   // Types the keys that came since the last retrace, writes the messages waiting, and stops the
   // machine (exit code 0) once the window has closed.
   void OnRetraceStart(uint64_t number) override;
+  std::optional<int> PendingStop() override;   // exit code 0 once the window has closed
   bool WantsFrame(uint64_t /*number*/) const override { return true; }
   void OnFrame(const pc::Frame& frame) override;    // the frame waits for the window, newest wins
   void OnLedsChanged(uint8_t leds, uint64_t frame) override;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 
@@ -63,6 +64,14 @@ class Machine {
 
   const MachineOptions& options() const { return options_; }
 
+  // A stop asked for from outside the machine (a signal, a closed window), looked for by the
+  // services that can keep the host busy between two retraces, such as reading a huge file:
+  // `check` throws MachineStopped when there is one. Retraces see such stops on their own.
+  void SetStopCheck(std::function<void()> check) { stop_check_ = std::move(check); }
+  void CheckStop() const {
+    if (stop_check_) stop_check_();
+  }
+
   // Declared in the order they are built: the VGA before the memory that maps it, the
   // firmware after both.
   UnmodelledNotices unmodelled;
@@ -75,6 +84,7 @@ class Machine {
 
  private:
   MachineOptions options_;
+  std::function<void()> stop_check_;
 };
 
 // While it lives, `machine` is the one the platform contract's functions reach.

@@ -127,6 +127,7 @@ uint16_t Dos::BlockRead(platform::File& file, void* buffer, uint16_t count, uint
   auto* bytes = static_cast<uint8_t*>(buffer);
   size_t got = 0;
   while (got < wanted) {
+    machine_.CheckStop();
     const ssize_t n = ::read(open.fd, bytes + got, wanted - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) FailOn(open, errno, "BlockRead");
@@ -160,6 +161,8 @@ uint32_t Dos::FileSize(platform::File& file) {
 // The next byte of a text file without taking it; none at the end of the data.
 std::optional<uint8_t> Dos::PeekTextByte(OpenFile& open) {
   if (open.buffer_position < open.buffer.size()) return open.buffer[open.buffer_position];
+  // A line can run through the whole of a big file: a stop may come between two reads.
+  machine_.CheckStop();
   open.buffer.resize(TextReadAhead);
   open.buffer_position = 0;
   ssize_t n;
