@@ -157,5 +157,21 @@ TEST(KeyNames, NameTheBiosScanCodeAndCharacterOfTheirKey) {
   for (const char* unknown : {"", "f13", "aa", "-", "shift"}) EXPECT_FALSE(pc::KeyNamed(unknown)) << unknown;
 }
 
+// Asks the video BIOS twice for a function it does not serve (AH=0Bh, the CGA palette).
+void AskForTheCgaPaletteTwice() {
+  for (int i = 0; i < 2; ++i) {
+    platform::Registers regs{};
+    regs.set_ah(0x0B);
+    platform::Interrupt(0x10, regs);
+  }
+}
+
+TEST(KaaxOptions, TraceUnmodelledSaysOnceWhatTheProgramUsesThatTheMachineDoesNotModel) {
+  const KaaxRun traced = Kaax({"--headless", "--trace-unmodelled"}, AskForTheCgaPaletteTwice);
+  EXPECT_EQ(traced.exit_code, 0);
+  EXPECT_EQ(traced.err, "kaax: not modelled: INT 10h AH=0Bh\n");
+  EXPECT_EQ(Kaax({"--headless"}, AskForTheCgaPaletteTwice).err, "") << "quiet unless asked";
+}
+
 }  // namespace
 }  // namespace kaax_test
