@@ -8,6 +8,7 @@
 
 #include "platform/pc/clock.h"
 #include "platform/pc/frame.h"
+#include "platform/pc/scheduler.h"
 
 namespace pc::vga {
 
@@ -326,6 +327,7 @@ class Planes {
 };
 
 // ---- Timing and scan-out (timing.cpp, scanout.cpp) ----------------------------------------
+// The retrace's start and end are the card's events on the machine's scheduler.
 
 // The vertical timing in force, in display lines, from the CRTC and the dot clock.
 struct DisplayTiming {
@@ -352,9 +354,12 @@ constexpr MemoryWindow MemoryMapWindows[4] = {
     {0xB8000, 0x08000},   // B800h, 32 KiB
 };
 
-class Vga {
+class Vga : public TimedDevice {
  public:
-  explicit Vga(Clock& clock);
+  explicit Vga(Scheduler& scheduler);
+  ~Vga();
+  Vga(const Vga&) = delete;
+  Vga& operator=(const Vga&) = delete;
 
   // Port access for 3B0h-3DFh; other ports are not the card's.
   static bool OwnsPort(uint16_t port) { return port >= 0x3B0 && port <= 0x3DF; }
@@ -381,16 +386,15 @@ class Vga {
   uint8_t ReadMemory(uint32_t address) { return planes.Read(address, sequencer, graphics); }
   void WriteMemory(uint32_t address, uint8_t value) { planes.Write(address, value, sequencer, graphics); }
 
-  // The display's time line, on the machine's clock.
-  uint8_t InputStatus1();       // the 3DAh read: polling moves the clock (see timing.cpp)
+  // The display's time line, on the machine's clock. The card keeps one event ahead on the
+  // machine's scheduler: at each retrace start the CRTC takes over the start address, at each
+  // retrace end the frame is composed, so observers see every event at its own time.
+  uint8_t InputStatus1();       // the 3DAh read: polling waits on the scheduler (see timing.cpp)
   DisplayTiming timing() const { return timing_; }
-  // The machine waits until `when`: the clock moves there event by event, running on the way
-  // the CRTC's take-over of the start address at each retrace start and the frame composed at
-  // each retrace end, so observers see every event at its own time.
-  void WaitUntil(Picoseconds when);
-  // A mode set restarts the display's timing from the registers, at line 0 now. Timing
-  // registers reprogrammed by hand take effect at the next mode set (not modelled otherwise).
-  // A mode set first ends a retrace in progress, so every retrace still has its frame.
+  // A mode set restarts the display's timing from the registers, at line 0 now, and schedules
+  // the next retrace anew. Timing registers reprogrammed by hand take effect at the next mode
+  // set (not modelled otherwise). A mode set first ends a retrace in progress, so every
+  // retrace still has its frame.
   void FinishRetrace();
   void RestartFrame();
 
@@ -413,17 +417,19 @@ class Vga {
  private:
   void WriteOtherPort(uint16_t port, uint8_t value);
 
-  enum class Event { RetraceStart, RetraceEnd };
-  void RunEvent(Event event);
+  enum Event : uint8_t { RetraceStart, RetraceEnd };
+  void RunEvent(uint8_t event) override;
+  void StartRetrace();
+  void EndRetrace();
+  Picoseconds RetracePeriod() const;
   uint32_t LineAt(Picoseconds when) const;
   uint8_t StatusAt(Picoseconds when) const;
   Picoseconds NextStatusChange(Picoseconds after) const;
 
-  Clock& clock_;
+  const Clock& clock_;                   // the scheduler's, read at every status poll
+  Scheduler& scheduler_;
   DisplayTiming timing_{};
   Picoseconds frame_start_ps_ = 0;       // a time at which line 0 began
-  Picoseconds next_event_ps_ = 0;
-  Event next_event_ = Event::RetraceStart;
   uint64_t retrace_count_ = 0;
   uint16_t latched_start_address_ = 0;
   Picoseconds last_status_read_ps_ = ~Picoseconds{0};
