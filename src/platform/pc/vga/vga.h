@@ -426,6 +426,16 @@ class Vga : public TimedDevice {
   uint8_t StatusAt(Picoseconds when) const;
   Picoseconds NextStatusChange(Picoseconds after) const;
 
+  // Compose's steps (scanout.cpp).
+  struct TextLook;
+  void StartFrame(Frame& frame, bool text) const;
+  bool ComposeDarkScreen(Frame& frame) const;
+  std::array<uint8_t, 256> GraphicsColours() const;
+  void ComposeGraphics(Frame& frame) const;
+  TextLook TextLookNow() const;
+  void ComposeText(Frame& frame) const;
+  uint8_t* DrawCellLine(uint8_t* out, uint32_t ma, uint32_t line, const TextLook& look) const;
+
   const Clock& clock_;                   // the scheduler's, read at every status poll
   Scheduler& scheduler_;
   DisplayTiming timing_{};
