@@ -142,6 +142,10 @@ struct GraphicsController {
 namespace crtc {
 constexpr uint8_t HorizontalTotal = 0x00;
 constexpr uint8_t HorizontalDisplayEnd = 0x01;
+constexpr uint8_t HorizontalBlankStart = 0x02;
+constexpr uint8_t HorizontalBlankEnd = 0x03;
+constexpr uint8_t HorizontalRetraceStart = 0x04;
+constexpr uint8_t HorizontalRetraceEnd = 0x05;
 constexpr uint8_t VerticalTotal = 0x06;
 constexpr uint8_t Overflow = 0x07;          // bit 8 (and 9) of the vertical counts
 constexpr uint8_t PresetRowScan = 0x08;
@@ -195,6 +199,9 @@ struct Crtc {
 
   uint8_t ReadData() const;
   void WriteData(uint8_t value);
+
+ private:
+  void WriteFields(uint8_t value);    // the registers of several fields
 };
 
 // ---- Attribute controller (attribute.cpp) -------------------------------------------------
