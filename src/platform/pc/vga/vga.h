@@ -257,7 +257,6 @@ struct Dac {
 // ---- Display memory (planes.cpp) ----------------------------------------------------------
 
 constexpr uint32_t PlaneSize = 0x10000;
-using PlaneBytes = std::array<uint8_t, PlaneSize>;
 
 // One address's four plane bytes as one word, plane p in bits 8p-8p+7: the card's memory is
 // 32 bits wide, and its latches, map mask and write path act on all four planes at once.
@@ -278,7 +277,7 @@ constexpr uint32_t PlaneByteMask(uint8_t planes) { return PlaneByteMasks[planes 
 // The four planes, the latches and the CPU's read and write paths through the window.
 class Planes {
  public:
-  // The firmware's and the tests' view, a plane byte at a time; offsets wrap at 64 KiB.
+  // The firmware's and the text scan-out's view, a plane byte at a time; offsets wrap at 64 KiB.
   uint8_t Byte(int plane, uint32_t offset) const {
     return static_cast<uint8_t>(words_[offset & (PlaneSize - 1)] >> PlaneShift(plane));
   }
@@ -288,8 +287,6 @@ class Planes {
   }
   void Fill(uint8_t value) { words_.fill(value * 0x01010101u); }
   void FillPlane(int plane, uint8_t value);
-  PlaneBytes CopyPlane(int plane) const;
-  void SetPlane(int plane, const PlaneBytes& bytes);
   uint8_t Latch(int plane) const { return static_cast<uint8_t>(latch_ >> PlaneShift(plane)); }
 
   // The display's view: address by address, all four planes in one word.
