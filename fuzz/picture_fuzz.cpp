@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <vector>
 
@@ -54,12 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kaax_fuzz::Expect(loader_returned == !too_short, "the loader returned when it should have ended, or the reverse");
 
   // Only the screen of page 0 may change: its 200 rows, nothing below them, no other page.
-  static const std::array<uint8_t, PlaneBytes> untouched{};
   for (int p = 0; p < 4; ++p) {
-    const pc::vga::PlaneBytes plane = machine.vga.planes.CopyPlane(p);
     constexpr size_t ScreenEnd = ScreenRows * RowBytes;
-    kaax_fuzz::Expect(std::memcmp(plane.data() + ScreenEnd, untouched.data(), PlaneBytes - ScreenEnd) == 0,
-                      "a pixel landed outside page 0's screen");
+    bool untouched = true;
+    for (size_t offset = ScreenEnd; offset < PlaneBytes; ++offset) {
+      untouched &= machine.vga.planes.Byte(p, static_cast<uint32_t>(offset)) == 0;
+    }
+    kaax_fuzz::Expect(untouched, "a pixel landed outside page 0's screen");
   }
 
   if (loader_returned) {

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "display_fixture.h"
+#include "plane_bytes.h"
 
 namespace kaax_test {
 namespace {
 
-using Planes = std::array<std::array<uint8_t, pc::vga::PlaneSize>, 4>;
+using Planes = std::array<PlaneBytes, 4>;
 
 class LatchBlitter : public DisplayTest {
  protected:
@@ -23,7 +24,7 @@ class LatchBlitter : public DisplayTest {
   }
   Planes planes() const {
     Planes all;
-    for (int p = 0; p < 4; ++p) all[p] = machine.vga.planes.CopyPlane(p);
+    for (int p = 0; p < 4; ++p) all[p] = CopyPlane(machine.vga.planes, p);
     return all;
   }
 };
@@ -155,7 +156,7 @@ TEST_F(LatchBlitter, AnAllOnesMaskGivesThePlainCopy) {
   const Planes start = planes();
   Blit(2, 72, 0, 0, 6, 60, 36, 20, ones.data());
   const Planes masked = planes();
-  for (int p = 0; p < 4; ++p) machine.vga.planes.SetPlane(p, start[p]);
+  for (int p = 0; p < 4; ++p) SetPlane(machine.vga.planes, p, start[p]);
   Blit(2, 72, 0, 0, 6, 60, 36, 20, nullptr);
   EXPECT_TRUE(planes() == masked);
   EXPECT_FALSE(masked == start);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display_fixture.h"
+#include "plane_bytes.h"
 
 namespace kaax_test {
 namespace {
@@ -29,7 +30,7 @@ TEST(InitUnchained, ClearsEveryByteOfAllFourPlanesAndEveryPixelOfEveryPage) {
   InitUnchained();
 
   for (int p = 0; p < 4; ++p) {
-    const pc::vga::PlaneBytes plane = machine.vga.planes.CopyPlane(p);
+    const PlaneBytes plane = CopyPlane(machine.vga.planes, p);
     EXPECT_EQ(std::count(plane.begin(), plane.end(), 0), static_cast<long>(plane.size())) << "plane " << p;
   }
   for (uint16_t page = 0; page < 4; ++page) {
@@ -123,12 +124,12 @@ const PixelCase kPixelCases[] = {
 };
 
 TEST_F(UnchainedDisplay, PutPixelWritesOnlyItsPlaneByteAndGetPixelReadsItBack) {
-  std::vector<std::array<uint8_t, pc::vga::PlaneSize>> before(4);
+  std::vector<PlaneBytes> before(4);
   for (const PixelCase& c : kPixelCases) {
     SCOPED_TRACE(testing::Message() << "page " << c.page << " (" << c.x << ", " << c.y << ")");
     // The other planes' bytes at the same address hold something to lose.
     for (int p = 0; p < 4; ++p) SetPlaneByte(p, c.offset, static_cast<uint8_t>(0x11 * (p + 1)));
-    for (int p = 0; p < 4; ++p) before[p] = machine.vga.planes.CopyPlane(p);
+    for (int p = 0; p < 4; ++p) before[p] = CopyPlane(machine.vga.planes, p);
     const int plane = c.plane < 0 ? c.x & 3 : c.plane;
     const uint8_t colour = static_cast<uint8_t>(0xC0 + plane);
 
@@ -139,7 +140,7 @@ TEST_F(UnchainedDisplay, PutPixelWritesOnlyItsPlaneByteAndGetPixelReadsItBack) {
     for (int p = 0; p < 4; ++p) {
       auto expected = before[p];
       if (p == c.plane) expected[c.offset] = colour;
-      EXPECT_TRUE(machine.vga.planes.CopyPlane(p) == expected) << "plane " << p;
+      EXPECT_TRUE(CopyPlane(machine.vga.planes, p) == expected) << "plane " << p;
     }
     // Past the window the bus is empty: nothing there answers with a pixel.
     EXPECT_EQ(GetPixel(c.x, c.y), c.plane < 0 ? 0xFF : colour);

@@ -22,6 +22,7 @@
 #include "machine_fixture.h"
 #include "pcx.h"
 #include "picture/picture.h"
+#include "plane_bytes.h"
 #include "platform/pc/machine.h"
 
 namespace kaaxtool_test {
@@ -183,7 +184,7 @@ inline Drawn DrawWithIntro(const std::vector<uint8_t>& file, uint32_t width, uin
                         kaaxtool::WidenDacLevel(c.blue)};
   }
   for (int plane = 0; plane < 4; ++plane) {
-    for (uint8_t byte : machine.vga.planes.CopyPlane(plane)) drawn.pixels_written += byte != 0;
+    for (uint8_t byte : kaax_test::CopyPlane(machine.vga.planes, plane)) drawn.pixels_written += byte != 0;
   }
   return drawn;
 }

@@ -12,6 +12,7 @@
 
 #include "display/display.h"
 #include "machine_fixture.h"
+#include "plane_bytes.h"
 
 namespace kaax_test {
 
@@ -99,7 +100,7 @@ class PictureTest : protected TempFolder, public MachineTest {
   size_t WrittenCount() {
     size_t count = 0;
     for (int p = 0; p < 4; ++p)
-      for (uint8_t byte : machine.vga.planes.CopyPlane(p)) count += byte != 0;
+      for (uint8_t byte : CopyPlane(machine.vga.planes, p)) count += byte != 0;
     return count;
   }
 };

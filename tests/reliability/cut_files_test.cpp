@@ -11,6 +11,7 @@
 #include "bad_files.h"
 #include "display/display.h"
 #include "picture/picture.h"
+#include "plane_bytes.h"
 #include "platform/pc/machine.h"
 #include "scroller/scroller.h"
 
@@ -50,7 +51,7 @@ class CutFilesTest : public ScratchFolder {
     pc::Machine machine(options);
     Loaded loaded{pc::RunProgram(machine, LoadAsTheShowDoes), {}, true, machine.vga.dac.colours};
     for (int p = 0; p < 4; ++p) {
-      const pc::vga::PlaneBytes plane = machine.vga.planes.CopyPlane(p);
+      const PlaneBytes plane = CopyPlane(machine.vga.planes, p);
       loaded.screen.insert(loaded.screen.end(), plane.begin(), plane.begin() + ScreenBytes);
       for (size_t at = ScreenBytes; at < plane.size(); ++at) loaded.outside_untouched &= plane[at] == 0;
     }

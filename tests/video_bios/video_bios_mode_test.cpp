@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "plane_bytes.h"
 #include "video_bios_support.h"
 
 namespace kaax_test {
@@ -92,7 +93,7 @@ TEST_F(ModeSetTest, Mode13hClearsAllFourPlanesUnlessBit7IsSet) {
 
   Int10Ax(0x13);
   for (int p = 0; p < 4; ++p) {
-    const pc::vga::PlaneBytes plane = machine.vga.planes.CopyPlane(p);
+    const PlaneBytes plane = CopyPlane(machine.vga.planes, p);
     EXPECT_TRUE(std::all_of(plane.begin(), plane.end(), [](uint8_t b) { return b == 0; }));
   }
   EXPECT_EQ(Int10Ax(0x0F00).al(), 0x13);
@@ -114,7 +115,7 @@ TEST_F(ModeSetTest, Mode3FillsTheTextBufferWithGreyBlanksUnlessBit7IsSet) {
 TEST_F(ModeSetTest, Mode3LoadsThe8x16FontIntoPlane2AtMap0) {
   Int10Ax(0x13);
   Int10Ax(0x03);
-  const pc::vga::PlaneBytes plane2 = machine.vga.planes.CopyPlane(2);
+  const PlaneBytes plane2 = CopyPlane(machine.vga.planes, 2);
   const uint8_t glyph_a[16] = {0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE,
                                0xC6, 0xC6, 0xC6, 0xC6, 0x00, 0x00, 0x00, 0x00};
   for (int row = 0; row < 16; ++row) EXPECT_EQ(plane2[0x41 * 32 + row], glyph_a[row]) << row;

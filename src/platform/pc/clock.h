@@ -29,10 +29,10 @@ class Clock {
   // lateness, so the program never misses an event by oversleeping.
   void AdvanceTo(Picoseconds when);
 
-  // Wall-clock time of the machine's time point, for frontends that pace themselves by it.
+ private:
+  // Wall-clock time of the machine's time point, the one a real-time wait sleeps until.
   std::chrono::steady_clock::time_point WallTimeOf(Picoseconds when) const;
 
- private:
   ClockMode mode_;
   Picoseconds now_ps_ = 0;
   std::chrono::steady_clock::time_point wall_start_;

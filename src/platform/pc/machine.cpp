@@ -7,7 +7,8 @@ namespace pc {
 Machine::Machine(const MachineOptions& options)
     : unmodelled(options.unmodelled_output),
       clock(options.clock),
-      vga(clock),
+      scheduler(clock),
+      vga(scheduler),
       memory(vga),
       video_bios(*this, options.card),
       keyboard(*this),

@@ -1,5 +1,5 @@
-// The emulated PC as one object: address space, VGA, firmware, keyboard, DOS and clock, and the
-// binding that makes one machine the one behind the platform contract.
+// The emulated PC as one object: clock and event scheduler, address space, VGA, firmware,
+// keyboard and DOS, and the binding that makes one machine the one behind the platform contract.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "platform/pc/runtime/dos.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/memory.h"
+#include "platform/pc/scheduler.h"
 #include "platform/pc/unmodelled.h"
 #include "platform/pc/video_bios.h"
 #include "platform/pc/vga/vga.h"
@@ -57,9 +58,9 @@ class Machine {
   }
   void Interrupt(uint8_t number, platform::Registers& regs);
 
-  // Waiting: the only way the machine's time moves.
-  void WaitUntil(Picoseconds when) { vga.WaitUntil(when); }
-  void WaitFor(Picoseconds duration) { vga.WaitUntil(clock.now() + duration); }
+  // Waiting: the only way the machine's time moves, through the devices' events on the way.
+  void WaitUntil(Picoseconds when) { scheduler.WaitUntil(when); }
+  void WaitFor(Picoseconds duration) { scheduler.WaitUntil(clock.now() + duration); }
   uint64_t frame_count() const { return vga.retrace_count(); }
 
   const MachineOptions& options() const { return options_; }
@@ -72,10 +73,11 @@ class Machine {
     if (stop_check_) stop_check_();
   }
 
-  // Declared in the order they are built: the VGA before the memory that maps it, the
-  // firmware after both.
+  // Declared in the order they are built: the clock and its scheduler before the devices
+  // that schedule events, the VGA before the memory that maps it, the firmware after both.
   UnmodelledNotices unmodelled;
   Clock clock;
+  Scheduler scheduler;
   vga::Vga vga;
   AddressSpace memory;
   VideoBios video_bios;

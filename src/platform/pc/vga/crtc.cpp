@@ -1,7 +1,8 @@
-// The CRT controller's registers (3D4h index, 3D5h data; 3B4h/3B5h in mono addressing): the
-// timing counts with their overflow bits spread over 07h and 09h, start address, offset and
-// the addressing modes. The write-protect bit of 11h guards 00h-07h as on the card.
+// The CRT controller's registers (3D4h/3D5h; 3B4h/3B5h in mono): timing counts with overflow bits
+// in 07h and 09h, start address, offset, addressing modes, and 11h's write protect of 00h-07h.
 #include "platform/pc/vga/vga.h"
+
+#include <optional>
 
 namespace pc::vga {
 
@@ -40,17 +41,92 @@ uint16_t WithBit(uint16_t field, uint16_t bit, bool on) {
 uint8_t BitIf(bool on, uint8_t bit) { return on ? bit : 0; }
 uint8_t Low(uint16_t v) { return static_cast<uint8_t>(v); }
 uint8_t High(uint16_t v) { return static_cast<uint8_t>(v >> 8); }
+
+// The registers kept as the byte written, less the bits the card does not hold.
+struct ByteRegister {
+  uint8_t Crtc::*field;
+  uint8_t bits;
+};
+std::optional<ByteRegister> ByteRegisterAt(uint8_t index) {
+  switch (index) {
+    case crtc::HorizontalTotal: return ByteRegister{&Crtc::horizontal_total, 0xFF};
+    case crtc::HorizontalDisplayEnd: return ByteRegister{&Crtc::horizontal_display_end, 0xFF};
+    case crtc::HorizontalBlankStart: return ByteRegister{&Crtc::horizontal_blank_start, 0xFF};
+    case crtc::HorizontalBlankEnd: return ByteRegister{&Crtc::horizontal_blank_end, 0xFF};
+    case crtc::HorizontalRetraceStart: return ByteRegister{&Crtc::horizontal_retrace_start, 0xFF};
+    case crtc::HorizontalRetraceEnd: return ByteRegister{&Crtc::horizontal_retrace_end, 0xFF};
+    case crtc::PresetRowScan: return ByteRegister{&Crtc::preset_row_scan, 0x7F};
+    case crtc::CursorStart: return ByteRegister{&Crtc::cursor_start, 0x3F};
+    case crtc::CursorEnd: return ByteRegister{&Crtc::cursor_end, 0x7F};
+    case crtc::Offset: return ByteRegister{&Crtc::offset, 0xFF};
+    case crtc::VerticalBlankEnd: return ByteRegister{&Crtc::vertical_blank_end, 0xFF};
+    default: return std::nullopt;
+  }
+}
+
+// The registers that are one byte of a wider field: the low bytes of the vertical counts,
+// whose high bits come from 07h and 09h, and both bytes of the start address and the cursor
+// location.
+struct WordRegister {
+  uint16_t Crtc::*field;
+  bool high;
+};
+std::optional<WordRegister> WordRegisterAt(uint8_t index) {
+  switch (index) {
+    case crtc::VerticalTotal: return WordRegister{&Crtc::vertical_total, false};
+    case crtc::StartAddressHigh: return WordRegister{&Crtc::start_address, true};
+    case crtc::StartAddressLow: return WordRegister{&Crtc::start_address, false};
+    case crtc::CursorLocationHigh: return WordRegister{&Crtc::cursor_location, true};
+    case crtc::CursorLocationLow: return WordRegister{&Crtc::cursor_location, false};
+    case crtc::VerticalRetraceStart: return WordRegister{&Crtc::vertical_retrace_start, false};
+    case crtc::VerticalDisplayEnd: return WordRegister{&Crtc::vertical_display_end, false};
+    case crtc::VerticalBlankStart: return WordRegister{&Crtc::vertical_blank_start, false};
+    case crtc::LineCompare: return WordRegister{&Crtc::line_compare, false};
+    default: return std::nullopt;
+  }
+}
+uint8_t ReadByteOf(uint16_t field, bool high) { return high ? High(field) : Low(field); }
+uint16_t WithByte(uint16_t field, bool high, uint8_t value) {
+  return high ? static_cast<uint16_t>((field & 0x00FF) | (value << 8)) : WithLowByte(field, value);
+}
+
+// The registers of several fields each.
+void WriteOverflow(Crtc& crtc, uint8_t value) {
+  crtc.vertical_total = WithBit(crtc.vertical_total, Bit8, value & OverflowVerticalTotal8);
+  crtc.vertical_display_end = WithBit(crtc.vertical_display_end, Bit8, value & OverflowDisplayEnd8);
+  crtc.vertical_retrace_start = WithBit(crtc.vertical_retrace_start, Bit8, value & OverflowRetraceStart8);
+  crtc.vertical_blank_start = WithBit(crtc.vertical_blank_start, Bit8, value & OverflowBlankStart8);
+  crtc.line_compare = WithBit(crtc.line_compare, Bit8, value & OverflowLineCompare8);
+  crtc.vertical_total = WithBit(crtc.vertical_total, Bit9, value & OverflowVerticalTotal9);
+  crtc.vertical_display_end = WithBit(crtc.vertical_display_end, Bit9, value & OverflowDisplayEnd9);
+  crtc.vertical_retrace_start = WithBit(crtc.vertical_retrace_start, Bit9, value & OverflowRetraceStart9);
+}
+void WriteMaximumScanLine(Crtc& crtc, uint8_t value) {
+  crtc.maximum_scan_line = value & MaxScanLineBits;
+  crtc.vertical_blank_start = WithBit(crtc.vertical_blank_start, Bit9, value & MaxScanBlankStart9);
+  crtc.line_compare = WithBit(crtc.line_compare, Bit9, value & MaxScanLineCompare9);
+  crtc.double_scan = value & MaxScanDoubleScan;
+}
+void WriteVerticalRetraceEnd(Crtc& crtc, uint8_t value) {
+  crtc.vertical_retrace_end = value & RetraceEndBits;
+  crtc.vertical_retrace_end_other_bits = value & 0x70;
+  crtc.protect = value & RetraceEndProtect;
+}
+void WriteUnderlineLocation(Crtc& crtc, uint8_t value) {
+  crtc.underline_location = value & UnderlineBits;
+  crtc.count_by_four = value & UnderlineCountByFour;
+  crtc.double_word = value & UnderlineDoubleWord;
+}
+void WriteModeControl(Crtc& crtc, uint8_t value) {
+  crtc.mode_control = value & static_cast<uint8_t>(~ModeControlByteMode);
+  crtc.byte_mode = value & ModeControlByteMode;
+}
 }  // namespace
 
 uint8_t Crtc::ReadData() const {
+  if (const auto byte = ByteRegisterAt(index)) return this->*byte->field;
+  if (const auto word = WordRegisterAt(index)) return ReadByteOf(this->*word->field, word->high);
   switch (index) {
-    case crtc::HorizontalTotal: return horizontal_total;
-    case crtc::HorizontalDisplayEnd: return horizontal_display_end;
-    case 0x02: return horizontal_blank_start;
-    case 0x03: return horizontal_blank_end;
-    case 0x04: return horizontal_retrace_start;
-    case 0x05: return horizontal_retrace_end;
-    case crtc::VerticalTotal: return Low(vertical_total);
     case crtc::Overflow:
       return static_cast<uint8_t>(
           BitIf(vertical_total & Bit8, OverflowVerticalTotal8) |
@@ -61,36 +137,25 @@ uint8_t Crtc::ReadData() const {
           BitIf(vertical_total & Bit9, OverflowVerticalTotal9) |
           BitIf(vertical_display_end & Bit9, OverflowDisplayEnd9) |
           BitIf(vertical_retrace_start & Bit9, OverflowRetraceStart9));
-    case crtc::PresetRowScan: return preset_row_scan;
     case crtc::MaximumScanLine:
       return static_cast<uint8_t>(maximum_scan_line |
                                   BitIf(vertical_blank_start & Bit9, MaxScanBlankStart9) |
                                   BitIf(line_compare & Bit9, MaxScanLineCompare9) |
                                   BitIf(double_scan, MaxScanDoubleScan));
-    case crtc::CursorStart: return cursor_start;
-    case crtc::CursorEnd: return cursor_end;
-    case crtc::StartAddressHigh: return High(start_address);
-    case crtc::StartAddressLow: return Low(start_address);
-    case crtc::CursorLocationHigh: return High(cursor_location);
-    case crtc::CursorLocationLow: return Low(cursor_location);
-    case crtc::VerticalRetraceStart: return Low(vertical_retrace_start);
     case crtc::VerticalRetraceEnd:
       return static_cast<uint8_t>(vertical_retrace_end | vertical_retrace_end_other_bits |
                                   BitIf(protect, RetraceEndProtect));
-    case crtc::VerticalDisplayEnd: return Low(vertical_display_end);
-    case crtc::Offset: return offset;
     case crtc::UnderlineLocation:
       return static_cast<uint8_t>(underline_location | BitIf(count_by_four, UnderlineCountByFour) |
                                   BitIf(double_word, UnderlineDoubleWord));
-    case crtc::VerticalBlankStart: return Low(vertical_blank_start);
-    case crtc::VerticalBlankEnd: return vertical_blank_end;
     case crtc::ModeControl:
       return static_cast<uint8_t>(mode_control | BitIf(byte_mode, ModeControlByteMode));
-    case crtc::LineCompare: return Low(line_compare);
     default: return 0xFF;
   }
 }
 
+// The protect rule first, then the register by its kind: a byte of its own, a byte of a wider
+// field, or several fields.
 void Crtc::WriteData(uint8_t value) {
   // With the protect bit set, 00h-07h keep their values; only the line compare's bit 8 in the
   // overflow register still takes writes.
@@ -98,63 +163,22 @@ void Crtc::WriteData(uint8_t value) {
     if (index == crtc::Overflow) line_compare = WithBit(line_compare, Bit8, value & OverflowLineCompare8);
     return;
   }
+  if (const auto byte = ByteRegisterAt(index)) {
+    this->*byte->field = value & byte->bits;
+  } else if (const auto word = WordRegisterAt(index)) {
+    this->*word->field = WithByte(this->*word->field, word->high, value);
+  } else {
+    WriteFields(value);
+  }
+}
+
+void Crtc::WriteFields(uint8_t value) {
   switch (index) {
-    case crtc::HorizontalTotal: horizontal_total = value; break;
-    case crtc::HorizontalDisplayEnd: horizontal_display_end = value; break;
-    case 0x02: horizontal_blank_start = value; break;
-    case 0x03: horizontal_blank_end = value; break;
-    case 0x04: horizontal_retrace_start = value; break;
-    case 0x05: horizontal_retrace_end = value; break;
-    case crtc::VerticalTotal: vertical_total = WithLowByte(vertical_total, value); break;
-    case crtc::Overflow:
-      vertical_total = WithBit(vertical_total, Bit8, value & OverflowVerticalTotal8);
-      vertical_display_end = WithBit(vertical_display_end, Bit8, value & OverflowDisplayEnd8);
-      vertical_retrace_start = WithBit(vertical_retrace_start, Bit8, value & OverflowRetraceStart8);
-      vertical_blank_start = WithBit(vertical_blank_start, Bit8, value & OverflowBlankStart8);
-      line_compare = WithBit(line_compare, Bit8, value & OverflowLineCompare8);
-      vertical_total = WithBit(vertical_total, Bit9, value & OverflowVerticalTotal9);
-      vertical_display_end = WithBit(vertical_display_end, Bit9, value & OverflowDisplayEnd9);
-      vertical_retrace_start = WithBit(vertical_retrace_start, Bit9, value & OverflowRetraceStart9);
-      break;
-    case crtc::PresetRowScan: preset_row_scan = value & 0x7F; break;
-    case crtc::MaximumScanLine:
-      maximum_scan_line = value & MaxScanLineBits;
-      vertical_blank_start = WithBit(vertical_blank_start, Bit9, value & MaxScanBlankStart9);
-      line_compare = WithBit(line_compare, Bit9, value & MaxScanLineCompare9);
-      double_scan = value & MaxScanDoubleScan;
-      break;
-    case crtc::CursorStart: cursor_start = value & 0x3F; break;
-    case crtc::CursorEnd: cursor_end = value & 0x7F; break;
-    case crtc::StartAddressHigh:
-      start_address = static_cast<uint16_t>((start_address & 0x00FF) | (value << 8));
-      break;
-    case crtc::StartAddressLow: start_address = WithLowByte(start_address, value); break;
-    case crtc::CursorLocationHigh:
-      cursor_location = static_cast<uint16_t>((cursor_location & 0x00FF) | (value << 8));
-      break;
-    case crtc::CursorLocationLow: cursor_location = WithLowByte(cursor_location, value); break;
-    case crtc::VerticalRetraceStart:
-      vertical_retrace_start = WithLowByte(vertical_retrace_start, value);
-      break;
-    case crtc::VerticalRetraceEnd:
-      vertical_retrace_end = value & RetraceEndBits;
-      vertical_retrace_end_other_bits = value & 0x70;
-      protect = value & RetraceEndProtect;
-      break;
-    case crtc::VerticalDisplayEnd: vertical_display_end = WithLowByte(vertical_display_end, value); break;
-    case crtc::Offset: offset = value; break;
-    case crtc::UnderlineLocation:
-      underline_location = value & UnderlineBits;
-      count_by_four = value & UnderlineCountByFour;
-      double_word = value & UnderlineDoubleWord;
-      break;
-    case crtc::VerticalBlankStart: vertical_blank_start = WithLowByte(vertical_blank_start, value); break;
-    case crtc::VerticalBlankEnd: vertical_blank_end = value; break;
-    case crtc::ModeControl:
-      mode_control = value & static_cast<uint8_t>(~ModeControlByteMode);
-      byte_mode = value & ModeControlByteMode;
-      break;
-    case crtc::LineCompare: line_compare = WithLowByte(line_compare, value); break;
+    case crtc::Overflow: WriteOverflow(*this, value); break;
+    case crtc::MaximumScanLine: WriteMaximumScanLine(*this, value); break;
+    case crtc::VerticalRetraceEnd: WriteVerticalRetraceEnd(*this, value); break;
+    case crtc::UnderlineLocation: WriteUnderlineLocation(*this, value); break;
+    case crtc::ModeControl: WriteModeControl(*this, value); break;
     default: break;
   }
 }

@@ -50,16 +50,6 @@ void Planes::FillPlane(int plane, uint8_t value) {
   for (uint32_t offset = 0; offset < PlaneSize; ++offset) SetByte(plane, offset, value);
 }
 
-PlaneBytes Planes::CopyPlane(int plane) const {
-  PlaneBytes bytes;
-  for (uint32_t offset = 0; offset < PlaneSize; ++offset) bytes[offset] = Byte(plane, offset);
-  return bytes;
-}
-
-void Planes::SetPlane(int plane, const PlaneBytes& bytes) {
-  for (uint32_t offset = 0; offset < PlaneSize; ++offset) SetByte(plane, offset, bytes[offset]);
-}
-
 uint8_t Planes::ReadThroughPipeline(uint32_t address, const Sequencer& seq,
                                     const GraphicsController& gc) {
   uint32_t offset = address & PlaneAddressBits;

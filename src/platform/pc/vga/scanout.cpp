@@ -1,8 +1,8 @@
-// Frame composition: what the display period shows, from the latched start address, the CRTC's
-// addressing mode and row pitch, pel panning, the attribute palette and the DAC. Not modelled:
-// the line compare split, preset row scan, text-mode panning and the underline.
+// Frame composition from the latched start address, addressing mode, row pitch, pel panning,
+// palette and DAC. Not modelled: the line compare split, preset row scan, text panning, underline.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "platform/pc/vga/vga.h"
 
@@ -41,15 +41,46 @@ static uint8_t PaletteToDac(const AttributeController& attribute, uint8_t colour
   return static_cast<uint8_t>((index & 0x3F) | ((attribute.colour_select & 0x0C) << 4));
 }
 
+namespace {
+
+// One line's 8-bit pixels through the colour table, four at a time, as many as one address
+// holds: one load, four look-ups and one store. A loop of a byte a step ran at half speed in
+// some builds, by where the linker happened to place it; this one keeps its speed.
+void TranslateLine(uint8_t* out, const uint8_t* scan, uint32_t width, const std::array<uint8_t, 256>& to_dac) {
+  uint32_t x = 0;
+  for (; x + 4 <= width; x += 4) {
+    uint32_t pixels;
+    std::memcpy(&pixels, scan + x, sizeof pixels);
+    const uint32_t colours = to_dac[pixels & 0xFF] | to_dac[(pixels >> 8) & 0xFF] << 8 |
+                             to_dac[(pixels >> 16) & 0xFF] << 16 | uint32_t{to_dac[pixels >> 24]} << 24;
+    std::memcpy(out + x, &colours, sizeof colours);
+  }
+  for (; x < width; ++x) out[x] = to_dac[scan[x]];
+}
+
+}  // namespace
+
 void Vga::Compose(Frame& frame) const {
   const bool text = !graphics.graphics || !attribute.graphics;
-  const uint32_t dots_per_character = sequencer.eight_dot_characters ? 8 : 9;
+  StartFrame(frame, text);
+  if (ComposeDarkScreen(frame)) return;
+  if (text) {
+    ComposeText(frame);
+  } else {
+    ComposeGraphics(frame);
+  }
+}
+
+// The frame's size from the character clocks and lines of the display period, and the DAC's
+// colours: text shows 8 or 9 dots a character clock and every scan line, 8-bit graphics 4
+// pixels a clock and a line for each row (double scanning and the maximum scan line repeat
+// the row).
+void Vga::StartFrame(Frame& frame, bool text) const {
   const uint32_t columns = crtc.horizontal_display_end + 1u;
   const uint32_t rows = timing_.display_lines / LinesPerRow(crtc);
-
   frame.text = text;
   if (text) {
-    frame.width = static_cast<uint16_t>(columns * dots_per_character);
+    frame.width = static_cast<uint16_t>(columns * (sequencer.eight_dot_characters ? 8 : 9));
     frame.height = static_cast<uint16_t>(rows * LinesPerRow(crtc));
   } else {
     frame.width = static_cast<uint16_t>(columns * (attribute.eight_bit_colour ? 4 : 8));
@@ -57,92 +88,129 @@ void Vga::Compose(Frame& frame) const {
   }
   frame.pixels.assign(static_cast<size_t>(frame.width) * frame.height, 0);
   frame.palette = dac.colours;
+}
 
-  // Dark screen: the sequencer's screen-off bit, or the attribute controller's palette
-  // address source left clear, shows the border colour everywhere (black after a mode set).
+// Dark screen: the sequencer's screen-off bit, or the attribute controller's palette address
+// source left clear, shows the border colour everywhere (black after a mode set). True when
+// the frame is dark.
+bool Vga::ComposeDarkScreen(Frame& frame) const {
   if (sequencer.screen_off) {
     frame.palette.fill(DacColour{0, 0, 0});
-    return;
+    return true;
   }
   if (!attribute.palette_address_source) {
     std::fill(frame.pixels.begin(), frame.pixels.end(), attribute.overscan_colour);
-    return;
+    return true;
   }
+  return false;
+}
 
+// 256-colour graphics: each address holds four pixels, one per plane. Both 4-bit halves of a
+// pixel pass the palette registers, as the card's 8-bit mode does.
+std::array<uint8_t, 256> Vga::GraphicsColours() const {
+  std::array<uint8_t, 256> to_dac;
+  for (int value = 0; value < 256; ++value) {
+    const uint8_t high = PaletteToDac(attribute, static_cast<uint8_t>(value >> 4)) & 0x0F;
+    const uint8_t low = PaletteToDac(attribute, static_cast<uint8_t>(value)) & 0x0F;
+    to_dac[value] = static_cast<uint8_t>(((high << 4) | low) & dac.pel_mask);
+  }
+  return to_dac;
+}
+
+// Line by line from the latched start address, a row pitch apart: the line's pixels in scan
+// order, panned by 0 to 3 pixels, through the colour table.
+void Vga::ComposeGraphics(Frame& frame) const {
+  const std::array<uint8_t, 256> to_dac = GraphicsColours();
+  // Locals only in the loop: the pixel stores must not make the compiler reload the card.
+  const uint32_t row_pitch = crtc.offset * 2u;   // memory address counts per line
+  const uint32_t pan = (attribute.pel_panning & 0x07) / 2;   // 0, 2, 4, 6: 0 to 3 pixels
+  const uint32_t address_shift = crtc.double_word ? 2 : crtc.byte_mode ? 0 : 1;
+  const uint32_t start = latched_start_address_;
+  const uint32_t width = frame.width;
+  const uint32_t lines = frame.height;
+  const uint32_t groups = (width + pan + 3) / 4;   // addresses a line reads
+  const uint32_t* const words = planes.words().data();
+  // Byte addressing reads the addresses of a line one after the other, so a line that does
+  // not wrap at the end of memory lies in the words as its pixel bytes in scan order.
+  static_assert(std::endian::native == std::endian::little, "plane p is byte p of a word in memory");
+  const auto* const bytes = reinterpret_cast<const uint8_t*>(words);
+  // Any other line, gathered address by address (plane p is pixel p) before panning.
+  std::array<uint8_t, MaxGraphicsWidth + 4> gathered;
+  uint8_t* out = frame.pixels.data();
+  for (uint32_t y = 0; y < lines; ++y) {
+    const uint32_t line_ma = start + y * row_pitch;
+    const uint32_t first = 4 * (line_ma & (PlaneSize - 1)) + pan;
+    const uint8_t* scan = bytes + first;
+    if (address_shift != 0 || first + width > 4 * PlaneSize) {
+      for (uint32_t group = 0; group < groups; ++group) {
+        const uint32_t word = words[((line_ma + group) << address_shift) & (PlaneSize - 1)];
+        std::memcpy(gathered.data() + 4 * group, &word, sizeof word);
+      }
+      scan = gathered.data() + pan;
+    }
+    TranslateLine(out, scan, width, to_dac);
+    out += width;
+  }
+}
+
+// What the text screen needs beyond the registers read cell by cell: the two fonts' places in
+// plane 2, and whether blinking characters and the cursor show in this frame.
+struct Vga::TextLook {
+  uint32_t font_a, font_b;
+  bool blink_on, cursor_on;
+};
+
+Vga::TextLook Vga::TextLookNow() const {
+  const uint8_t maps = sequencer.character_map_select;
+  return TextLook{
+      .font_a = FontMapOffsets[((maps >> 3) & 0x04) | ((maps >> 2) & 0x03)],
+      .font_b = FontMapOffsets[((maps >> 2) & 0x04) | (maps & 0x03)],
+      .blink_on = (retrace_count_ / CharacterBlinkFrames) % 2 == 0,
+      .cursor_on = !(crtc.cursor_start & CursorOff) && (retrace_count_ / CursorBlinkFrames) % 2 == 0,
+  };
+}
+
+// Text: character in plane 0, attribute in plane 1, glyph rows in plane 2; each scan line of
+// each character row, cell by cell.
+void Vga::ComposeText(Frame& frame) const {
+  const TextLook look = TextLookNow();
+  const uint32_t columns = crtc.horizontal_display_end + 1u;
+  const uint32_t char_height = LinesPerRow(crtc);
+  const uint32_t rows = frame.height / char_height;
   const uint32_t row_pitch = crtc.offset * 2u;   // memory address counts per character row
   uint8_t* out = frame.pixels.data();
-
-  if (!text) {
-    // 256-colour graphics: each address holds four pixels, one per plane. Both 4-bit halves
-    // of a pixel pass the palette registers, as the card's 8-bit mode does.
-    std::array<uint8_t, 256> to_dac;
-    for (int value = 0; value < 256; ++value) {
-      const uint8_t high = PaletteToDac(attribute, static_cast<uint8_t>(value >> 4)) & 0x0F;
-      const uint8_t low = PaletteToDac(attribute, static_cast<uint8_t>(value)) & 0x0F;
-      to_dac[value] = static_cast<uint8_t>(((high << 4) | low) & dac.pel_mask);
-    }
-    const uint32_t pan = (attribute.pel_panning & 0x07) / 2;   // 0, 2, 4, 6: 0 to 3 pixels
-    const uint32_t address_shift = crtc.double_word ? 2 : crtc.byte_mode ? 0 : 1;
-    const uint32_t width = frame.width;
-    const uint32_t groups = (width + pan + 3) / 4;
-    const uint32_t* const words = planes.words().data();
-    // Byte addressing reads the addresses of a line one after the other, so a line that does
-    // not wrap at the end of memory lies in the words as its pixel bytes in scan order.
-    static_assert(std::endian::native == std::endian::little, "plane p is byte p of a word in memory");
-    const auto* const bytes = reinterpret_cast<const uint8_t*>(words);
-    // Any other line, gathered address by address (plane p is pixel p) before panning.
-    std::array<uint8_t, MaxGraphicsWidth + 4> line_pixels;
-    for (uint32_t y = 0; y < rows; ++y) {
-      // Locals only in this loop: the pixel stores must not make the compiler reload the card.
-      const uint32_t line_ma = latched_start_address_ + y * row_pitch;
-      const uint32_t first = 4 * (line_ma & (PlaneSize - 1)) + pan;
-      const uint8_t* scan = bytes + first;
-      if (address_shift != 0 || first + width > 4 * PlaneSize) {
-        for (uint32_t group = 0; group < groups; ++group) {
-          const uint32_t word = words[((line_ma + group) << address_shift) & (PlaneSize - 1)];
-          for (uint32_t p = 0; p < 4; ++p) line_pixels[4 * group + p] = static_cast<uint8_t>(word >> (8 * p));
-        }
-        scan = line_pixels.data() + pan;
-      }
-      for (uint32_t x = 0; x < width; ++x) out[x] = to_dac[scan[x]];
-      out += width;
-    }
-    return;
-  }
-
-  // Text: character in plane 0, attribute in plane 1, glyph rows in plane 2.
-  const uint32_t char_height = LinesPerRow(crtc);
-  const uint32_t font_a = FontMapOffsets[((sequencer.character_map_select >> 3) & 0x04) |
-                                         ((sequencer.character_map_select >> 2) & 0x03)];
-  const uint32_t font_b = FontMapOffsets[((sequencer.character_map_select >> 2) & 0x04) |
-                                         (sequencer.character_map_select & 0x03)];
-  const bool blink_on = (retrace_count_ / CharacterBlinkFrames) % 2 == 0;
-  const bool cursor_on = !(crtc.cursor_start & CursorOff) && (retrace_count_ / CursorBlinkFrames) % 2 == 0;
   for (uint32_t row = 0; row < rows; ++row) {
     for (uint32_t line = 0; line < char_height; ++line) {
       for (uint32_t column = 0; column < columns; ++column) {
-        const uint32_t ma = latched_start_address_ + row * row_pitch + column;
-        const uint32_t address = ScanAddress(crtc, ma);
-        const uint8_t character = planes.Byte(0, address);
-        const uint8_t attribute_byte = planes.Byte(1, address);
-        const uint32_t font = (attribute_byte & AttributeFontSelect) ? font_a : font_b;
-        uint8_t glyph = planes.Byte(2, font + character * GlyphStride + line);
-
-        uint8_t background = (attribute_byte >> 4) & (attribute.blink ? 0x07 : 0x0F);
-        if (attribute.blink && (attribute_byte & 0x80) && !blink_on) glyph = 0;
-        if (cursor_on && (ma & 0xFFFF) == crtc.cursor_location &&
-            line >= (crtc.cursor_start & 0x1F) && line <= (crtc.cursor_end & 0x1F)) {
-          glyph = 0xFF;
-        }
-        const bool ninth = dots_per_character == 9 && attribute.line_graphics &&
-                           character >= 0xC0 && character <= 0xDF && (glyph & 1);
-        const uint8_t fg = PaletteToDac(attribute, attribute_byte & 0x0F) & dac.pel_mask;
-        const uint8_t bg = PaletteToDac(attribute, background) & dac.pel_mask;
-        for (uint32_t dot = 0; dot < 8; ++dot) *out++ = (glyph & (0x80 >> dot)) ? fg : bg;
-        if (dots_per_character == 9) *out++ = ninth ? fg : bg;
+        out = DrawCellLine(out, latched_start_address_ + row * row_pitch + column, line, look);
       }
     }
   }
+}
+
+// Scan line `line` of the character cell at memory address counter `ma`: its glyph row, or
+// none while a blinking character is off, or a full row where the cursor is; then the dots in
+// the attribute's foreground and background, the ninth repeating the eighth for line graphics.
+uint8_t* Vga::DrawCellLine(uint8_t* out, uint32_t ma, uint32_t line, const TextLook& look) const {
+  const uint32_t address = ScanAddress(crtc, ma);
+  const uint8_t character = planes.Byte(0, address);
+  const uint8_t attribute_byte = planes.Byte(1, address);
+  const uint32_t font = (attribute_byte & AttributeFontSelect) ? look.font_a : look.font_b;
+  uint8_t glyph = planes.Byte(2, font + character * GlyphStride + line);
+
+  uint8_t background = (attribute_byte >> 4) & (attribute.blink ? 0x07 : 0x0F);
+  if (attribute.blink && (attribute_byte & 0x80) && !look.blink_on) glyph = 0;
+  if (look.cursor_on && (ma & 0xFFFF) == crtc.cursor_location &&
+      line >= (crtc.cursor_start & 0x1F) && line <= (crtc.cursor_end & 0x1F)) {
+    glyph = 0xFF;
+  }
+  const bool nine_dots = !sequencer.eight_dot_characters;
+  const bool ninth = nine_dots && attribute.line_graphics && character >= 0xC0 && character <= 0xDF && (glyph & 1);
+  const uint8_t fg = PaletteToDac(attribute, attribute_byte & 0x0F) & dac.pel_mask;
+  const uint8_t bg = PaletteToDac(attribute, background) & dac.pel_mask;
+  for (uint32_t dot = 0; dot < 8; ++dot) *out++ = (glyph & (0x80 >> dot)) ? fg : bg;
+  if (nine_dots) *out++ = ninth ? fg : bg;
+  return out;
 }
 
 }  // namespace pc::vga

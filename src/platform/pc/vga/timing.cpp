@@ -1,5 +1,5 @@
-// The display's time line: line and frame periods from the CRTC and the dot clock, input
-// status 1 with its polling rule, and the retrace events that latch and compose frames.
+// The display's time line: line and frame periods from the CRTC and dot clock, input status 1
+// with its polling rule, and the retrace events on the machine's scheduler that latch and compose.
 #include "platform/pc/vga/vga.h"
 
 #include <algorithm>
@@ -28,17 +28,14 @@ void Vga::RestartFrame() {
   timing_.retrace_end_line = std::min(end, timing_.total_lines);
 
   frame_start_ps_ = clock_.now();
-  next_event_ = Event::RetraceStart;
-  next_event_ps_ = frame_start_ps_ + timing_.retrace_start_line * timing_.line_ps;
+  scheduler_.Cancel(*this);
+  scheduler_.Schedule(frame_start_ps_ + timing_.retrace_start_line * timing_.line_ps, *this, RetraceStart);
 }
 
 // The retrace under way ends at once: its frame is composed from the registers still in force,
 // before the mode set changes them, and the next retrace starts a new frame number.
 void Vga::FinishRetrace() {
-  if (next_event_ == Event::RetraceEnd) {
-    next_event_ps_ = clock_.now();
-    RunEvent(Event::RetraceEnd);
-  }
+  if (scheduler_.Cancel(*this, RetraceEnd)) EndRetrace();
 }
 
 uint32_t Vga::LineAt(Picoseconds when) const {
@@ -85,7 +82,7 @@ uint8_t Vga::InputStatus1() {
   uint8_t status = StatusAt(now);
   if (now == last_status_read_ps_ && status == last_status_) {
     if (++status_repeats_ >= 2) {
-      WaitUntil(NextStatusChange(now));
+      scheduler_.WaitUntil(NextStatusChange(now));
       now = clock_.now();
       status = StatusAt(now);
       status_repeats_ = 0;
@@ -98,29 +95,31 @@ uint8_t Vga::InputStatus1() {
   return status;
 }
 
-void Vga::WaitUntil(Picoseconds when) {
-  while (next_event_ps_ <= when) {
-    clock_.AdvanceTo(next_event_ps_);
-    RunEvent(next_event_);
+// The card's two events on the machine's scheduler, each the next one's scheduler: the
+// retrace's end one retrace period after its start, the next start the rest of a frame later.
+// An event's bookkeeping, the next event included, is done before any observer runs, so an
+// observer that stops the machine by throwing leaves the display and the queue consistent.
+void Vga::RunEvent(uint8_t event) {
+  if (event == RetraceStart) {
+    StartRetrace();
+  } else {
+    EndRetrace();
   }
-  clock_.AdvanceTo(when);
 }
 
-// The event's bookkeeping is done before any observer runs, so an observer that stops the
-// machine by throwing leaves the display consistent.
-void Vga::RunEvent(Event event) {
-  const Picoseconds retrace_ps =
-      (timing_.retrace_end_line - timing_.retrace_start_line) * timing_.line_ps;
-  if (event == Event::RetraceStart) {
-    latched_start_address_ = crtc.start_address;
-    ++retrace_count_;
-    next_event_ = Event::RetraceEnd;
-    next_event_ps_ += retrace_ps;
-    for (size_t i = 0; i < observers_.size(); ++i) observers_[i]->OnRetraceStart(retrace_count_);
-    return;
-  }
-  next_event_ = Event::RetraceStart;
-  next_event_ps_ += timing_.frame_ps() - retrace_ps;
+Picoseconds Vga::RetracePeriod() const {
+  return (timing_.retrace_end_line - timing_.retrace_start_line) * timing_.line_ps;
+}
+
+void Vga::StartRetrace() {
+  latched_start_address_ = crtc.start_address;
+  ++retrace_count_;
+  scheduler_.Schedule(clock_.now() + RetracePeriod(), *this, RetraceEnd);
+  for (size_t i = 0; i < observers_.size(); ++i) observers_[i]->OnRetraceStart(retrace_count_);
+}
+
+void Vga::EndRetrace() {
+  scheduler_.Schedule(clock_.now() + timing_.frame_ps() - RetracePeriod(), *this, RetraceStart);
   bool composed = false;
   for (size_t i = 0; i < observers_.size(); ++i) {
     FrameObserver* observer = observers_[i];

@@ -29,7 +29,9 @@ void MiscOutput::Write(uint8_t value) {
   sync_polarity = (value >> MiscSyncShift) & 0x03;
 }
 
-Vga::Vga(Clock& clock) : clock_(clock) { RestartFrame(); }
+Vga::Vga(Scheduler& scheduler) : clock_(scheduler.clock()), scheduler_(scheduler) { RestartFrame(); }
+
+Vga::~Vga() { scheduler_.Cancel(*this); }   // no event left for a card that is gone
 
 // The CRTC and input status 1 answer at 3Dxh or 3Bxh, as misc output bit 0 selects; the
 // other set of ports is open bus.

@@ -8,6 +8,7 @@
 
 #include "platform/pc/clock.h"
 #include "platform/pc/frame.h"
+#include "platform/pc/scheduler.h"
 
 namespace pc::vga {
 
@@ -141,6 +142,10 @@ struct GraphicsController {
 namespace crtc {
 constexpr uint8_t HorizontalTotal = 0x00;
 constexpr uint8_t HorizontalDisplayEnd = 0x01;
+constexpr uint8_t HorizontalBlankStart = 0x02;
+constexpr uint8_t HorizontalBlankEnd = 0x03;
+constexpr uint8_t HorizontalRetraceStart = 0x04;
+constexpr uint8_t HorizontalRetraceEnd = 0x05;
 constexpr uint8_t VerticalTotal = 0x06;
 constexpr uint8_t Overflow = 0x07;          // bit 8 (and 9) of the vertical counts
 constexpr uint8_t PresetRowScan = 0x08;
@@ -194,6 +199,9 @@ struct Crtc {
 
   uint8_t ReadData() const;
   void WriteData(uint8_t value);
+
+ private:
+  void WriteFields(uint8_t value);    // the registers of several fields
 };
 
 // ---- Attribute controller (attribute.cpp) -------------------------------------------------
@@ -249,7 +257,6 @@ struct Dac {
 // ---- Display memory (planes.cpp) ----------------------------------------------------------
 
 constexpr uint32_t PlaneSize = 0x10000;
-using PlaneBytes = std::array<uint8_t, PlaneSize>;
 
 // One address's four plane bytes as one word, plane p in bits 8p-8p+7: the card's memory is
 // 32 bits wide, and its latches, map mask and write path act on all four planes at once.
@@ -270,7 +277,7 @@ constexpr uint32_t PlaneByteMask(uint8_t planes) { return PlaneByteMasks[planes 
 // The four planes, the latches and the CPU's read and write paths through the window.
 class Planes {
  public:
-  // The firmware's and the tests' view, a plane byte at a time; offsets wrap at 64 KiB.
+  // The firmware's and the text scan-out's view, a plane byte at a time; offsets wrap at 64 KiB.
   uint8_t Byte(int plane, uint32_t offset) const {
     return static_cast<uint8_t>(words_[offset & (PlaneSize - 1)] >> PlaneShift(plane));
   }
@@ -280,8 +287,6 @@ class Planes {
   }
   void Fill(uint8_t value) { words_.fill(value * 0x01010101u); }
   void FillPlane(int plane, uint8_t value);
-  PlaneBytes CopyPlane(int plane) const;
-  void SetPlane(int plane, const PlaneBytes& bytes);
   uint8_t Latch(int plane) const { return static_cast<uint8_t>(latch_ >> PlaneShift(plane)); }
 
   // The display's view: address by address, all four planes in one word.
@@ -326,6 +331,7 @@ class Planes {
 };
 
 // ---- Timing and scan-out (timing.cpp, scanout.cpp) ----------------------------------------
+// The retrace's start and end are the card's events on the machine's scheduler.
 
 // The vertical timing in force, in display lines, from the CRTC and the dot clock.
 struct DisplayTiming {
@@ -352,9 +358,12 @@ constexpr MemoryWindow MemoryMapWindows[4] = {
     {0xB8000, 0x08000},   // B800h, 32 KiB
 };
 
-class Vga {
+class Vga : public TimedDevice {
  public:
-  explicit Vga(Clock& clock);
+  explicit Vga(Scheduler& scheduler);
+  ~Vga();
+  Vga(const Vga&) = delete;
+  Vga& operator=(const Vga&) = delete;
 
   // Port access for 3B0h-3DFh; other ports are not the card's.
   static bool OwnsPort(uint16_t port) { return port >= 0x3B0 && port <= 0x3DF; }
@@ -381,16 +390,15 @@ class Vga {
   uint8_t ReadMemory(uint32_t address) { return planes.Read(address, sequencer, graphics); }
   void WriteMemory(uint32_t address, uint8_t value) { planes.Write(address, value, sequencer, graphics); }
 
-  // The display's time line, on the machine's clock.
-  uint8_t InputStatus1();       // the 3DAh read: polling moves the clock (see timing.cpp)
+  // The display's time line, on the machine's clock. The card keeps one event ahead on the
+  // machine's scheduler: at each retrace start the CRTC takes over the start address, at each
+  // retrace end the frame is composed, so observers see every event at its own time.
+  uint8_t InputStatus1();       // the 3DAh read: polling waits on the scheduler (see timing.cpp)
   DisplayTiming timing() const { return timing_; }
-  // The machine waits until `when`: the clock moves there event by event, running on the way
-  // the CRTC's take-over of the start address at each retrace start and the frame composed at
-  // each retrace end, so observers see every event at its own time.
-  void WaitUntil(Picoseconds when);
-  // A mode set restarts the display's timing from the registers, at line 0 now. Timing
-  // registers reprogrammed by hand take effect at the next mode set (not modelled otherwise).
-  // A mode set first ends a retrace in progress, so every retrace still has its frame.
+  // A mode set restarts the display's timing from the registers, at line 0 now, and schedules
+  // the next retrace anew. Timing registers reprogrammed by hand take effect at the next mode
+  // set (not modelled otherwise). A mode set first ends a retrace in progress, so every
+  // retrace still has its frame.
   void FinishRetrace();
   void RestartFrame();
 
@@ -413,17 +421,29 @@ class Vga {
  private:
   void WriteOtherPort(uint16_t port, uint8_t value);
 
-  enum class Event { RetraceStart, RetraceEnd };
-  void RunEvent(Event event);
+  enum Event : uint8_t { RetraceStart, RetraceEnd };
+  void RunEvent(uint8_t event) override;
+  void StartRetrace();
+  void EndRetrace();
+  Picoseconds RetracePeriod() const;
   uint32_t LineAt(Picoseconds when) const;
   uint8_t StatusAt(Picoseconds when) const;
   Picoseconds NextStatusChange(Picoseconds after) const;
 
-  Clock& clock_;
+  // Compose's steps (scanout.cpp).
+  struct TextLook;
+  void StartFrame(Frame& frame, bool text) const;
+  bool ComposeDarkScreen(Frame& frame) const;
+  std::array<uint8_t, 256> GraphicsColours() const;
+  void ComposeGraphics(Frame& frame) const;
+  TextLook TextLookNow() const;
+  void ComposeText(Frame& frame) const;
+  uint8_t* DrawCellLine(uint8_t* out, uint32_t ma, uint32_t line, const TextLook& look) const;
+
+  const Clock& clock_;                   // the scheduler's, read at every status poll
+  Scheduler& scheduler_;
   DisplayTiming timing_{};
   Picoseconds frame_start_ps_ = 0;       // a time at which line 0 began
-  Picoseconds next_event_ps_ = 0;
-  Event next_event_ = Event::RetraceStart;
   uint64_t retrace_count_ = 0;
   uint16_t latched_start_address_ = 0;
   Picoseconds last_status_read_ps_ = ~Picoseconds{0};
