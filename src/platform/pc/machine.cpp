@@ -8,7 +8,7 @@ Machine::Machine(const MachineOptions& options)
     : unmodelled(options.unmodelled_output),
       clock(options.clock),
       scheduler(clock),
-      vga(scheduler),
+      vga(scheduler, unmodelled),
       memory(vga),
       video_bios(*this, options.card),
       keyboard(*this),
@@ -19,22 +19,20 @@ Machine::Machine(const MachineOptions& options)
   dos.PowerOn();
 }
 
-uint8_t Machine::In(uint16_t port) {
-  if (vga::Vga::OwnsPort(port)) return vga.ReadPort(port);
+uint8_t Machine::ReadUnownedPort(uint16_t port) {
+  unmodelled.Note("port", port, "read");
   return vga::OpenBus;
 }
 
-void Machine::Out(uint16_t port, uint8_t value) {
-  if (vga::Vga::OwnsPort(port)) vga.WritePort(port, value);
-}
+void Machine::WriteUnownedPort(uint16_t port) { unmodelled.Note("port", port, "written"); }
 
 // Interrupts without a handler of ours return at once, as an IRET stub in the vector table
-// would: the registers come back as they went in.
+// would: the registers come back as they went in, and the interrupt is noted.
 void Machine::Interrupt(uint8_t number, platform::Registers& regs) {
   switch (number) {
     case VideoInterrupt: video_bios.Handle(regs); break;
     case KeyboardInterrupt: keyboard.Handle(regs); break;
-    default: break;
+    default: unmodelled.Note("INT", number); break;
   }
 }
 

@@ -40,9 +40,21 @@ class Machine {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  // The CPU's side: ports, memory and software interrupts.
-  uint8_t In(uint16_t port);
-  void Out(uint16_t port, uint8_t value);
+  // The CPU's side: ports, memory and software interrupts. The VGA answers its ports; a port
+  // no device owns reads as an empty bus, takes writes to nowhere, and is noted. In and Out
+  // are always inlined, into the contract's port calls and through them into the pixel path,
+  // which selects a plane with every pixel.
+  [[gnu::always_inline]] uint8_t In(uint16_t port) {
+    if (vga::Vga::OwnsPort(port)) return vga.ReadPort(port);
+    return ReadUnownedPort(port);
+  }
+  [[gnu::always_inline]] void Out(uint16_t port, uint8_t value) {
+    if (vga::Vga::OwnsPort(port)) {
+      vga.WritePort(port, value);
+    } else {
+      WriteUnownedPort(port);
+    }
+  }
   uint8_t ReadByte(uint16_t segment, uint16_t offset) { return memory.Read(Linear(segment, offset)); }
   void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
     memory.Write(Linear(segment, offset), value);
@@ -85,6 +97,10 @@ class Machine {
   Dos dos;
 
  private:
+  // Out of line and cold: a call here costs the inlined In and Out as little as can be.
+  [[gnu::cold, gnu::noinline]] uint8_t ReadUnownedPort(uint16_t port);
+  [[gnu::cold, gnu::noinline]] void WriteUnownedPort(uint16_t port);
+
   MachineOptions options_;
   std::function<void()> stop_check_;
 };

@@ -2,6 +2,8 @@
 // address source bit of the index, the 16 palette registers, mode control and pel panning.
 #include "platform/pc/vga/vga.h"
 
+#include "platform/pc/unmodelled.h"
+
 namespace pc::vga {
 
 namespace {
@@ -36,7 +38,9 @@ uint8_t AttributeController::ReadData() const {
     case attr::ColourPlaneEnable: return colour_plane_enable;
     case attr::HorizontalPelPanning: return pel_panning;
     case attr::ColourSelect: return colour_select;
-    default: return 0xFF;
+    default:   // no register behind the index
+      unmodelled_.Note("Attribute Controller register", index, "read");
+      return 0xFF;
   }
 }
 
@@ -66,7 +70,7 @@ void AttributeController::Write(uint8_t value) {
     case attr::ColourPlaneEnable: colour_plane_enable = value & 0x0F; break;
     case attr::HorizontalPelPanning: pel_panning = value & 0x0F; break;
     case attr::ColourSelect: colour_select = value & 0x0F; break;
-    default: break;
+    default: unmodelled_.Note("Attribute Controller register", index, "written"); break;
   }
 }
 

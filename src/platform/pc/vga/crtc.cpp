@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "platform/pc/unmodelled.h"
+
 namespace pc::vga {
 
 namespace {
@@ -150,7 +152,9 @@ uint8_t Crtc::ReadData() const {
                                   BitIf(double_word, UnderlineDoubleWord));
     case crtc::ModeControl:
       return static_cast<uint8_t>(mode_control | BitIf(byte_mode, ModeControlByteMode));
-    default: return 0xFF;
+    default:   // no register behind the index
+      unmodelled_.Note("CRTC register", index, "read");
+      return 0xFF;
   }
 }
 
@@ -179,7 +183,7 @@ void Crtc::WriteFields(uint8_t value) {
     case crtc::VerticalRetraceEnd: WriteVerticalRetraceEnd(*this, value); break;
     case crtc::UnderlineLocation: WriteUnderlineLocation(*this, value); break;
     case crtc::ModeControl: WriteModeControl(*this, value); break;
-    default: break;
+    default: unmodelled_.Note("CRTC register", index, "written"); break;
   }
 }
 

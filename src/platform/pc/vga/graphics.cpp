@@ -2,6 +2,8 @@
 // rotate and logical operation, read map, the graphics mode, memory map and bit mask.
 #include "platform/pc/vga/vga.h"
 
+#include "platform/pc/unmodelled.h"
+
 namespace pc::vga {
 
 namespace {
@@ -34,7 +36,9 @@ uint8_t GraphicsController::ReadData() const {
                                   (memory_map << MemoryMapShift));
     case gc::ColourDontCare: return colour_dont_care;
     case gc::BitMask: return bit_mask;
-    default: return 0xFF;
+    default:   // no register behind the index
+      unmodelled_.Note("Graphics Controller register", index, "read");
+      return 0xFF;
   }
 }
 
@@ -60,7 +64,7 @@ void GraphicsController::WriteOtherData(uint8_t value) {
       break;
     case gc::ColourDontCare: colour_dont_care = value & 0x0F; break;
     case gc::BitMask: bit_mask = value; break;
-    default: break;
+    default: unmodelled_.Note("Graphics Controller register", index, "written"); break;
   }
 }
 

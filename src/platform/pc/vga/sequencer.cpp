@@ -2,6 +2,8 @@
 // bit, the map mask, the character maps and the memory mode with chain 4 and odd/even.
 #include "platform/pc/vga/vga.h"
 
+#include "platform/pc/unmodelled.h"
+
 namespace pc::vga {
 
 namespace {
@@ -27,7 +29,9 @@ uint8_t Sequencer::ReadData() const {
       return static_cast<uint8_t>((extended_memory ? ExtendedMemoryBit : 0) |
                                   (odd_even_disabled ? OddEvenDisableBit : 0) |
                                   (chain4 ? Chain4Bit : 0));
-    default: return 0xFF;   // no register behind the index
+    default:   // no register behind the index
+      unmodelled_.Note("Sequencer register", index, "read");
+      return 0xFF;
   }
 }
 
@@ -46,7 +50,7 @@ void Sequencer::WriteOtherData(uint8_t value) {
       odd_even_disabled = value & OddEvenDisableBit;
       chain4 = value & Chain4Bit;
       break;
-    default: break;
+    default: unmodelled_.Note("Sequencer register", index, "written"); break;
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/pc/unmodelled.h"
+
 namespace pc::vga {
 
 namespace {
@@ -12,6 +14,13 @@ constexpr uint8_t MiscRamEnable = 0x02;
 constexpr uint8_t MiscClockShift = 2;
 constexpr uint8_t MiscOddEvenPage = 0x20;
 constexpr uint8_t MiscSyncShift = 6;
+
+// The CRTC and status ports of the addressing not in force (3Bxh with colour, 3Dxh with mono),
+// which the card leaves alone.
+bool IsOtherIoPort(uint16_t port, bool colour_io) {
+  if (colour_io) return port == CrtcIndexMonoPort || port == CrtcDataMonoPort || port == InputStatus1MonoPort;
+  return port == CrtcIndexColourPort || port == CrtcDataColourPort || port == InputStatus1ColourPort;
+}
 
 }  // namespace
 
@@ -29,17 +38,28 @@ void MiscOutput::Write(uint8_t value) {
   sync_polarity = (value >> MiscSyncShift) & 0x03;
 }
 
-Vga::Vga(Scheduler& scheduler) : clock_(scheduler.clock()), scheduler_(scheduler) { RestartFrame(); }
+Vga::Vga(Scheduler& scheduler, UnmodelledNotices& unmodelled)
+    : sequencer(unmodelled),
+      graphics(unmodelled),
+      crtc(unmodelled),
+      attribute(unmodelled),
+      clock_(scheduler.clock()),
+      scheduler_(scheduler),
+      unmodelled_(unmodelled) {
+  RestartFrame();
+}
 
 Vga::~Vga() { scheduler_.Cancel(*this); }   // no event left for a card that is gone
 
 // The CRTC and input status 1 answer at 3Dxh or 3Bxh, as misc output bit 0 selects; the
-// other set of ports is open bus.
+// other set of ports is open bus. A port of the range behind nothing of the card's is noted.
 uint8_t Vga::ReadPort(uint16_t port) {
   switch (port) {
     case AttributeIndexPort: return attribute.ReadIndex();
     case AttributeReadPort: return attribute.ReadData();
-    case InputStatus0Port: return 0x00;
+    case InputStatus0Port:   // the switch sense and the retrace interrupt: always clear
+      unmodelled_.Note("port", port, "read");
+      return 0x00;
     case SequencerIndexPort: return sequencer.index;
     case SequencerDataPort: return sequencer.ReadData();
     case DacPelMaskPort: return dac.pel_mask;
@@ -56,7 +76,9 @@ uint8_t Vga::ReadPort(uint16_t port) {
     case CrtcIndexMonoPort: return misc.colour_io ? OpenBus : crtc.index;
     case CrtcDataMonoPort: return misc.colour_io ? OpenBus : crtc.ReadData();
     case InputStatus1MonoPort: return misc.colour_io ? OpenBus : InputStatus1();
-    default: return OpenBus;
+    default:
+      unmodelled_.Note("port", port, "read");
+      return OpenBus;
   }
 }
 
@@ -73,7 +95,9 @@ void Vga::WriteOtherPort(uint16_t port, uint8_t value) {
     case DacReadIndexPort: dac.SetReadIndex(value); break;
     case DacWriteIndexPort: dac.SetWriteIndex(value); break;
     case DacDataPort: dac.WriteData(value); break;
-    default: break;
+    default:
+      if (!IsOtherIoPort(port, misc.colour_io)) unmodelled_.Note("port", port, "written");
+      break;
   }
 }
 

@@ -10,6 +10,10 @@
 #include "platform/pc/frame.h"
 #include "platform/pc/scheduler.h"
 
+namespace pc {
+class UnmodelledNotices;
+}  // namespace pc
+
 namespace pc::vga {
 
 // ---- Ports --------------------------------------------------------------------------------
@@ -64,7 +68,11 @@ constexpr uint8_t CharacterMapSelect = 0x03;
 constexpr uint8_t MemoryMode = 0x04;      // bit 1: extended memory, bit 2: odd/even off, bit 3: chain 4
 }  // namespace seq
 
+// Each register unit notes the indices it has no register behind on the machine's notices of
+// what it does not model.
 struct Sequencer {
+  explicit Sequencer(UnmodelledNotices& unmodelled) : unmodelled_(unmodelled) {}
+
   uint8_t index = 0;                  // 3C4h, bits 0-2
   uint8_t reset = 0x03;               // 00h: both resets inactive (not modelled beyond read-back)
   bool eight_dot_characters = false;  // 01h bit 0: 8-dot (else 9-dot) character clocks
@@ -88,6 +96,7 @@ struct Sequencer {
 
  private:
   void WriteOtherData(uint8_t value);
+  UnmodelledNotices& unmodelled_;
 };
 
 // ---- Graphics controller (graphics.cpp) ---------------------------------------------------
@@ -107,6 +116,8 @@ constexpr uint8_t BitMask = 0x08;
 enum class LogicalOperation : uint8_t { Replace = 0, And = 1, Or = 2, Xor = 3 };
 
 struct GraphicsController {
+  explicit GraphicsController(UnmodelledNotices& unmodelled) : unmodelled_(unmodelled) {}
+
   uint8_t index = 0;                   // 3CEh, bits 0-3
   uint8_t set_reset = 0;               // 00h bits 0-3
   uint8_t enable_set_reset = 0;        // 01h bits 0-3
@@ -135,6 +146,7 @@ struct GraphicsController {
 
  private:
   void WriteOtherData(uint8_t value);
+  UnmodelledNotices& unmodelled_;
 };
 
 // ---- CRT controller (crtc.cpp) ------------------------------------------------------------
@@ -169,6 +181,8 @@ constexpr uint8_t RegisterCount = 0x19;
 }  // namespace crtc
 
 struct Crtc {
+  explicit Crtc(UnmodelledNotices& unmodelled) : unmodelled_(unmodelled) {}
+
   uint8_t index = 0;                 // 3D4h, bits 0-4
   // Horizontal timing and a few others are kept as the bytes written: the display's line
   // period comes from the horizontal total; the rest is not modelled beyond read-back.
@@ -202,6 +216,7 @@ struct Crtc {
 
  private:
   void WriteFields(uint8_t value);    // the registers of several fields
+  UnmodelledNotices& unmodelled_;
 };
 
 // ---- Attribute controller (attribute.cpp) -------------------------------------------------
@@ -216,6 +231,8 @@ constexpr uint8_t ColourSelect = 0x14;
 }  // namespace attr
 
 struct AttributeController {
+  explicit AttributeController(UnmodelledNotices& unmodelled) : unmodelled_(unmodelled) {}
+
   bool expecting_index = true;        // the address/data flip-flop; a 3DAh read sets it
   uint8_t index = 0;                  // bits 0-4
   bool palette_address_source = false;  // index bit 5; clear = screen shows the overscan colour
@@ -235,6 +252,9 @@ struct AttributeController {
   uint8_t ReadIndex() const;
   uint8_t ReadData() const;
   void Write(uint8_t value);          // 3C0h: index or data, by the flip-flop
+
+ private:
+  UnmodelledNotices& unmodelled_;
 };
 
 // ---- DAC (dac.cpp) ------------------------------------------------------------------------
@@ -360,7 +380,8 @@ constexpr MemoryWindow MemoryMapWindows[4] = {
 
 class Vga : public TimedDevice {
  public:
-  explicit Vga(Scheduler& scheduler);
+  // `unmodelled` hears of the ports and register indices the card has nothing behind.
+  Vga(Scheduler& scheduler, UnmodelledNotices& unmodelled);
   ~Vga();
   Vga(const Vga&) = delete;
   Vga& operator=(const Vga&) = delete;
@@ -419,7 +440,9 @@ class Vga : public TimedDevice {
   Planes planes;
 
  private:
-  void WriteOtherPort(uint16_t port, uint8_t value);
+  // Never inlined, so that the pixel path's port writes above keep their shape however the
+  // other ports' code, their notices included, grows.
+  [[gnu::noinline]] void WriteOtherPort(uint16_t port, uint8_t value);
 
   enum Event : uint8_t { RetraceStart, RetraceEnd };
   void RunEvent(uint8_t event) override;
@@ -442,6 +465,7 @@ class Vga : public TimedDevice {
 
   const Clock& clock_;                   // the scheduler's, read at every status poll
   Scheduler& scheduler_;
+  UnmodelledNotices& unmodelled_;
   DisplayTiming timing_{};
   Picoseconds frame_start_ps_ = 0;       // a time at which line 0 began
   uint64_t retrace_count_ = 0;
