@@ -2,9 +2,10 @@
 // found relative to the executable.
 #include "host/intro_folder.h"
 
-#include <algorithm>
-#include <cctype>
-#include <string>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
 #include <system_error>
 
 namespace host {
@@ -19,26 +20,28 @@ constexpr const char* DataFileNames[] = {"kaax.dat", "kaax.ovr"};
 #define KAAX_DATA_FROM_BIN "../share/kaax"
 #endif
 
-std::string LowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 }  // namespace
 
+// Straight through the folder's names, without a path object or a status per entry: kaax may
+// start in a folder of thousands of files.
 bool HoldsDataFile(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::filesystem::directory_iterator entries(folder, error);
-  if (error) return false;
-  for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-    if (error) return false;
-    const std::string name = LowerCase(entries->path().filename().string());
+  DIR* entries = ::opendir(folder.c_str());
+  if (entries == nullptr) return false;
+  bool found = false;
+  while (!found) {
+    const dirent* entry = ::readdir(entries);
+    if (entry == nullptr) break;
     for (const char* data_file : DataFileNames) {
-      if (name == data_file && entries->is_regular_file(error)) return true;
+      if (::strcasecmp(entry->d_name, data_file) != 0) continue;
+      // A link or an unknown type is looked at; a folder called kaax.dat is no data file.
+      struct stat status {};
+      found = entry->d_type == DT_REG ||
+              ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+               ::stat((folder / entry->d_name).c_str(), &status) == 0 && S_ISREG(status.st_mode));
     }
   }
-  return false;
+  ::closedir(entries);
+  return found;
 }
 
 std::filesystem::path ChooseIntroFolder(const std::optional<std::filesystem::path>& named,
@@ -48,6 +51,16 @@ std::filesystem::path ChooseIntroFolder(const std::optional<std::filesystem::pat
   if (HoldsDataFile(current)) return current;
   if (installed) return *installed;
   return current;
+}
+
+std::filesystem::path ChooseIntroFolder(const std::optional<std::filesystem::path>& named,
+                                        const std::filesystem::path& current) {
+  if (named) return *named;
+  // Without an installed folder the current one is the answer, whatever it holds: no need to
+  // read through it (a build tree, a test).
+  const std::optional<std::filesystem::path> installed = InstalledDataFolder();
+  if (!installed) return current;
+  return ChooseIntroFolder(std::nullopt, current, installed);
 }
 
 std::optional<std::filesystem::path> InstalledDataFolder() {

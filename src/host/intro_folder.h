@@ -16,6 +16,10 @@ bool HoldsDataFile(const std::filesystem::path& folder);
 std::filesystem::path ChooseIntroFolder(const std::optional<std::filesystem::path>& named,
                                         const std::filesystem::path& current,
                                         const std::optional<std::filesystem::path>& installed);
+// The same, looking for the installed data folder only when it matters: with --dir, or a
+// current folder that holds a data file, there is no need.
+std::filesystem::path ChooseIntroFolder(const std::optional<std::filesystem::path>& named,
+                                        const std::filesystem::path& current);
 
 // The installed data folder (share/kaax), found from where the running executable is, so a
 // DESTDIR or relocated install finds its own; nothing when there is none beside it.
