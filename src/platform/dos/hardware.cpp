@@ -1,5 +1,5 @@
-// Ports, memory at segment:offset and far addresses on a real PC: one instruction each, the
-// far accesses through FS, which the compiled code never uses, so DS, ES and SS stay put.
+// Ports, memory at segment:offset and far addresses on a real PC: one instruction each (a string
+// move for a block), through FS, which the compiled code never uses, so DS, ES and SS stay put.
 #include "platform/dos/dos.h"
 
 namespace platform {
@@ -68,6 +68,25 @@ void OrByte(uint16_t segment, uint16_t offset, uint8_t bits) {
 void AndByte(uint16_t segment, uint16_t offset, uint8_t bits) {
   SelectSegment(segment);
   asm volatile("andb %0, %%fs:(%1)" : : "q"(bits), "r"(Address(offset)) : "memory");
+}
+
+// REP MOVSB with 16-bit SI, DI and CX: forward, byte by byte, each offset wrapping in its
+// segment (a 386 resumes an interrupted REP with its segment override). The source comes
+// through FS; the destination must be ES, which the compiled code takes to be the program's
+// segment, so ES is kept in a register and put back. No push: a segment operand relative to
+// SP would be read after the push had moved SP, so both segments come in registers too.
+void MoveBytes(uint16_t source_segment, uint16_t source_offset, uint16_t destination_segment,
+               uint16_t destination_offset, uint16_t count) {
+  uint16_t program_segment;
+  asm volatile(
+      "movw %%es, %[saved]\n\t"
+      "movw %[source], %%fs\n\t"
+      "movw %[destination], %%es\n\t"
+      "rep movsb %%fs:(%%si), %%es:(%%di)\n\t"
+      "movw %[saved], %%es"
+      : [saved] "=&r"(program_segment), "+S"(source_offset), "+D"(destination_offset), "+c"(count)
+      : [source] "r"(source_segment), [destination] "r"(destination_segment)
+      : "memory");
 }
 
 // Everything the program owns lies in its one segment, so every pointer has an address.
