@@ -38,15 +38,12 @@ void Blit(uint16_t srcPage, uint16_t srcX, uint16_t srcY, uint16_t dstPage, uint
   const uint16_t skip = static_cast<uint16_t>(RowBytes - bytes);
 
   if (mask == nullptr) {
+    // A row is one block move: each byte read before it is written, as the latches need.
     WriteRegister(SequencerIndex, MapMask, AllPlanes);
     for (uint8_t row = 0; row < rows; ++row) {
-      for (uint8_t column = 0; column < bytes; ++column) {
-        CopyGroup(srcBase, s, dstBase, d);
-        s = static_cast<uint16_t>(s + 1);
-        d = static_cast<uint16_t>(d + 1);
-      }
-      s = static_cast<uint16_t>(s + skip);
-      d = static_cast<uint16_t>(d + skip);
+      platform::MoveBytes(srcBase, s, dstBase, d, bytes);
+      s = static_cast<uint16_t>(s + RowBytes);
+      d = static_cast<uint16_t>(d + RowBytes);
     }
   } else {
     // The index once, then one data write per group: the Map Mask ignores bits 4-7, so the
