@@ -16,6 +16,13 @@ void CopyGroup(uint16_t srcBase, uint16_t s, uint16_t dstBase, uint16_t d) {
   platform::PokeByte(dstBase, d, platform::PeekByte(srcBase, s));
 }
 
+// The masked copy's step: the planes of this group into the Map Mask (the index is set), then
+// the group itself.
+void CopyGroupThrough(uint8_t planes, uint16_t srcBase, uint16_t s, uint16_t dstBase, uint16_t d) {
+  platform::OutPort(SequencerData, planes);
+  CopyGroup(srcBase, s, dstBase, d);
+}
+
 }  // namespace
 
 // Copies (width mod 256) div 4 groups a row, height mod 256 rows, top row first and each row
@@ -35,7 +42,6 @@ void Blit(uint16_t srcPage, uint16_t srcX, uint16_t srcY, uint16_t dstPage, uint
   uint16_t d = PixelOffset(dstX, dstY);
   const uint8_t bytes = static_cast<uint8_t>((width & 0xFF) / 4);
   const uint8_t rows = static_cast<uint8_t>(height);
-  const uint16_t skip = static_cast<uint16_t>(RowBytes - bytes);
 
   if (mask == nullptr) {
     // A row is one block move: each byte read before it is written, as the latches need.
@@ -46,27 +52,33 @@ void Blit(uint16_t srcPage, uint16_t srcX, uint16_t srcY, uint16_t dstPage, uint
       d = static_cast<uint16_t>(d + RowBytes);
     }
   } else {
-    // The index once, then one data write per group: the Map Mask ignores bits 4-7, so the
-    // byte in hand serves its low nibble as it stands and its high nibble shifted down. A
-    // stream byte is taken only when a group needs it, so the copy never reads past the
-    // (groups + 1) div 2 bytes of the stream.
+    // The index once, then one data write per group: the Map Mask ignores bits 4-7, so a
+    // stream byte serves its first group as it stands and its second shifted down. Groups run
+    // on across row ends, a row of an odd count starting every second time on a high nibble,
+    // so the loop goes by stream bytes and counts only the groups left in the row.
     platform::OutPort(SequencerIndex, MapMask);
+    const uint16_t skip = static_cast<uint16_t>(RowBytes - bytes);
     const uint8_t* next = mask;
-    uint8_t inHand = 0;
-    bool highNibble = false;
-    for (uint8_t row = 0; row < rows; ++row) {
-      for (uint8_t column = 0; column < bytes; ++column) {
-        if (!highNibble) inHand = *next++;
-        platform::OutPort(SequencerData, inHand);
-        CopyGroup(srcBase, s, dstBase, d);
-        s = static_cast<uint16_t>(s + 1);
-        d = static_cast<uint16_t>(d + 1);
-        inHand = static_cast<uint8_t>(inHand >> 4);
-        highNibble = !highNibble;
+    uint8_t rowLeft = bytes;
+    auto copyThrough = [&](uint8_t planes) {
+      CopyGroupThrough(planes, srcBase, s, dstBase, d);
+      s = static_cast<uint16_t>(s + 1);
+      d = static_cast<uint16_t>(d + 1);
+      if (--rowLeft == 0) {
+        s = static_cast<uint16_t>(s + skip);
+        d = static_cast<uint16_t>(d + skip);
+        rowLeft = bytes;
       }
-      s = static_cast<uint16_t>(s + skip);
-      d = static_cast<uint16_t>(d + skip);
+    };
+    // An odd count of groups leaves the last stream byte's high nibble unused; the copy never
+    // reads past the (groups + 1) div 2 bytes of the stream.
+    uint16_t groups = static_cast<uint16_t>(bytes * rows);
+    for (; groups >= 2; groups = static_cast<uint16_t>(groups - 2)) {
+      const uint8_t pair = *next++;
+      copyThrough(pair);
+      copyThrough(static_cast<uint8_t>(pair >> 4));
     }
+    if (groups != 0) copyThrough(*next);
   }
 
   WriteRegister(GraphicsIndex, GraphicsMode, savedMode);
