@@ -1,10 +1,12 @@
 // The check variant KAAXCHK.COM (built with KAAX_CHECK): run as KAAXCHK PASSES SEED FILE, it seeds
 // the random numbers with SEED, dumps display memory to FILE after PASSES frame-loop passes,
-// presses a key, appends the text screen when the program ends, and counts missed retraces.
+// presses a key, appends the text screen when the program ends, and counts missed retraces, those
+// of the text changes apart from the others.
 #ifdef KAAX_CHECK
 
 #include "platform/dos/dos.h"
 #include "platform/dump_layout.h"
+#include "show/show.h"
 
 // check_font.S: the emulated PC's 8x8 glyphs behind INT 10h AX=1130h BH=03h while the program runs.
 extern "C" void CheckInstallFont();
@@ -57,10 +59,29 @@ bool LastReadInRetrace = false;
 bool HaveRetraceStart = false;
 uint32_t LastRetraceStart = 0;
 bool PassMissed = false;
-uint16_t Passes = 0;         // the first has no earlier retrace to be measured against
+uint16_t PassMissedRetraces = 0;
 bool Ending = false;         // a failure while ending must not end twice
-uint16_t MissedPasses = 0;   // passes in which a wait found more than one frame gone
-uint16_t MissedRetraces = 0; // retraces that went by unseen
+
+// A text change's two passes wait on retraces for their scroll steps and draw the text pixel
+// by pixel, by design; every other pass must fit its frame. The frame loop's TextPhase is below
+// steady at the start or the end of each of the two, and at neither in any other pass.
+constexpr int16_t TextSteady = 2;
+int16_t TextPhaseAtPassStart = TextSteady;
+
+// The passes of one kind, how many of them missed a retrace, and the retraces that went by unseen.
+struct PassTiming {
+  uint16_t passes;
+  uint16_t missed;
+  uint16_t retraces;
+
+  void Count(bool missedOne, uint16_t unseen) {
+    ++passes;
+    if (missedOne) ++missed;
+    retraces = static_cast<uint16_t>(retraces + unseen);
+  }
+};
+PassTiming TextChangeTiming = {};
+PassTiming OtherTiming = {};
 
 uint32_t PitTime() {
   for (;;) {
@@ -151,7 +172,36 @@ void DumpDisplay() {
   WriteOut(dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(start)), sizeof start);
 }
 
-// "passes N missed M retraces R" and a line break, for the timing figures.
+// The timing figures as text, put together before they are written.
+struct LineBuilder {
+  char line[3 * 56];   // three lines of at most 56 characters, numbers of five digits
+  uint8_t length = 0;
+
+  void Text(const char* s) {
+    while (*s != '\0') line[length++] = *s++;
+  }
+  void Number(uint16_t value) {
+    char digits[5];
+    uint8_t count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value = static_cast<uint16_t>(value / 10);
+    } while (value != 0);
+    while (count > 0) line[length++] = digits[--count];
+  }
+  void Timing(const char* what, const PassTiming& timing) {
+    Text(what);
+    Number(timing.passes);
+    Text(" missed ");
+    Number(timing.missed);
+    Text(" retraces ");
+    Number(timing.retraces);
+    Text("\r\n");
+  }
+};
+
+// Three lines for the timing figures: all passes, the text changes' and the others', each as
+// "passes N missed M retraces R".
 void WriteTiming() {
   constexpr char TimingName[] = "KAAXTIME.TXT";
   platform::Registers regs = dos::DosRegisters(dos::CreateFile);
@@ -161,28 +211,14 @@ void WriteTiming() {
   const int16_t saved = DumpHandle;
   DumpHandle = static_cast<int16_t>(regs.ax);
 
-  char line[64];
-  uint8_t length = 0;
-  auto text = [&](const char* s) {
-    while (*s != '\0') line[length++] = *s++;
-  };
-  auto number = [&](uint16_t value) {
-    char digits[5];
-    uint8_t count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value = static_cast<uint16_t>(value / 10);
-    } while (value != 0);
-    while (count > 0) line[length++] = digits[--count];
-  };
-  text("passes ");
-  number(Passes);
-  text(" missed ");
-  number(MissedPasses);
-  text(" retraces ");
-  number(MissedRetraces);
-  text("\r\n");
-  WriteOut(dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(line)), length);
+  const PassTiming all = {static_cast<uint16_t>(TextChangeTiming.passes + OtherTiming.passes),
+                          static_cast<uint16_t>(TextChangeTiming.missed + OtherTiming.missed),
+                          static_cast<uint16_t>(TextChangeTiming.retraces + OtherTiming.retraces)};
+  LineBuilder out;
+  out.Timing("passes ", all);
+  out.Timing("text changes: passes ", TextChangeTiming);
+  out.Timing("elsewhere: passes ", OtherTiming);
+  WriteOut(dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(out.line)), out.length);
 
   regs = dos::DosRegisters(dos::CloseFile);
   regs.bx = static_cast<uint16_t>(DumpHandle);
@@ -224,10 +260,12 @@ void CheckKeyTest() {
     InFrameLoop = true;
     HaveRetraceStart = false;   // the preparation's last wait is no measure for the first pass
   } else if (InFrameLoop) {
-    ++Passes;
-    if (PassMissed) ++MissedPasses;
+    const bool textChange = TextPhaseAtPassStart < TextSteady || TextPhase < TextSteady;
+    (textChange ? TextChangeTiming : OtherTiming).Count(PassMissed, PassMissedRetraces);
   }
+  TextPhaseAtPassStart = TextPhase;
   PassMissed = false;
+  PassMissedRetraces = 0;
   if (KeyTests == dump_layout::KeyTestOfDump(DumpAfterPasses)) {
     DumpDisplay();
     platform::Registers regs{};
@@ -247,7 +285,7 @@ void CheckStatusRead(uint16_t port, uint8_t value) {
       const uint32_t frames = (now - LastRetraceStart + FrameCounts / 2) / FrameCounts;
       if (frames >= 2 && frames < 0x8000) {
         PassMissed = true;
-        MissedRetraces = static_cast<uint16_t>(MissedRetraces + frames - 1);
+        PassMissedRetraces = static_cast<uint16_t>(PassMissedRetraces + frames - 1);
       }
     }
     LastRetraceStart = now;
