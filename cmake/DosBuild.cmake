@@ -14,8 +14,8 @@ set(KAAX_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/src/platform/dos/kaax.ld)
 
 # -O2, not -Os: the latch blitter's loops are most of a frame-loop pass, and at -Os their
 # offsets, counters and mask pointer live in stack slots (-O2 costs about 1.7 KB). LTO lets the
-# contract's port and memory calls inline into the intro's pixel loops, as on the host. The x87
-# instructions serve the scroller decoder.
+# contract's port and memory calls inline into the intro's pixel loops, as on the host. Nothing
+# computes in floating point: any 386 runs the programs, with or without a coprocessor.
 set(KAAX_DOS_CXX_FLAGS
   -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie -nostdlib -O2
   -std=c++20 -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector
