@@ -50,6 +50,7 @@ set(KAAX_DOS_RUNTIME_SOURCES
   ${PROJECT_SOURCE_DIR}/src/platform/dos/console.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/dos/files.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/dos/check.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/dos/check_timing.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/dos/check_font.S)
 
 # The intro's sources, as its folders gave them to kaax_intro.
@@ -101,8 +102,8 @@ function(kaax_dos_program)
   set_target_properties(${ARG_TARGET} PROPERTIES KAAX_DOS_PROGRAM ${program})
 endfunction()
 
-# The intro itself, and its check variant: a fixed seed, the display dumps and the count of
-# missed retraces (see src/platform/dos/check.cpp). Never the default.
+# The intro itself, and its check variant: a fixed seed, the display dumps, the pass sums and
+# the count of missed retraces (see src/platform/dos/check.cpp). Never the default.
 kaax_dos_program(TARGET kaax_com NAME KAAX.COM SOURCES ${KAAX_DOS_RUNTIME_SOURCES} ${KAAX_INTRO_SOURCES})
 kaax_dos_program(TARGET kaax_check_com NAME KAAXCHK.COM
   SOURCES ${KAAX_DOS_RUNTIME_SOURCES} ${KAAX_INTRO_SOURCES} DEFINES KAAX_CHECK DEPENDS ${KAAX_ROM_FONT})
