@@ -30,15 +30,13 @@ constexpr uint8_t SpaceCharacter = ' ';
 // One line at each key test from the frame loop's first up to the dump's: the passes so far,
 // then a hash of each plane, of the DAC and the start address, all read as the dump reads them:
 //   "PPPPP HHHHHHHH HHHHHHHH HHHHHHHH HHHHHHHH HHHHHHHH SSSS\r\n"
-// the passes modulo 100000 in five decimal digits, planes 0-3 and the DAC in eight hex digits, the start
-// address high byte then low in four. A hash takes its bytes four at a time as little-endian
-// words: h = (h xor word) * HashPrime from HashStart, modulo 2^32 (FNV-1a's constants). Every
-// step is a bijection of h, so a change of one word always changes the hash.
+// the passes modulo 100000 in five decimal digits, planes 0-3 and the DAC in eight hex digits,
+// the start address high byte then low in four. A hash takes its bytes four at a time as
+// little-endian words: h = (h xor word) * HashPrime from HashStart, modulo 2^32 (FNV-1a's
+// constants). Each step is a bijection of h, so a change of one word always changes the hash.
 constexpr uint32_t HashStart = 2166136261u;
 constexpr uint32_t HashPrime = 16777619u;
 constexpr uint32_t HashStep(uint32_t h, uint32_t word) { return (h ^ word) * HashPrime; }
-constexpr uint32_t PlaneWords = PlaneBytes / 4;
-constexpr uint16_t DacWords = DacBytes / 4;
 
 struct PassSums {
   uint32_t passes;
@@ -47,7 +45,7 @@ struct PassSums {
   uint8_t start[StartAddressBytes];
 };
 
-constexpr uint16_t SumsLineBytes = 5 + 5 * 9 + 5 + 2;
+constexpr uint16_t SumsLineBytes = 5 + 5 * 9 + 5 + 2;   // passes, five hashes, start, CR LF
 
 // The line of `sums` into `line`, SumsLineBytes characters: the one formatter of both writers.
 inline void FormatSumsLine(const PassSums& sums, char* line) {
