@@ -19,8 +19,8 @@ FUZZ_WORKERS ?= 1
 
 PREFIX   ?= /usr/local
 
-.PHONY: all deps configure build run test test-suite test-asan fuzz-build fuzz bench soak clean \
-        install uninstall package
+.PHONY: all deps configure build run test test-suite test-asan fuzz-build fuzz bench dos-figures soak \
+        clean install uninstall package
 
 all: build
 
@@ -63,6 +63,11 @@ fuzz: fuzz-build
 
 bench: build
 	$(BUILD)/bench/kaax_bench
+
+# KAAX.COM's speed in DOSBox: instructions per latch copy, missed retraces at DOSBox's default
+# and at cycles=fixed 1800, and the lowest fixed setting without a miss (a few minutes).
+dos-figures: build
+	bench/dos_figures.sh $(BUILD) --lowest
 
 # A million frames of the whole show with its drift and growth checks: frames per second, memory.
 soak: build

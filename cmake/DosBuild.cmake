@@ -12,10 +12,12 @@ endif()
 set(KAAX_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 set(KAAX_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/src/platform/dos/kaax.ld)
 
-# -Os keeps the image small; LTO lets the contract's port and memory calls inline into the
-# intro's pixel loops, as on the host. The x87 instructions serve the scroller decoder.
+# -O2, not -Os: the latch blitter's loops are most of a frame-loop pass, and at -Os their
+# offsets, counters and mask pointer live in stack slots (-O2 costs about 1.7 KB). LTO lets the
+# contract's port and memory calls inline into the intro's pixel loops, as on the host. Nothing
+# computes in floating point: any 386 runs the programs, with or without a coprocessor.
 set(KAAX_DOS_CXX_FLAGS
-  -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie -nostdlib -Os
+  -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie -nostdlib -O2
   -std=c++20 -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector
   -ffunction-sections -fdata-sections -flto
   -Wall -Wextra -Werror -Wshadow -Wconversion -Wno-sign-conversion)
@@ -48,6 +50,7 @@ set(KAAX_DOS_RUNTIME_SOURCES
   ${PROJECT_SOURCE_DIR}/src/platform/dos/console.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/dos/files.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/dos/check.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/dos/check_timing.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/dos/check_font.S)
 
 # The intro's sources, as its folders gave them to kaax_intro. They compile inside the intro's
@@ -109,8 +112,8 @@ function(kaax_dos_program)
   set_target_properties(${ARG_TARGET} PROPERTIES KAAX_DOS_PROGRAM ${program})
 endfunction()
 
-# The intro itself, and its check variant: a fixed seed, the display dumps and the count of
-# missed retraces (see src/platform/dos/check.cpp). Never the default.
+# The intro itself, and its check variant: a fixed seed, the display dumps, the pass sums and
+# the count of missed retraces (see src/platform/dos/check.cpp). Never the default.
 kaax_dos_program(TARGET kaax_com NAME KAAX.COM SOURCES ${KAAX_DOS_RUNTIME_SOURCES} ${KAAX_INTRO_SOURCES})
 kaax_dos_program(TARGET kaax_check_com NAME KAAXCHK.COM
   SOURCES ${KAAX_DOS_RUNTIME_SOURCES} ${KAAX_INTRO_SOURCES} DEFINES KAAX_CHECK DEPENDS ${KAAX_ROM_FONT})

@@ -16,6 +16,51 @@ void CopyGroup(uint16_t srcBase, uint16_t s, uint16_t dstBase, uint16_t d) {
   platform::PokeByte(dstBase, d, platform::PeekByte(srcBase, s));
 }
 
+// The two copy loops are flattened: the contract's port and memory calls inline into them
+// whatever the compiler's inlining budget elsewhere in the program, on the emulated PC as on DOS.
+
+// The plain copy: each row one block move, each byte read before it is written, as the latches
+// need. The Map Mask is set.
+[[gnu::flatten]] void CopyRows(uint16_t srcBase, uint16_t s, uint16_t dstBase, uint16_t d, uint8_t bytes,
+                               uint8_t rows) {
+  for (uint8_t row = 0; row < rows; ++row) {
+    platform::MoveBytes(srcBase, s, dstBase, d, bytes);
+    s = static_cast<uint16_t>(s + RowBytes);
+    d = static_cast<uint16_t>(d + RowBytes);
+  }
+}
+
+// The masked copy, with the Sequencer index at Map Mask: one data write per group. The Map Mask
+// ignores bits 4-7, so a stream byte serves its first group as it stands and its second
+// shifted down. Groups run on across row ends, a row of an odd count starting every second
+// time on a high nibble, so the loop goes by stream bytes and counts only the groups left in
+// the row. An odd count of groups leaves the last stream byte's high nibble unused; the copy
+// never reads past the (groups + 1) div 2 bytes of the stream.
+[[gnu::flatten]] void CopyThroughMask(uint16_t srcBase, uint16_t s, uint16_t dstBase, uint16_t d, uint8_t bytes,
+                                      uint8_t rows, const uint8_t* mask) {
+  const uint16_t skip = static_cast<uint16_t>(RowBytes - bytes);
+  uint8_t rowLeft = bytes;
+  auto copyThrough = [&](uint8_t planes) {
+    platform::OutPort(SequencerData, planes);
+    CopyGroup(srcBase, s, dstBase, d);
+    s = static_cast<uint16_t>(s + 1);
+    d = static_cast<uint16_t>(d + 1);
+    if (--rowLeft == 0) {
+      s = static_cast<uint16_t>(s + skip);
+      d = static_cast<uint16_t>(d + skip);
+      rowLeft = bytes;
+    }
+  };
+  const uint8_t* next = mask;
+  uint16_t groups = static_cast<uint16_t>(bytes * rows);
+  for (; groups >= 2; groups = static_cast<uint16_t>(groups - 2)) {
+    const uint8_t pair = *next++;
+    copyThrough(pair);
+    copyThrough(static_cast<uint8_t>(pair >> 4));
+  }
+  if (groups != 0) copyThrough(*next);
+}
+
 }  // namespace
 
 // Copies (width mod 256) div 4 groups a row, height mod 256 rows, top row first and each row
@@ -31,45 +76,16 @@ void Blit(uint16_t srcPage, uint16_t srcX, uint16_t srcY, uint16_t dstPage, uint
 
   const uint16_t srcBase = PageBase(srcPage);
   const uint16_t dstBase = PageBase(dstPage);
-  uint16_t s = PixelOffset(srcX, srcY);
-  uint16_t d = PixelOffset(dstX, dstY);
+  const uint16_t s = PixelOffset(srcX, srcY);
+  const uint16_t d = PixelOffset(dstX, dstY);
   const uint8_t bytes = static_cast<uint8_t>((width & 0xFF) / 4);
   const uint8_t rows = static_cast<uint8_t>(height);
-  const uint16_t skip = static_cast<uint16_t>(RowBytes - bytes);
-
   if (mask == nullptr) {
     WriteRegister(SequencerIndex, MapMask, AllPlanes);
-    for (uint8_t row = 0; row < rows; ++row) {
-      for (uint8_t column = 0; column < bytes; ++column) {
-        CopyGroup(srcBase, s, dstBase, d);
-        s = static_cast<uint16_t>(s + 1);
-        d = static_cast<uint16_t>(d + 1);
-      }
-      s = static_cast<uint16_t>(s + skip);
-      d = static_cast<uint16_t>(d + skip);
-    }
+    CopyRows(srcBase, s, dstBase, d, bytes, rows);
   } else {
-    // The index once, then one data write per group: the Map Mask ignores bits 4-7, so the
-    // byte in hand serves its low nibble as it stands and its high nibble shifted down. A
-    // stream byte is taken only when a group needs it, so the copy never reads past the
-    // (groups + 1) div 2 bytes of the stream.
-    platform::OutPort(SequencerIndex, MapMask);
-    const uint8_t* next = mask;
-    uint8_t inHand = 0;
-    bool highNibble = false;
-    for (uint8_t row = 0; row < rows; ++row) {
-      for (uint8_t column = 0; column < bytes; ++column) {
-        if (!highNibble) inHand = *next++;
-        platform::OutPort(SequencerData, inHand);
-        CopyGroup(srcBase, s, dstBase, d);
-        s = static_cast<uint16_t>(s + 1);
-        d = static_cast<uint16_t>(d + 1);
-        inHand = static_cast<uint8_t>(inHand >> 4);
-        highNibble = !highNibble;
-      }
-      s = static_cast<uint16_t>(s + skip);
-      d = static_cast<uint16_t>(d + skip);
-    }
+    platform::OutPort(SequencerIndex, MapMask);   // the index once, for every group's data write
+    CopyThroughMask(srcBase, s, dstBase, d, bytes, rows, mask);
   }
 
   WriteRegister(GraphicsIndex, GraphicsMode, savedMode);

@@ -27,7 +27,7 @@ void AddOptionComponents(Run& run, const KaaxOptions& options, std::ostream& err
   if (!options.keys.empty()) run.Add<KeyPresses>(options.keys);
   if (!options.screenshots.empty()) run.Add<Screenshots>(options.screenshots);
   if (options.record) run.Add<Recorder>(*options.record);
-  if (options.dump) run.Add<Dump>(*options.dump);
+  if (options.dump) run.Add<Dump>(*options.dump, options.pass_sums);
   if (options.until_frame) run.Add<StopAtFrame>(*options.until_frame, ExitStoppedByUntil);
   run.Add<StopOnSignal>();   // Ctrl+C and SIGTERM end the run at the next retrace
 }

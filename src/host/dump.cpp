@@ -1,11 +1,12 @@
-// The display dump on the emulated PC: counts the program's key tests, reads the planes, the
-// DAC and the start address through the machine's ports and memory as KAAXCHK.COM reads them,
-// presses Space, and appends the text buffer when the run ends.
+// The display dump and the pass sums on the emulated PC: counts the program's key tests, reads
+// the planes, the DAC and the start address through the machine's ports and memory as
+// KAAXCHK.COM reads them, presses Space, and appends the text buffer when the run ends.
 #include "host/dump.h"
 
 #include <fmt/format.h>
 
 #include <array>
+#include <memory>
 
 #include "host/exit_codes.h"
 
@@ -27,15 +28,84 @@ constexpr uint16_t VideoSegment = 0xA000;
 constexpr uint16_t TextSegment = pc::TextBufferSegment;
 constexpr pc::Key Space{dump_layout::SpaceScanCode, dump_layout::SpaceCharacter};
 
+// The hash of the pass sums over `bytes`, four at a time as little-endian words.
+template <size_t Count>
+uint32_t HashOf(const std::array<uint8_t, Count>& bytes) {
+  static_assert(Count % 4 == 0);
+  uint32_t h = dump_layout::HashStart;
+  for (size_t i = 0; i < Count; i += 4) {
+    const uint32_t word = static_cast<uint32_t>(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | bytes[i + 3] << 24);
+    h = dump_layout::HashStep(h, word);
+  }
+  return h;
+}
+
+// Plane `plane` of display memory as the CPU reads it through Read Map Select.
+void ReadPlane(pc::Machine& machine, uint8_t plane, std::array<uint8_t, dump_layout::PlaneBytes>& bytes) {
+  machine.Out(GraphicsIndex, ReadMapSelect);
+  machine.Out(GraphicsData, plane);
+  for (size_t offset = 0; offset < bytes.size(); ++offset)
+    bytes[offset] = machine.ReadByte(VideoSegment, static_cast<uint16_t>(offset));
+}
+
+std::array<uint8_t, dump_layout::DacBytes> ReadDac(pc::Machine& machine) {
+  std::array<uint8_t, dump_layout::DacBytes> dac;
+  machine.Out(DacReadIndex, 0);
+  for (uint8_t& level : dac) level = machine.In(DacData);
+  return dac;
+}
+
+std::array<uint8_t, dump_layout::StartAddressBytes> ReadStartAddress(pc::Machine& machine) {
+  std::array<uint8_t, dump_layout::StartAddressBytes> start;
+  machine.Out(CrtcIndex, StartAddressHigh);
+  start[0] = machine.In(CrtcData);
+  machine.Out(CrtcIndex, StartAddressLow);
+  start[1] = machine.In(CrtcData);
+  return start;
+}
+
 }  // namespace
 
-void Dump::BeforeProgram(pc::Machine& machine, RunReport& /*report*/) {
+void Dump::BeforeProgram(pc::Machine& machine, RunReport& report) {
+  if (sums_) {
+    sums_file_.open(*sums_, std::ios::binary | std::ios::trunc);
+    if (!sums_file_) return report.Fail(fmt::format("no pass sums: {} cannot be written", sums_->string()));
+  }
   machine.dos.SetKeyTestObserver([this, &machine] { OnKeyTest(machine); });
 }
 
 void Dump::OnKeyTest(pc::Machine& machine) {
   ++key_tests_;
-  if (key_tests_ == dump_layout::KeyTestOfDump(request_.passes)) TakeDisplay(machine);
+  const uint32_t first = dump_layout::KeyTestOfDump(0);
+  const uint32_t dump = dump_layout::KeyTestOfDump(request_.passes);
+  if (sums_ && key_tests_ >= first && key_tests_ <= dump) TakeSums(machine, key_tests_ - first);
+  if (key_tests_ == dump) TakeDisplay(machine);
+}
+
+void Dump::TakeSums(pc::Machine& machine, uint32_t passes) {
+  dump_layout::PassSums sums{};
+  sums.passes = passes;
+  machine.Out(GraphicsIndex, ReadMapSelect);
+  const uint8_t read_map = machine.In(GraphicsData);
+  auto plane = std::make_unique<std::array<uint8_t, dump_layout::PlaneBytes>>();
+  for (uint8_t p = 0; p < 4; ++p) {
+    ReadPlane(machine, p, *plane);
+    sums.planes[p] = HashOf(*plane);
+  }
+  machine.Out(GraphicsIndex, ReadMapSelect);
+  machine.Out(GraphicsData, read_map);
+  sums.dac = HashOf(ReadDac(machine));
+  const auto start = ReadStartAddress(machine);
+  sums.start[0] = start[0];
+  sums.start[1] = start[1];
+
+  char line[dump_layout::SumsLineBytes];
+  dump_layout::FormatSumsLine(sums, line);
+  sums_file_.write(line, sizeof line);
+  if (!sums_file_) {
+    failure_ = fmt::format("no pass sums: writing {} failed", sums_->string());
+    throw pc::MachineStopped{ExitHostFailure};
+  }
 }
 
 void Dump::Append(const uint8_t* bytes, size_t count) {
@@ -50,27 +120,17 @@ void Dump::TakeDisplay(pc::Machine& machine) {
   }
   machine.Out(GraphicsIndex, ReadMapSelect);
   const uint8_t read_map = machine.In(GraphicsData);
-  std::array<uint8_t, dump_layout::PlaneBytes> plane;
+  auto plane = std::make_unique<std::array<uint8_t, dump_layout::PlaneBytes>>();
   for (uint8_t p = 0; p < 4; ++p) {
-    machine.Out(GraphicsIndex, ReadMapSelect);
-    machine.Out(GraphicsData, p);
-    for (size_t offset = 0; offset < plane.size(); ++offset)
-      plane[offset] = machine.ReadByte(VideoSegment, static_cast<uint16_t>(offset));
-    Append(plane.data(), plane.size());
+    ReadPlane(machine, p, *plane);
+    Append(plane->data(), plane->size());
   }
   machine.Out(GraphicsIndex, ReadMapSelect);
   machine.Out(GraphicsData, read_map);
 
-  std::array<uint8_t, dump_layout::DacBytes> dac;
-  machine.Out(DacReadIndex, 0);
-  for (uint8_t& level : dac) level = machine.In(DacData);
+  const auto dac = ReadDac(machine);
   Append(dac.data(), dac.size());
-
-  std::array<uint8_t, dump_layout::StartAddressBytes> start;
-  machine.Out(CrtcIndex, StartAddressHigh);
-  start[0] = machine.In(CrtcData);
-  machine.Out(CrtcIndex, StartAddressLow);
-  start[1] = machine.In(CrtcData);
+  const auto start = ReadStartAddress(machine);
   Append(start.data(), start.size());
   display_taken_ = true;
   machine.keyboard.Press(Space);
@@ -89,6 +149,10 @@ void Dump::TakeText(pc::Machine& machine) {
 void Dump::AtEnd(pc::Machine& machine, RunReport& report) {
   machine.dos.SetKeyTestObserver({});
   if (display_taken_ && file_.is_open()) TakeText(machine);
+  if (sums_file_.is_open()) {
+    sums_file_.close();
+    if (!sums_file_ && !failure_) failure_ = fmt::format("no pass sums: writing {} failed", sums_->string());
+  }
   if (failure_) {
     report.Fail(*failure_);
   } else if (!display_taken_) {
@@ -99,6 +163,9 @@ void Dump::AtEnd(pc::Machine& machine, RunReport& report) {
   }
 }
 
-void Dump::OnFailure() { if (file_.is_open()) file_.close(); }
+void Dump::OnFailure() {
+  if (file_.is_open()) file_.close();
+  if (sums_file_.is_open()) sums_file_.close();
+}
 
 }  // namespace host

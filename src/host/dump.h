@@ -1,8 +1,10 @@
-// kaax --dump PASSES:FILE: the display dump that KAAXCHK.COM writes on a real PC, taken at the
-// same points of the same program on the emulated PC, so the two files compare byte for byte.
+// kaax --dump PASSES:FILE and --pass-sums FILE: the display dump and the pass sums that
+// KAAXCHK.COM writes on a real PC, taken at the same points of the same program on the emulated
+// PC, so the files compare byte for byte.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -15,10 +17,13 @@ namespace host {
 
 // Counts the program's key tests; at the one after pass PASSES it writes the display part of
 // the dump (dump_layout.h) and presses Space, and at the run's end it appends the text screen.
-// A file that cannot be written stops the run at once: the run exists for its dump.
+// With a sums file, it writes a line of pass sums at every key test from the frame loop's first
+// up to the dump's, before the dump. A file that cannot be written stops the run at once: the
+// run exists for its files.
 class Dump : public RunComponent {
  public:
-  explicit Dump(DumpRequest request) : request_(std::move(request)) {}
+  Dump(DumpRequest request, std::optional<std::filesystem::path> sums)
+      : request_(std::move(request)), sums_(std::move(sums)) {}
 
   void BeforeProgram(pc::Machine& machine, RunReport& report) override;
   void AtEnd(pc::Machine& machine, RunReport& report) override;
@@ -27,14 +32,17 @@ class Dump : public RunComponent {
  private:
   void OnKeyTest(pc::Machine& machine);
   void TakeDisplay(pc::Machine& machine);
+  void TakeSums(pc::Machine& machine, uint32_t passes);
   void TakeText(pc::Machine& machine);
   void Append(const uint8_t* bytes, size_t count);
 
   DumpRequest request_;
+  std::optional<std::filesystem::path> sums_;
   uint32_t key_tests_ = 0;
   bool display_taken_ = false;
   std::optional<std::string> failure_;
   std::ofstream file_;
+  std::ofstream sums_file_;
 };
 
 }  // namespace host

@@ -160,6 +160,12 @@ DumpRequest ReadDump(const std::string& text) {
   return request;
 }
 
+std::filesystem::path ReadPassSums(const std::string& text) {
+  std::filesystem::path file(text);
+  RequireFolderOf(file);
+  return file;
+}
+
 // An option with one argument, read by `read` into the options; a wrong argument is reported
 // with the option's name as declared.
 template <typename Read>
@@ -213,11 +219,18 @@ void DeclareOptions(CLI::App& app, KaaxOptions& options) {
   app.add_flag("--trace-unmodelled", options.trace_unmodelled,
                "Say on standard error, once for each, every port, register, BIOS function or interrupt "
                "that the program uses and the emulated PC does not model");
-  AddReadOption(app, "--dump", "PASSES:FILE",
-                "After PASSES passes of the frame loop, write the four VGA planes, the DAC and the start "
-                "address to FILE and press Space; the text screen follows when the program ends. The "
-                "same bytes as KAAXCHK.COM writes on a real PC with the same --seed",
-                [&options](const std::string& t) { options.dump = ReadDump(t); });
+  CLI::Option* dump =
+      AddReadOption(app, "--dump", "PASSES:FILE",
+                    "After PASSES passes of the frame loop, write the four VGA planes, the DAC and the start "
+                    "address to FILE and press Space; the text screen follows when the program ends. The "
+                    "same bytes as KAAXCHK.COM writes on a real PC with the same --seed",
+                    [&options](const std::string& t) { options.dump = ReadDump(t); });
+  AddReadOption(app, "--pass-sums", "FILE",
+                "With --dump, write to FILE one line after each frame-loop pass, from 0 passes to the dump's: "
+                "the pass count and hashes of each plane, of the DAC and the start address, as KAAXCHK.COM "
+                "PASSES SEED FILE SUMS writes them",
+                [&options](const std::string& t) { options.pass_sums = ReadPassSums(t); })
+      ->needs(dump);
   AddReadOption(app, "--seed", "N",
                 "Seed the program's random numbers with N instead of the time of day, for repeatable runs",
                 [&options](const std::string& t) { options.machine.seed = ReadSeed(t); });

@@ -76,6 +76,7 @@ struct KaaxOptions {
   bool trace_leds = false;                     // each LED change on standard error
   bool trace_unmodelled = false;               // what the machine does not model, on standard error
   std::optional<DumpRequest> dump;             // display memory after a pass count (dump.h)
+  std::optional<std::filesystem::path> pass_sums;   // hashes of it after every pass up to the dump
   std::optional<RecordRequest> record;         // the run's frames into a GIF or a video
   WindowOptions window;                        // a headless run takes no notice of them
 };

@@ -59,6 +59,11 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
 // One read-modify-write that the keyboard interrupt cannot split (a single OR or AND on memory).
 void OrByte(uint16_t segment, uint16_t offset, uint8_t bits);
 void AndByte(uint16_t segment, uint16_t offset, uint8_t bits);
+// Moves `count` bytes one at a time, lowest offset first, each read before it is written: the
+// accesses of a PeekByte-PokeByte loop, each offset wrapping inside its segment, so in the VGA
+// window in write mode 1 every byte moves the four latches. One string move on a real PC.
+void MoveBytes(uint16_t source_segment, uint16_t source_offset, uint16_t destination_segment,
+               uint16_t destination_offset, uint16_t count);
 
 // ---- Software interrupts ------------------------------------------------------------------
 

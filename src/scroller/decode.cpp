@@ -1,16 +1,10 @@
 // The scroller file's line decoder: a line's key character, its values and the characters they
-// give. The one place of the intro that computes in floating point, because the rule does.
+// give. The rule is a rounded ratio of integers, computed exactly in 32-bit integer arithmetic.
 #include "scroller/scroller.h"
 
 int16_t LineKey = 0;
 
 namespace {
-
-// The rule's rounding, without a run-time library: to the nearest integer, halves away from
-// zero. The constants keep every value of the format well away from a half.
-int32_t RoundHalfAway(double q) {
-  return q >= 0 ? static_cast<int32_t>(q + 0.5) : -static_cast<int32_t>(-q + 0.5);
-}
 
 // The character a decoded value gives, or 0 for none (0 is no character of the alphabet).
 uint8_t CharacterOf(int16_t v) {
@@ -35,10 +29,14 @@ void DecodeValue(int16_t& v) {
     v = 0;
     return;
   }
-  // Divide, then multiply: the order fixes the one rounding a build may differ in.
-  const double q = static_cast<double>(v) / static_cast<double>(d) * ScaleFactor;
-  // |v| <= 32768 and |d| >= 1 keep q far inside 32 bits; the result is taken to 16 bits.
-  v = static_cast<int16_t>(RoundHalfAway(q));
+  // v / d * 1019 / 8 rounded, halves away from zero: the quotient of the magnitudes, 1019 |v|
+  // over 8 |d|, rounded by adding half the divisor, then the sign of v / d. |v| and |d| are at
+  // most 32768, so the sum stays below 2^26; the result is taken to 16 bits.
+  const uint32_t magnitudeV = static_cast<uint32_t>(v < 0 ? -v : v);
+  const uint32_t divisor = static_cast<uint32_t>(ScaleDenominator) * static_cast<uint32_t>(d < 0 ? -d : d);
+  const uint32_t rounded = (static_cast<uint32_t>(ScaleNumerator) * magnitudeV + divisor / 2) / divisor;
+  const bool negative = (v < 0) != (d < 0);
+  v = static_cast<int16_t>(negative ? -static_cast<int32_t>(rounded) : static_cast<int32_t>(rounded));
 }
 
 void DecodeLine(platform::ShortString<255>& line) {

@@ -5,15 +5,17 @@
 #include <cstdint>
 
 // A line's first byte is its key character: LineKey = code - KeyBias. Every further byte v is
-// decoded to round(v / (DivisorFactor * (LineKey - 1)) * ScaleFactor), halves away from zero,
-// after a v above WrapLimit has been reduced by it while LineKey is below WrapThreshold.
+// decoded to round(v / (DivisorFactor * (LineKey - 1)) * ScaleNumerator / ScaleDenominator),
+// halves away from zero, after a v above WrapLimit has been reduced by it while LineKey is
+// below WrapThreshold.
 constexpr int16_t KeyBias = 32;
 constexpr int16_t WrapThreshold = 127;
 constexpr int16_t WrapLimit = 200;
 constexpr int16_t DivisorFactor = 2;
-// 1019 / 8: exact in every binary floating-point format, so the division is the only rounding
-// that differs between builds, and no byte under a key of the format lands near a half.
-constexpr double ScaleFactor = 127.375;
+// The scale 1019 / 8 = 127.375, kept as its fraction: the rule is a ratio of integers, rounded
+// once, and the decoder computes it so, exactly, in 32-bit integers.
+constexpr int32_t ScaleNumerator = 1019;
+constexpr int32_t ScaleDenominator = 8;
 
 // The results that give characters: a space, the printable ASCII run from '!' to '~', and the
 // seven German letters of code page 437. They are disjoint; any other result gives nothing.

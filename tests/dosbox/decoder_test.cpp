@@ -1,5 +1,5 @@
-// The scroller decoder's one floating-point rule gives the same value in the DOS build (x87
-// instructions in real mode, run by DOSBox) as on the host, for every code under every key.
+// The scroller decoder gives the same value in the DOS build (32-bit integer arithmetic in real
+// mode, run by DOSBox) as on the host, for every code under every key.
 #include <cstdlib>
 #include <numeric>
 
@@ -31,14 +31,15 @@ TEST(ScrollerDecoder, DosBuildAndHostAgreeOnEveryCodeUnderEveryKey) {
   EXPECT_EQ(differences, 0);
 }
 
-// The rule's value is v * ScaleFactor / divisor, rounded, with ScaleFactor = 1019 / 8. Exactly,
-// that is a fraction n / d with d = 8 * |divisor| <= 8160: unless it is a half, it lies at least
-// 1 / (2 * d) from one, far beyond the rounding error of doubles (the host, DOSBox's x87) and of
-// the 387's longer mantissa alike. Where it is a half, v / divisor must be a binary fraction, so
-// that every build computes the half exactly and rounds it away from zero alike.
+// The rule's value is v * 1019 / (8 * divisor), rounded. Exactly, that is a fraction n / d with
+// d = 8 * |divisor| <= 8160: unless it is a half, it lies at least 1 / (2 * d) from one, far
+// beyond the rounding error of doubles and of the 387's longer mantissa alike. Where it is a
+// half, v / divisor must be a binary fraction, so that floating point computes the half exactly
+// and rounds it away from zero as the integer decoder does: the rule has one value, however a
+// decoder of it computes.
 TEST(ScrollerDecoder, NoCodeUnderAnyKeyLandsNearAHalfThatABuildCouldRoundEitherWay) {
-  const long scale_eighths = static_cast<long>(ScaleFactor * 8);
-  ASSERT_EQ(static_cast<double>(scale_eighths), ScaleFactor * 8);
+  const long scale_eighths = ScaleNumerator * 8 / ScaleDenominator;
+  ASSERT_EQ(scale_eighths * ScaleDenominator, ScaleNumerator * 8);
   for (int key = 0; key < 256; ++key) {
     const int line_key = key - KeyBias;
     const long divisor = static_cast<int16_t>(DivisorFactor * (line_key - 1));

@@ -41,8 +41,11 @@ inline void WriteBytes(const std::filesystem::path& file, const std::vector<uint
 struct DosboxRun {
   std::filesystem::path drive;             // mounted as C:, the current directory
   std::vector<std::string> commands;       // run in order, then DOSBox exits
-  std::string cycles = "max";              // "max", or "fixed N" for N instructions a millisecond
+  // "max", "fixed N" for N instructions a millisecond, or DefaultSpeed: DOSBox's own settings
+  // of core, CPU type and cycles, as a user who changed nothing has them.
+  std::string cycles = "max";
 };
+constexpr const char* DefaultSpeed = "";
 
 // Runs DOSBox to its end; returns its exit status (0 when it ran and exited). Its home, with the
 // configuration it writes on a first start, is a folder beside the drive.
@@ -54,8 +57,9 @@ inline int RunDosbox(const DosboxRun& run) {
     std::ofstream out(conf);
     out << "[sdl]\noutput=surface\n"
         << "[dosbox]\nmachine=vgaonly\nmemsize=16\n"
-        << "[cpu]\ncore=normal\ncputype=386\ncycles=" << run.cycles << "\n"
-        << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
+        << "[cpu]\n";
+    if (run.cycles != DefaultSpeed) out << "core=normal\ncputype=386\ncycles=" << run.cycles << "\n";
+    out << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
         << "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\n"
         << "[autoexec]\nmount c \"" << run.drive.string() << "\"\nc:\n";
     for (const std::string& command : run.commands) out << command << "\n";

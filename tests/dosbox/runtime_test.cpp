@@ -86,6 +86,9 @@ TEST_F(DosRuntime, ServicesGiveWhatTheEmulatedPcsRunTimeGives) {
       {"heap", {0, 16, 0, 32, 1}},          // paragraph blocks; a block of 0 bytes takes no room
       {"blocks", {0, 300, 10, 290 % 251, 299 % 251, 1, 2}},   // a short read counts; missing: DOS code 2
       {"text", {0, 3, 'o', 'n', 'e', 9, 't', 'w', 'o', '\n', 't', 'h', 'r', 'e', 'e', 4, 'f', 'o', 'u', 'r', 1}},
+      // The block move: across segments, overlapping upwards (the first byte repeats), a source
+      // and a destination that wrap at FFFFh inside their segments, and no bytes.
+      {"moves", {1, 2, 3, 4, 0, 1, 1, 1, 1, 11, 12, 13, 1, 2, 3, 0, 0, 0}},
   };
   for (const auto& c : kCases) {
     ASSERT_TRUE(results.count(c.name)) << c.name << " missing from RESULTS.TXT";

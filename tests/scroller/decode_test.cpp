@@ -1,6 +1,5 @@
-// The line decoder: exact results for every byte under every key of the format (so a build
-// with other floating point decodes the same file the same way), lines of the format, and
-// keys outside it.
+// The line decoder: exact results for every byte under every key of the format, the rule's
+// value in floating point under every key character, lines of the format, and keys outside it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,9 +11,8 @@
 namespace kaax_test {
 namespace {
 
-// ScaleFactor as a fraction over 8, for integer arithmetic that has no rounding of its own.
-constexpr int64_t ScaleEighths = static_cast<int64_t>(ScaleFactor * 8);
-static_assert(ScaleEighths == ScaleFactor * 8, "ScaleFactor is a whole number of eighths");
+constexpr int64_t ScaleEighths = ScaleNumerator * 8 / ScaleDenominator;
+static_assert(ScaleEighths * ScaleDenominator == ScaleNumerator * 8, "the scale is a whole number of eighths");
 
 bool IsAlphabet(uint8_t c) {
   if (c >= 0x20 && c <= 0x7E) return true;
@@ -39,6 +37,31 @@ TEST(DecodeValue, GivesTheExactlyRoundedValueOfEveryByteUnderEveryKeyOfTheFormat
       int16_t decoded = v;
       DecodeValue(decoded);
       ASSERT_EQ(decoded, (2 * numerator + denominator) / (2 * denominator)) << "key " << key << ", byte " << v;
+    }
+  }
+}
+
+// The rule as its statement reads, in doubles and in the x87's 80-bit long doubles: divide,
+// multiply by 127.375, round halves away from zero. The integer decoder gives the same value
+// for every byte under every key character, those outside the format and the negative keys
+// included.
+TEST(DecodeValue, GivesTheRulesFloatingPointValueOfEveryByteUnderEveryKeyCharacter) {
+  const auto rounded = [](auto q) { return q >= 0 ? static_cast<int64_t>(q + 0.5) : -static_cast<int64_t>(-q + 0.5); };
+  for (int key_character = 0; key_character < 256; ++key_character) {
+    const auto key = static_cast<int16_t>(key_character - KeyBias);
+    const auto d = static_cast<int16_t>(DivisorFactor * (key - 1));
+    if (d == 0) continue;
+    for (int16_t v = 0; v < 256; ++v) {
+      const int16_t wrapped = key < WrapThreshold && v > WrapLimit ? static_cast<int16_t>(v - WrapLimit) : v;
+      const double scale = static_cast<double>(ScaleNumerator) / ScaleDenominator;
+      const auto in_doubles = static_cast<int16_t>(rounded(static_cast<double>(wrapped) / d * scale));
+      const auto in_long_doubles = static_cast<int16_t>(
+          rounded(static_cast<long double>(wrapped) / d * static_cast<long double>(scale)));
+      LineKey = key;
+      int16_t decoded = v;
+      DecodeValue(decoded);
+      ASSERT_EQ(decoded, in_doubles) << "key character " << key_character << ", byte " << v;
+      ASSERT_EQ(decoded, in_long_doubles) << "key character " << key_character << ", byte " << v;
     }
   }
 }

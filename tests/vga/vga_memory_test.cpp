@@ -2,7 +2,9 @@
 // logical operations, bit mask and map mask; latches; read modes 0 and 1; the addressing modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "machine_fixture.h"
 #include "platform/platform.h"
@@ -95,6 +97,19 @@ TEST_F(VgaMemory, WriteMode1CopiesTheLatchesOfTheLastReadToAnotherAddress) {
   }
 }
 
+// A block move through the window in write mode 1: each byte's read loads the latches that its
+// write stores, so the block moves in all four planes.
+TEST_F(VgaMemory, WriteMode1BlockMoveMovesEveryByteInAllFourPlanes) {
+  for (int p = 0; p < 4; ++p) {
+    for (uint32_t o = 0; o < 3; ++o) SetByte(p, 300 + o, static_cast<uint8_t>(0x40 + 16 * p + o));
+  }
+  WriteIndexed(0x3CE, 0x05, 0x41);
+  platform::MoveBytes(Window, 300, Window, 500, 3);
+  for (int p = 0; p < 4; ++p) {
+    for (uint32_t o = 0; o < 3; ++o) EXPECT_EQ(Byte(p, 500 + o), 0x40 + 16 * p + o) << "plane " << p << " byte " << o;
+  }
+}
+
 TEST_F(VgaMemory, ReadMode0ReturnsTheSelectedPlaneAndEveryReadLoadsAllLatches) {
   for (int p = 0; p < 4; ++p) SetByte(p, 7, static_cast<uint8_t>(0xA0 + p));
   for (uint8_t p = 0; p < 4; ++p) {
@@ -156,6 +171,42 @@ TEST_F(VgaMemory, SegmentOffsetWrapsInsideTheSegmentAndLinearAddressesAliasTheWi
   EXPECT_EQ(Byte(0, 0x4001), 0x42);
   PokeByte(0xFFFF, 0x0010, 0x77);             // 1 MiB wraps to linear 0
   EXPECT_EQ(platform::PeekByte(0x0000, 0x0000), 0x77);
+}
+
+// A block move is the byte loop it stands for: lowest offset first, each byte read before it is
+// written, each offset wrapping inside its own segment.
+TEST_F(VgaMemory, BlockMoveIsAForwardByteLoopWhoseOffsetsWrapInTheirSegments) {
+  struct Cell {
+    uint16_t segment, offset;
+    uint8_t value;
+  };
+  struct MoveCase {
+    const char* what;
+    std::vector<Cell> before;
+    uint16_t source_segment, source_offset, destination_segment, destination_offset, count;
+    std::vector<Cell> after;
+  };
+  const std::vector<Cell> ramp = {{0x2000, 0x100, 1}, {0x2000, 0x101, 2}, {0x2000, 0x102, 3}, {0x2000, 0x103, 4}};
+  const MoveCase cases[] = {
+      {"from one segment to another", ramp, 0x2000, 0x100, 0x3000, 0x10, 4,
+       {{0x3000, 0x10, 1}, {0x3000, 0x11, 2}, {0x3000, 0x12, 3}, {0x3000, 0x13, 4}, {0x3000, 0x14, 0}}},
+      {"overlapping upwards: the first byte repeats", ramp, 0x2000, 0x100, 0x2000, 0x101, 3,
+       {{0x2000, 0x100, 1}, {0x2000, 0x101, 1}, {0x2000, 0x102, 1}, {0x2000, 0x103, 1}}},
+      {"the source wraps at FFFFh", {{0x2000, 0xFFFE, 11}, {0x2000, 0xFFFF, 12}, {0x2000, 0, 13}, {0x3000, 0, 99}},
+       0x2000, 0xFFFE, 0x4000, 0x20, 3, {{0x4000, 0x20, 11}, {0x4000, 0x21, 12}, {0x4000, 0x22, 13}}},
+      {"the destination wraps at FFFFh", ramp, 0x2000, 0x100, 0x4000, 0xFFFF, 3,
+       {{0x4000, 0xFFFF, 1}, {0x4000, 0x0000, 2}, {0x4000, 0x0001, 3}, {0x5000, 0x0000, 0}, {0x5000, 0x0001, 0}}},
+      {"no bytes", ramp, 0x2000, 0x100, 0x3000, 0x10, 0, {{0x3000, 0x10, 0}}},
+  };
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto ram = machine.memory.ram();
+    std::fill(ram.begin() + 0x20000, ram.begin() + 0x60000, uint8_t{0});   // segments 2000h-5000h
+    for (const Cell& b : c.before) PokeByte(b.segment, b.offset, b.value);
+    platform::MoveBytes(c.source_segment, c.source_offset, c.destination_segment, c.destination_offset, c.count);
+    for (const Cell& b : c.after)
+      EXPECT_EQ(PeekByte(b.segment, b.offset), b.value) << std::hex << b.segment << ":" << b.offset;
+  }
 }
 
 }  // namespace

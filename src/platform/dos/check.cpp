@@ -1,8 +1,10 @@
-// The check variant KAAXCHK.COM (built with KAAX_CHECK): run as KAAXCHK PASSES SEED FILE, it seeds
-// the random numbers with SEED, dumps display memory to FILE after PASSES frame-loop passes,
-// presses a key, appends the text screen when the program ends, and counts missed retraces.
+// The check variant KAAXCHK.COM (built with KAAX_CHECK): run as KAAXCHK PASSES SEED FILE [SUMS],
+// it seeds the random numbers with SEED, dumps display memory to FILE after PASSES frame-loop
+// passes, presses a key and appends the text screen when the program ends; with SUMS it writes
+// a line of pass sums there after every pass up to the dump. The timing is check_timing.cpp's.
 #ifdef KAAX_CHECK
 
+#include "platform/dos/check.h"
 #include "platform/dos/dos.h"
 #include "platform/dump_layout.h"
 
@@ -12,7 +14,7 @@ extern "C" void CheckRemoveFont();
 
 namespace {
 
-// ---- The dump: its layout is dump_layout's, the same as kaax --dump's ---------------------
+// ---- The dump and the pass sums: their layout is dump_layout's, the same as kaax's -----------
 constexpr uint16_t PlaneHalf = dump_layout::PlaneBytes / 2;   // a plane goes out in two writes
 constexpr uint16_t DacBytes = dump_layout::DacBytes;
 constexpr uint16_t TextBufferBytes = dump_layout::TextBytes;
@@ -31,58 +33,19 @@ constexpr uint16_t VideoSegment = 0xA000;
 constexpr uint16_t SpaceKey = dump_layout::SpaceScanCode << 8 | dump_layout::SpaceCharacter;
 constexpr uint8_t ErrorDiskWrite = 101;    // DOS wrote fewer bytes than asked: the disk is full
 
-// ---- The timer: channel 0 of the PIT as a clock of 1.193182 MHz -----------------------------
-// Set to mode 2 with the BIOS's divisor 65536, so it counts down by one and the timer ticks
-// keep their rate; mode 3, the BIOS's, counts by two and cannot be read as one clock.
-constexpr uint16_t PitControl = 0x43;
-constexpr uint16_t PitChannel0 = 0x40;
-constexpr uint8_t Channel0Mode2 = 0x34;    // channel 0, low then high byte, mode 2, binary
-constexpr uint8_t Channel0Mode3 = 0x36;    // the BIOS's setting: mode 3
-constexpr uint8_t LatchChannel0 = 0x00;
-// One frame of the VGA's 70 Hz modes in PIT counts: 1193182 / 70.086.
-constexpr uint32_t FrameCounts = 17025;
-
-constexpr uint16_t InputStatus = 0x3DA;
-constexpr uint8_t VerticalRetrace = 0x08;
-
+constexpr uint8_t NameBytes = 13;          // 8.3 and the terminating 0
 uint16_t DumpAfterPasses = 0;
 uint32_t Seed = 0;
-char DumpName[13];           // 8.3 and the terminating 0
+char DumpName[NameBytes];
+char SumsName[NameBytes];                  // empty: no pass sums
 int16_t DumpHandle = -1;
+int16_t SumsHandle = -1;
 uint8_t DacTable[DacBytes];
-
-uint16_t KeyTests = 0;       // all of the program's, from the first
-bool InFrameLoop = false;
-bool LastReadInRetrace = false;
-bool HaveRetraceStart = false;
-uint32_t LastRetraceStart = 0;
-bool PassMissed = false;
-uint16_t Passes = 0;         // the first has no earlier retrace to be measured against
-bool Ending = false;         // a failure while ending must not end twice
-uint16_t MissedPasses = 0;   // passes in which a wait found more than one frame gone
-uint16_t MissedRetraces = 0; // retraces that went by unseen
-
-uint32_t PitTime() {
-  for (;;) {
-    const uint16_t ticks = platform::PeekWord(dos::BiosDataSegment, dos::TimerTicks);
-    platform::OutPort(PitControl, LatchChannel0);
-    const uint8_t low = platform::InPort(PitChannel0);
-    const uint8_t high = platform::InPort(PitChannel0);
-    // A timer interrupt between the two tick reads would pair a count with the wrong tick.
-    if (platform::PeekWord(dos::BiosDataSegment, dos::TimerTicks) != ticks) continue;
-    const auto count = static_cast<uint16_t>(low | high << 8);
-    return static_cast<uint32_t>(ticks) << 16 | static_cast<uint16_t>(0 - count);
-  }
-}
-
-void SetPitMode(uint8_t mode) {
-  platform::OutPort(PitControl, mode);
-  platform::OutPort(PitChannel0, 0);
-  platform::OutPort(PitChannel0, 0);
-}
+uint16_t KeyTests = 0;                     // all of the program's, from the first
+bool Ending = false;                       // a failure while ending must not end twice
 
 [[noreturn]] void Usage() {
-  constexpr char Text[] = "Usage: KAAXCHK PASSES SEED FILE";
+  constexpr char Text[] = "Usage: KAAXCHK PASSES SEED FILE [SUMS]";
   platform::WriteLine(Text, sizeof Text - 1);
   platform::Exit(1);
 }
@@ -110,11 +73,117 @@ struct TailReader {
     while (Peek() >= '0' && Peek() <= '9') value = value * 10 + static_cast<uint32_t>(Peek() - '0'), ++position;
     return value;
   }
+  // The next word, up to NameBytes - 1 characters; empty at the end of the tail.
+  void Name(char (&name)[NameBytes]) {
+    SkipSpaces();
+    uint8_t count = 0;
+    while (Peek() != '\0' && Peek() != ' ' && Peek() != '\t' && Peek() != '\r') {
+      if (count == NameBytes - 1) Usage();
+      name[count++] = Peek();
+      ++position;
+    }
+    name[count] = '\0';
+  }
 };
 
-void WriteOut(uint16_t segment, uint16_t offset, uint16_t count) {
+// The selected plane's 64 KiB at A000:0000, hashed as 16384 words: the loop is the dump's read
+// of every byte, four at a time, and ends when SI wraps to 0.
+uint32_t HashSelectedPlane() {
+  uint32_t h = dump_layout::HashStart;
+  uint16_t offset = 0;
+  uint32_t word;
+  asm volatile(
+      "movw %[segment], %%fs\n"
+      "1:\n\t"
+      "movl %%fs:(%%si), %[word]\n\t"
+      "xorl %[word], %[h]\n\t"
+      "imull %[prime], %[h], %[h]\n\t"
+      "addw $4, %%si\n\t"
+      "jnz 1b"
+      : [h] "+r"(h), "+S"(offset), [word] "=&r"(word)
+      : [segment] "r"(VideoSegment), [prime] "i"(dump_layout::HashPrime)
+      : "cc", "memory");
+  return h;
+}
+
+// The plane reads go through Read Map Select, which comes back as the program left it.
+template <typename ReadPlane>
+void ForEachPlane(ReadPlane readPlane) {
+  platform::OutPort(GraphicsIndex, ReadMapSelect);
+  const uint8_t readMap = platform::InPort(GraphicsData);
+  for (uint8_t plane = 0; plane < 4; ++plane) {
+    platform::OutPortWord(GraphicsIndex, static_cast<uint16_t>(ReadMapSelect | plane << 8));
+    readPlane(plane);
+  }
+  platform::OutPortWord(GraphicsIndex, static_cast<uint16_t>(ReadMapSelect | readMap << 8));
+}
+
+void ReadDac() {
+  platform::OutPort(DacReadIndex, 0);
+  for (uint8_t& level : DacTable) level = platform::InPort(DacData);
+}
+
+void ReadStartAddress(uint8_t (&start)[dump_layout::StartAddressBytes]) {
+  platform::OutPort(CrtcIndex, StartAddressHigh);
+  start[0] = platform::InPort(CrtcData);
+  platform::OutPort(CrtcIndex, StartAddressLow);
+  start[1] = platform::InPort(CrtcData);
+}
+
+// Display memory as the CPU reads it, so the dump shows what the card holds, not what the
+// program meant to write.
+void DumpDisplay() {
+  DumpHandle = check::Create(DumpName);
+  ForEachPlane([](uint8_t) {
+    check::Write(DumpHandle, VideoSegment, 0, PlaneHalf);
+    check::Write(DumpHandle, VideoSegment, PlaneHalf, PlaneHalf);
+  });
+  ReadDac();
+  check::WriteNear(DumpHandle, DacTable, DacBytes);
+  uint8_t start[dump_layout::StartAddressBytes];
+  ReadStartAddress(start);
+  check::WriteNear(DumpHandle, start, sizeof start);
+}
+
+void WritePassSums(uint16_t passes) {
+  dump_layout::PassSums sums{};
+  sums.passes = passes;
+  ForEachPlane([&sums](uint8_t plane) { sums.planes[plane] = HashSelectedPlane(); });
+  ReadDac();
+  uint32_t h = dump_layout::HashStart;
+  for (uint16_t i = 0; i < DacBytes; i = static_cast<uint16_t>(i + 4)) {
+    const uint32_t word = static_cast<uint32_t>(DacTable[i]) | static_cast<uint32_t>(DacTable[i + 1]) << 8 |
+                          static_cast<uint32_t>(DacTable[i + 2]) << 16 | static_cast<uint32_t>(DacTable[i + 3]) << 24;
+    h = dump_layout::HashStep(h, word);
+  }
+  sums.dac = h;
+  ReadStartAddress(sums.start);
+  char line[dump_layout::SumsLineBytes];
+  dump_layout::FormatSumsLine(sums, line);
+  check::WriteNear(SumsHandle, line, sizeof line);
+}
+
+}  // namespace
+
+namespace check {
+
+int16_t TryCreate(const char* name) {
+  platform::Registers regs = dos::DosRegisters(dos::CreateFile);
+  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
+  platform::Interrupt(dos::DosServices, regs);
+  return (regs.flags & platform::CarryFlag) ? -1 : static_cast<int16_t>(regs.ax);
+}
+
+int16_t Create(const char* name) {
+  platform::Registers regs = dos::DosRegisters(dos::CreateFile);
+  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
+  dos::CallDos(regs);
+  return static_cast<int16_t>(regs.ax);
+}
+
+void Write(int16_t handle, uint16_t segment, uint16_t offset, uint16_t count) {
   platform::Registers regs = dos::DosRegisters(dos::WriteFile);
-  regs.bx = static_cast<uint16_t>(DumpHandle);
+  regs.bx = static_cast<uint16_t>(handle);
   regs.cx = count;
   regs.ds = segment;
   regs.dx = offset;
@@ -122,75 +191,17 @@ void WriteOut(uint16_t segment, uint16_t offset, uint16_t count) {
   if (regs.ax != count) platform::RunTimeError(ErrorDiskWrite);
 }
 
-// Display memory as the CPU reads it, so the dump shows what the card holds, not what the
-// program meant to write.
-void DumpDisplay() {
-  platform::Registers regs = dos::DosRegisters(dos::CreateFile);
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(DumpName));
+void WriteNear(int16_t handle, const void* data, uint16_t count) {
+  Write(handle, dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(data)), count);
+}
+
+void Close(int16_t handle) {
+  platform::Registers regs = dos::DosRegisters(dos::CloseFile);
+  regs.bx = static_cast<uint16_t>(handle);
   dos::CallDos(regs);
-  DumpHandle = static_cast<int16_t>(regs.ax);
-
-  platform::OutPort(GraphicsIndex, ReadMapSelect);
-  const uint8_t readMap = platform::InPort(GraphicsData);
-  for (uint8_t plane = 0; plane < 4; ++plane) {
-    platform::OutPortWord(GraphicsIndex, static_cast<uint16_t>(ReadMapSelect | plane << 8));
-    WriteOut(VideoSegment, 0, PlaneHalf);
-    WriteOut(VideoSegment, PlaneHalf, PlaneHalf);
-  }
-  platform::OutPortWord(GraphicsIndex, static_cast<uint16_t>(ReadMapSelect | readMap << 8));
-
-  platform::OutPort(DacReadIndex, 0);
-  for (uint8_t& level : DacTable) level = platform::InPort(DacData);
-  WriteOut(dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(DacTable)), DacBytes);
-
-  uint8_t start[dump_layout::StartAddressBytes];
-  platform::OutPort(CrtcIndex, StartAddressHigh);
-  start[0] = platform::InPort(CrtcData);
-  platform::OutPort(CrtcIndex, StartAddressLow);
-  start[1] = platform::InPort(CrtcData);
-  WriteOut(dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(start)), sizeof start);
 }
 
-// "passes N missed M retraces R" and a line break, for the timing figures.
-void WriteTiming() {
-  constexpr char TimingName[] = "KAAXTIME.TXT";
-  platform::Registers regs = dos::DosRegisters(dos::CreateFile);
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(TimingName));
-  platform::Interrupt(dos::DosServices, regs);
-  if (regs.flags & platform::CarryFlag) return;
-  const int16_t saved = DumpHandle;
-  DumpHandle = static_cast<int16_t>(regs.ax);
-
-  char line[64];
-  uint8_t length = 0;
-  auto text = [&](const char* s) {
-    while (*s != '\0') line[length++] = *s++;
-  };
-  auto number = [&](uint16_t value) {
-    char digits[5];
-    uint8_t count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value = static_cast<uint16_t>(value / 10);
-    } while (value != 0);
-    while (count > 0) line[length++] = digits[--count];
-  };
-  text("passes ");
-  number(Passes);
-  text(" missed ");
-  number(MissedPasses);
-  text(" retraces ");
-  number(MissedRetraces);
-  text("\r\n");
-  WriteOut(dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(line)), length);
-
-  regs = dos::DosRegisters(dos::CloseFile);
-  regs.bx = static_cast<uint16_t>(DumpHandle);
-  platform::Interrupt(dos::DosServices, regs);
-  DumpHandle = saved;
-}
-
-}  // namespace
+}  // namespace check
 
 namespace dos {
 
@@ -200,16 +211,11 @@ void CheckStart() {
   if (passes > 0xFFF0) Usage();
   DumpAfterPasses = static_cast<uint16_t>(passes);
   Seed = tail.Number();
-  tail.SkipSpaces();
-  uint8_t length = 0;
-  while (tail.Peek() != '\0' && tail.Peek() != ' ' && tail.Peek() != '\r') {
-    if (length == sizeof DumpName - 1) Usage();
-    DumpName[length++] = tail.Peek();
-    ++tail.position;
-  }
-  if (length == 0) Usage();
-  DumpName[length] = '\0';
-  SetPitMode(Channel0Mode2);
+  tail.Name(DumpName);
+  if (DumpName[0] == '\0') Usage();
+  tail.Name(SumsName);
+  if (SumsName[0] != '\0') SumsHandle = check::Create(SumsName);
+  check::TimingStart();
   CheckInstallFont();
 }
 
@@ -218,17 +224,14 @@ bool CheckSeed(uint32_t& seed) {
   return true;
 }
 
+// The pass sums from the frame loop's first key test to the dump's, then the dump and a Space.
 void CheckKeyTest() {
   ++KeyTests;
-  if (KeyTests == dump_layout::KeyTestsBeforeFrameLoop + 1) {
-    InFrameLoop = true;
-    HaveRetraceStart = false;   // the preparation's last wait is no measure for the first pass
-  } else if (InFrameLoop) {
-    ++Passes;
-    if (PassMissed) ++MissedPasses;
-  }
-  PassMissed = false;
-  if (KeyTests == dump_layout::KeyTestOfDump(DumpAfterPasses)) {
+  check::TimingKeyTest(KeyTests);
+  const uint16_t first = dump_layout::KeyTestOfDump(0);
+  const uint16_t dump = static_cast<uint16_t>(dump_layout::KeyTestOfDump(DumpAfterPasses));
+  if (SumsHandle >= 0 && KeyTests >= first && KeyTests <= dump) WritePassSums(static_cast<uint16_t>(KeyTests - first));
+  if (KeyTests == dump) {
     DumpDisplay();
     platform::Registers regs{};
     regs.set_ah(StoreKey);
@@ -237,38 +240,24 @@ void CheckKeyTest() {
   }
 }
 
-// A retrace start is the first of the program's status reads to find the retrace bit set.
-void CheckStatusRead(uint16_t port, uint8_t value) {
-  if (port != InputStatus) return;
-  const bool inRetrace = (value & VerticalRetrace) != 0;
-  if (inRetrace && !LastReadInRetrace && InFrameLoop) {
-    const uint32_t now = PitTime();
-    if (HaveRetraceStart) {
-      const uint32_t frames = (now - LastRetraceStart + FrameCounts / 2) / FrameCounts;
-      if (frames >= 2 && frames < 0x8000) {
-        PassMissed = true;
-        MissedRetraces = static_cast<uint16_t>(MissedRetraces + frames - 1);
-      }
-    }
-    LastRetraceStart = now;
-    HaveRetraceStart = true;
-  }
-  LastReadInRetrace = inRetrace;
-}
+void CheckStatusRead(uint16_t port, uint8_t value) { check::TimingStatusRead(port, value); }
 
 void CheckEnd() {
   if (Ending) return;
   Ending = true;
   CheckRemoveFont();
-  SetPitMode(Channel0Mode3);
   if (DumpHandle >= 0) {
-    WriteOut(TextSegment, 0, TextBufferBytes);
-    platform::Registers regs = DosRegisters(CloseFile);
-    regs.bx = static_cast<uint16_t>(DumpHandle);
+    check::Write(DumpHandle, TextSegment, 0, TextBufferBytes);
+    const int16_t handle = DumpHandle;
     DumpHandle = -1;
-    CallDos(regs);
+    check::Close(handle);
   }
-  WriteTiming();
+  if (SumsHandle >= 0) {
+    const int16_t handle = SumsHandle;
+    SumsHandle = -1;
+    check::Close(handle);
+  }
+  check::TimingEnd();
 }
 
 }  // namespace dos

@@ -66,9 +66,10 @@ void Teletype(const char* text, uint8_t length);
 void TeletypeNumber(uint16_t value);
 
 // ---- The check variant ------------------------------------------------------------------------
-// Compiled with KAAX_CHECK (check.cpp): a fixed seed, a dump of display memory after a pass
-// count given on the command line, a dump of the text screen at the end, and a count of the
-// retraces the program missed. Without it the hooks are empty and the compiler drops them.
+// Compiled with KAAX_CHECK (check.cpp, check_timing.cpp): a fixed seed, a dump of display memory
+// after a pass count given on the command line and pass sums up to it, a dump of the text screen
+// at the end, and a count of the retraces the program missed. Without it the hooks are empty
+// and the compiler drops them.
 
 #ifdef KAAX_CHECK
 void CheckStart();                   // reads the command tail, before the program's first statement

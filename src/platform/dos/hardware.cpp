@@ -1,5 +1,5 @@
-// Ports, memory at segment:offset and far addresses on a real PC: one instruction each, the
-// far accesses through FS, which the compiled code never uses, so DS, ES and SS stay put.
+// Ports, memory at segment:offset and far addresses on a real PC: one instruction each (a string
+// move for a block), through FS, which the compiled code never uses, so DS, ES and SS stay put.
 #include "platform/dos/dos.h"
 
 namespace platform {
@@ -20,17 +20,18 @@ void OutPortWord(uint16_t port, uint16_t value) {
 
 namespace {
 
-// The offset as a 32-bit address register with its high word clear, as real mode requires.
-uint32_t Address(uint16_t offset) { return offset; }
-
 void SelectSegment(uint16_t segment) { asm volatile("movw %0, %%fs" : : "rm"(segment)); }
 
 }  // namespace
 
+// The far accesses address through a 16-bit register, as real mode does: no widening of the
+// offset, and the wrap at 64 KiB comes with it. Reads go through SI and writes through DI, as
+// the string instructions have them, and a byte read lands in BL, away from the AL and DX of the
+// port calls: a loop that writes a port and copies a byte (the masked blit) moves no register.
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
   uint8_t value;
   SelectSegment(segment);
-  asm volatile("movb %%fs:(%1), %0" : "=q"(value) : "r"(Address(offset)) : "memory");
+  asm volatile("movb %%fs:(%1), %0" : "=b"(value) : "S"(offset) : "memory");
   return value;
 }
 
@@ -40,13 +41,13 @@ uint16_t PeekWord(uint16_t segment, uint16_t offset) {
     return static_cast<uint16_t>(PeekByte(segment, offset) | PeekByte(segment, 0) << 8);
   uint16_t value;
   SelectSegment(segment);
-  asm volatile("movw %%fs:(%1), %0" : "=r"(value) : "r"(Address(offset)) : "memory");
+  asm volatile("movw %%fs:(%1), %0" : "=r"(value) : "S"(offset) : "memory");
   return value;
 }
 
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   SelectSegment(segment);
-  asm volatile("movb %0, %%fs:(%1)" : : "q"(value), "r"(Address(offset)) : "memory");
+  asm volatile("movb %0, %%fs:(%1)" : : "q"(value), "D"(offset) : "memory");
 }
 
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
@@ -56,18 +57,37 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
     return;
   }
   SelectSegment(segment);
-  asm volatile("movw %0, %%fs:(%1)" : : "r"(value), "r"(Address(offset)) : "memory");
+  asm volatile("movw %0, %%fs:(%1)" : : "r"(value), "D"(offset) : "memory");
 }
 
 // One OR or AND on memory: the keyboard interrupt comes before or after it, never inside.
 void OrByte(uint16_t segment, uint16_t offset, uint8_t bits) {
   SelectSegment(segment);
-  asm volatile("orb %0, %%fs:(%1)" : : "q"(bits), "r"(Address(offset)) : "memory");
+  asm volatile("orb %0, %%fs:(%1)" : : "q"(bits), "D"(offset) : "memory");
 }
 
 void AndByte(uint16_t segment, uint16_t offset, uint8_t bits) {
   SelectSegment(segment);
-  asm volatile("andb %0, %%fs:(%1)" : : "q"(bits), "r"(Address(offset)) : "memory");
+  asm volatile("andb %0, %%fs:(%1)" : : "q"(bits), "D"(offset) : "memory");
+}
+
+// REP MOVSB with 16-bit SI, DI and CX: forward, byte by byte, each offset wrapping in its
+// segment (a 386 resumes an interrupted REP with its segment override). The source comes
+// through FS; the destination must be ES, which the compiled code takes to be the program's
+// segment, so ES is kept in a register and put back. No push: a segment operand relative to
+// SP would be read after the push had moved SP, so both segments come in registers too.
+void MoveBytes(uint16_t source_segment, uint16_t source_offset, uint16_t destination_segment,
+               uint16_t destination_offset, uint16_t count) {
+  uint16_t program_segment;
+  asm volatile(
+      "movw %%es, %[saved]\n\t"
+      "movw %[source], %%fs\n\t"
+      "movw %[destination], %%es\n\t"
+      "rep movsb %%fs:(%%si), %%es:(%%di)\n\t"
+      "movw %[saved], %%es"
+      : [saved] "=&r"(program_segment), "+S"(source_offset), "+D"(destination_offset), "+c"(count)
+      : [source] "r"(source_segment), [destination] "r"(destination_segment)
+      : "memory");
 }
 
 // Everything the program owns lies in its one segment, so every pointer has an address.

@@ -1,12 +1,11 @@
-// The .COM's start-up: the checks a 16-bit flat program needs before any compiled code runs
-// (memory for a whole 64 KiB segment, a 387), the stack, a cleared BSS, and the call into C++.
+// The .COM's start-up: the check a 16-bit flat program needs before any compiled code runs
+// (memory for a whole 64 KiB segment), the stack, a cleared BSS, and the call into C++.
 // DOS enters at CS:0100 with CS = DS = ES = SS = the program segment prefix.
         .code16
 
 PspMemoryTop   = 0x02          // PSP word: first paragraph past the program's memory
 SegmentParas   = 0x1000        // a whole 64 KiB segment, in paragraphs
 StackTop       = 0xFFFC        // below the zero word DOS pushes for a near RET
-FpuProbe       = 0x5A5A        // any pattern FNSTSW must overwrite when a coprocessor answers
 
         .section .startup, "ax"
         .globl  _start
@@ -29,13 +28,6 @@ _start:
         xorb    %al, %al
         rep stosb
 
-        // Without a coprocessor FNINIT does nothing and FNSTSW leaves the probe as it was.
-        fninit
-        movw    $FpuProbe, fpu_status
-        fnstsw  fpu_status
-        cmpb    $0, fpu_status
-        jne     no_fpu
-
         movw    $__init_array_start, %si
 run_constructors:
         cmpw    $__init_array_end, %si
@@ -50,10 +42,6 @@ constructors_done:
 
 no_memory:
         movw    $no_memory_text, %dx
-        jmp     refuse
-no_fpu:
-        movw    $no_fpu_text, %dx
-refuse:
         movb    $0x09, %ah             // DOS: write the $-terminated string at DS:DX
         int     $0x21
         movw    $0x4C01, %ax           // DOS: end with exit code 1
@@ -61,10 +49,5 @@ refuse:
 
         .section .rodata
 no_memory_text: .ascii "Not enough memory: KAAX needs 64 KB\r\n$"
-no_fpu_text:    .ascii "KAAX needs a 387 coprocessor or a 486DX\r\n$"
-
-        .section .bss
-        .balign 2
-fpu_status:     .skip 2
 
         .section .note.GNU-stack, "", @progbits

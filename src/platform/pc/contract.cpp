@@ -49,6 +49,17 @@ void AndByte(uint16_t segment, uint16_t offset, uint8_t bits) {
   machine.WriteByte(segment, offset, static_cast<uint8_t>(machine.ReadByte(segment, offset) & bits));
 }
 
+// The same reads and writes as the intro's own loop would make, without finding the machine
+// again for every byte.
+void MoveBytes(uint16_t source_segment, uint16_t source_offset, uint16_t destination_segment,
+               uint16_t destination_offset, uint16_t count) {
+  pc::Machine& machine = CurrentMachine();
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint8_t value = machine.ReadByte(source_segment, static_cast<uint16_t>(source_offset + i));
+    machine.WriteByte(destination_segment, static_cast<uint16_t>(destination_offset + i), value);
+  }
+}
+
 // The CPU loads the nine input fields as they stand; the handler's registers come back whole.
 void Interrupt(uint8_t number, Registers& regs) { CurrentMachine().Interrupt(number, regs); }
 

@@ -188,6 +188,52 @@ void ProbeConsole() {
   Text("\r\n");
 }
 
+// The block move in the four 64 KiB segments above the program's own: the cases of the emulated
+// PC's test, each result byte in turn.
+void ProbeMoves() {
+  const auto segment = [](uint16_t k) { return static_cast<uint16_t>(dos::ProgramSegment() + k * 0x1000); };
+  auto clear = [&] {
+    for (uint16_t k = 1; k <= 4; ++k) {
+      uint16_t offset = 0;
+      do platform::PokeByte(segment(k), offset++, 0);
+      while (offset != 0);
+    }
+  };
+  auto ramp = [&] {
+    for (uint8_t i = 0; i < 4; ++i) platform::PokeByte(segment(1), static_cast<uint16_t>(0x100 + i), static_cast<uint8_t>(1 + i));
+  };
+  auto result = [&](uint16_t k, uint16_t offset) { Number(platform::PeekByte(segment(k), offset)); };
+  Text("moves: ");
+  clear();
+  ramp();
+  platform::MoveBytes(segment(1), 0x100, segment(2), 0x10, 4);
+  for (uint16_t o = 0x10; o <= 0x14; ++o) result(2, o);
+  clear();
+  ramp();
+  platform::MoveBytes(segment(1), 0x100, segment(1), 0x101, 3);
+  for (uint16_t o = 0x100; o <= 0x103; ++o) result(1, o);
+  clear();
+  platform::PokeByte(segment(1), 0xFFFE, 11);
+  platform::PokeByte(segment(1), 0xFFFF, 12);
+  platform::PokeByte(segment(1), 0x0000, 13);
+  platform::PokeByte(segment(2), 0x0000, 99);
+  platform::MoveBytes(segment(1), 0xFFFE, segment(3), 0x20, 3);
+  for (uint16_t o = 0x20; o <= 0x22; ++o) result(3, o);
+  clear();
+  ramp();
+  platform::MoveBytes(segment(1), 0x100, segment(3), 0xFFFF, 3);
+  result(3, 0xFFFF);
+  result(3, 0x0000);
+  result(3, 0x0001);
+  result(4, 0x0000);
+  result(4, 0x0001);
+  clear();
+  ramp();
+  platform::MoveBytes(segment(1), 0x100, segment(2), 0x10, 0);
+  result(2, 0x10);
+  Text("\r\n");
+}
+
 bool TailIs(const char* word) {
   uint8_t i = 0;
   while (platform::PeekByte(dos::ProgramSegment(), static_cast<uint16_t>(0x81 + i)) == ' ') ++i;
@@ -215,6 +261,7 @@ void IntroMain() {
   ProbeKeys();
   ProbeHeap();
   ProbeFiles();
+  ProbeMoves();
   WriteResults();
   platform::Exit(7);
 }

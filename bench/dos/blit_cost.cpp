@@ -1,0 +1,89 @@
+// BLITCOST.COM: the instructions that one latch copy of a bob's rectangle (9 x 20 groups, plain
+// and masked) costs in the DOS build, counted by single-stepping it; written to BLITCOST.TXT as
+// "plain N" and "masked N" lines. bench/dos_figures.sh runs it in DOSBox.
+#include "display/display.h"
+#include "platform/dos/dos.h"
+
+extern "C" {
+void StepCountInstall();
+void StepCountRemove();
+void StepCountOn();
+void StepCountOff();
+extern uint32_t StepCount;
+}
+
+namespace {
+
+constexpr char ResultName[] = "BLITCOST.TXT";
+constexpr uint16_t BobWidth = 36;    // 9 groups
+constexpr uint16_t BobHeight = 20;
+uint8_t Mask[(BobWidth / 4 * BobHeight + 1) / 2];
+
+void Nothing(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, const uint8_t*) {}
+
+// Through a volatile pointer, as the bobs call it: no inlining, no constant arguments.
+using BlitFunction = void (*)(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t,
+                              const uint8_t*);
+BlitFunction volatile Measured = nullptr;
+
+uint32_t Count(BlitFunction function, uint16_t srcPage, uint16_t dstPage, const uint8_t* mask) {
+  Measured = function;
+  StepCountOn();
+  Measured(srcPage, 100, 0, dstPage, 160, 50, BobWidth, BobHeight, mask);
+  StepCountOff();
+  return StepCount;
+}
+
+char Line[32];
+uint8_t LineLength = 0;
+
+void Append(const char* text) {
+  while (*text != '\0') Line[LineLength++] = *text++;
+}
+
+void AppendNumber(uint32_t value) {
+  char digits[10];
+  uint8_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) Line[LineLength++] = digits[--count];
+}
+
+void WriteLine(uint16_t handle, const char* name, uint32_t instructions) {
+  LineLength = 0;
+  Append(name);
+  Append(" ");
+  AppendNumber(instructions);
+  Append("\r\n");
+  platform::Registers regs = dos::DosRegisters(dos::WriteFile);
+  regs.bx = handle;
+  regs.cx = LineLength;
+  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(Line));
+  dos::CallDos(regs);
+}
+
+}  // namespace
+
+void IntroMain() {
+  for (uint16_t i = 0; i < sizeof Mask; ++i) Mask[i] = static_cast<uint8_t>(i * 37);
+  InitUnchained();
+  StepCountInstall();
+  const uint32_t overhead = Count(Nothing, 3, 0, nullptr);
+  const uint32_t plain = Count(Blit, 3, 0, nullptr) - overhead;
+  const uint32_t masked = Count(Blit, 2, 0, Mask) - overhead;
+  StepCountRemove();
+  platform::TextMode(TextMode80x25);
+
+  platform::Registers regs = dos::DosRegisters(dos::CreateFile);
+  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(ResultName));
+  dos::CallDos(regs);
+  const uint16_t handle = regs.ax;
+  WriteLine(handle, "plain", plain);
+  WriteLine(handle, "masked", masked);
+  regs = dos::DosRegisters(dos::CloseFile);
+  regs.bx = handle;
+  dos::CallDos(regs);
+  platform::Exit(0);
+}

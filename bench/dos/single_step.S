@@ -1,0 +1,67 @@
+// Counting the instructions of a call on a real-mode 386: the trap flag raises INT 1 after every
+// instruction, and our INT 1 handler counts them. Interrupts clear the trap flag for their
+// handlers, so a timer tick in between is not counted.
+        .code16
+        .text
+
+StepVector = 0x01 * 4          // INT 1: single step
+TrapFlag   = 0x0100            // FLAGS bit 8
+
+        .globl  StepCountInstall
+        .type   StepCountInstall, @function
+StepCountInstall:              // extern "C" void StepCountInstall(void)
+        pushw   %es
+        xorw    %ax, %ax
+        movw    %ax, %es
+        cli
+        movl    %es:StepVector, %eax
+        movl    %eax, saved_vector
+        movw    $step_handler, %es:StepVector
+        movw    %cs, %es:StepVector + 2
+        sti
+        popw    %es
+        retl
+
+        .globl  StepCountRemove
+        .type   StepCountRemove, @function
+StepCountRemove:               // extern "C" void StepCountRemove(void)
+        pushw   %es
+        xorw    %ax, %ax
+        movw    %ax, %es
+        movl    saved_vector, %eax
+        cli
+        movl    %eax, %es:StepVector
+        sti
+        popw    %es
+        retl
+
+// Counting starts with the instruction after the POPF that sets the trap flag and ends with the
+// POPF that clears it: the caller takes a count of nothing between the two and subtracts it.
+        .globl  StepCountOn
+        .type   StepCountOn, @function
+StepCountOn:                   // extern "C" void StepCountOn(void): StepCount := 0, trap on
+        movl    $0, StepCount
+        pushfl
+        orw     $TrapFlag, (%esp)
+        popfl
+        retl
+
+        .globl  StepCountOff
+        .type   StepCountOff, @function
+StepCountOff:                  // extern "C" void StepCountOff(void): trap off
+        pushfl
+        andw    $~TrapFlag, (%esp)
+        popfl
+        retl
+
+step_handler:
+        incl    %cs:StepCount
+        iretw
+
+        .section .bss
+        .balign 4
+        .globl  StepCount
+StepCount:      .skip 4
+saved_vector:   .skip 4
+
+        .section .note.GNU-stack, "", @progbits

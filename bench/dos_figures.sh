@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The DOS build's speed figures in DOSBox: the instructions of one plain and one masked latch
+# copy of a bob (BLITCOST.COM), KAAXCHK's missed retraces at DOSBox's default speed and at
+# cycles=fixed 1800, and with --lowest the lowest cycles=fixed setting at which no pass outside
+# a text change misses its retrace. Usage: bench/dos_figures.sh [BUILD_DIR] [--lowest]
+set -euo pipefail
+build=${1:-build/default}
+lowest=${2:-}
+dos_dir=$build/dos
+for file in "$dos_dir/BLITCOST.COM" "$dos_dir/KAAXCHK.COM" "$build/kaax.dat" "$build/kaax.ovr"; do
+  [ -f "$file" ] || { echo "dos_figures: $file is missing; build $build first" >&2; exit 2; }
+done
+command -v dosbox > /dev/null || { echo "dos_figures: needs dosbox (Debian package dosbox)" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# dosbox_run CYCLES COMMAND: runs COMMAND on a fresh C: drive at CYCLES ("default": DOSBox's own
+# core, CPU type and cycles) and leaves the drive's folder name in $drive.
+dosbox_run() {
+  drive=$(mktemp -d "$work/drive.XXXX")
+  cp "$dos_dir/BLITCOST.COM" "$dos_dir/KAAXCHK.COM" "$build/kaax.dat" "$build/kaax.ovr" "$drive/"
+  local cpu=""
+  [ "$1" = default ] || cpu=$'core=normal\ncputype=386\ncycles='"$1"
+  cat > "$drive.conf" <<CONF
+[sdl]
+output=surface
+[dosbox]
+machine=vgaonly
+memsize=16
+[cpu]
+$cpu
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+tandy=off
+disney=false
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[midi]
+mpu401=none
+[autoexec]
+mount c "$drive"
+c:
+$2
+exit
+CONF
+  HOME=$drive.home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 dosbox -conf "$drive.conf" > "$drive.log" 2>&1
+}
+
+# timing CYCLES: KAAXCHK 300 7's KAAXTIME.TXT on one line.
+timing() {
+  dosbox_run "$1" "KAAXCHK 300 7 DUMP.BIN"
+  tr -d '\r' < "$drive/KAAXTIME.TXT" | paste -sd ';' | sed 's/;/; /g'
+}
+
+# The missed passes outside the text changes at cycles=fixed CYCLES.
+missed_elsewhere() {
+  dosbox_run "fixed $1" "KAAXCHK 300 7 DUMP.BIN"
+  awk '/^elsewhere:/ { print $5 }' "$drive/KAAXTIME.TXT"
+}
+
+dosbox_run max BLITCOST
+echo "instructions per 9 x 20 latch copy: $(tr -d '\r' < "$drive/BLITCOST.TXT" | paste -sd ',' | sed 's/,/, /')"
+echo "KAAXCHK 300 7 at DOSBox's default: $(timing default)"
+echo "KAAXCHK 300 7 at cycles=fixed 1800: $(timing "fixed 1800")"
+
+if [ "$lowest" = --lowest ]; then
+  # Bisection to 10 cycles between a setting that misses (low) and one that does not (high).
+  low=1000 high=3000
+  while [ $((high - low)) -gt 10 ]; do
+    middle=$(((low + high) / 2))
+    if [ "$(missed_elsewhere $middle)" = 0 ]; then high=$middle; else low=$middle; fi
+  done
+  echo "lowest cycles=fixed with no miss outside the text changes: $high (misses at $low)"
+fi

@@ -1,0 +1,25 @@
+// What the two halves of the check variant share (KAAX_CHECK only): check.cpp's command line,
+// dump and pass sums, check_timing.cpp's missed retraces, and the DOS files both write.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace check {
+
+// ---- Files (check.cpp) ------------------------------------------------------------------------
+// Create ends the program with a run-time error when DOS refuses; TryCreate gives -1 instead.
+int16_t Create(const char* name);
+int16_t TryCreate(const char* name);
+// All `count` bytes at segment:offset, or run-time error 101 (disk full).
+void Write(int16_t handle, uint16_t segment, uint16_t offset, uint16_t count);
+void WriteNear(int16_t handle, const void* data, uint16_t count);
+void Close(int16_t handle);
+
+// ---- Timing (check_timing.cpp) ----------------------------------------------------------------
+void TimingStart();                               // the PIT as a clock, before the program
+void TimingKeyTest(uint16_t keyTest);             // at each key test, counted from 1
+void TimingStatusRead(uint16_t port, uint8_t value);
+void TimingEnd();                                 // the PIT back, and KAAXTIME.TXT written
+
+}  // namespace check

@@ -1,0 +1,75 @@
+// KAAXCHK.COM's missed retraces in DOSBox at the speeds DOS users run it at: DOSBox runs a fixed
+// count of instructions a millisecond there, so the passes that miss are the program's doing.
+#include <fmt/format.h>
+
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "dosbox_support.h"
+
+namespace kaax_test {
+namespace {
+
+struct PassTiming {
+  long passes = -1, missed = -1, retraces = -1;
+};
+
+// KAAXTIME.TXT: "passes N missed M retraces R" for all passes, then the same after
+// "text changes: " and after "elsewhere: ".
+std::map<std::string, PassTiming> ReadTiming(const std::filesystem::path& file) {
+  const std::vector<uint8_t> bytes = ReadBytes(file);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  std::map<std::string, PassTiming> timing;
+  for (std::string line; std::getline(in, line);) {
+    const size_t colon = line.find(':');
+    const std::string kind = colon == std::string::npos ? "all" : line.substr(0, colon);
+    std::istringstream words(colon == std::string::npos ? line : line.substr(colon + 1));
+    PassTiming t;
+    std::string passes, missed, retraces;
+    if (words >> passes >> t.passes >> missed >> t.missed >> retraces >> t.retraces) timing[kind] = t;
+  }
+  return timing;
+}
+
+struct SpeedCase {
+  const char* name;
+  const char* cycles;
+};
+const SpeedCase kSpeeds[] = {
+    {"DosboxDefault", DefaultSpeed},      // cycles=auto: 3000 a millisecond in real mode
+    {"Fixed1800Cycles", "fixed 1800"},
+};
+
+void PrintTo(const SpeedCase& speed, std::ostream* out) { *out << speed.name; }
+
+class DosboxTiming : public ::testing::TestWithParam<SpeedCase> {};
+
+// 300 passes hold the text changes of passes 20-21 and 200-201, whose scroll steps wait on
+// retraces and whose text is drawn pixel by pixel; every other pass must fit its frame.
+TEST_P(DosboxTiming, NoPassOutsideATextChangeMissesItsRetrace) {
+  const std::filesystem::path drive = FreshFolder("drive");
+  std::filesystem::copy_file(KAAX_DOS_DIR "/KAAXCHK.COM", drive / "KAAXCHK.COM");
+  std::filesystem::copy_file(KAAX_PICTURE_FILE, drive / "kaax.dat");
+  std::filesystem::copy_file(KAAX_SCROLLER_FILE, drive / "kaax.ovr");
+  ASSERT_EQ(RunDosbox({drive, {"KAAXCHK 300 7 DUMP.BIN"}, GetParam().cycles}), 0);
+
+  const auto timing = ReadTiming(drive / "KAAXTIME.TXT");
+  ASSERT_EQ(timing.size(), 3u) << "KAAXTIME.TXT lacks a line";
+  const PassTiming& all = timing.at("all");
+  const PassTiming& changes = timing.at("text changes");
+  const PassTiming& elsewhere = timing.at("elsewhere");
+  EXPECT_EQ(all.passes, 300);
+  EXPECT_EQ(changes.passes, 4) << "two text changes of two passes each";
+  EXPECT_EQ(elsewhere.passes, 296);
+  EXPECT_EQ(elsewhere.missed, 0) << elsewhere.retraces << " retraces went by unseen outside the text changes";
+  EXPECT_LE(all.missed, 4);
+  std::printf("%s: passes %ld missed %ld (in text changes %ld, elsewhere %ld), retraces unseen %ld\n",
+              GetParam().name, all.passes, all.missed, changes.missed, elsewhere.missed, all.retraces);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, DosboxTiming, ::testing::ValuesIn(kSpeeds),
+                         [](const ::testing::TestParamInfo<SpeedCase>& speed) { return speed.param.name; });
+
+}  // namespace
+}  // namespace kaax_test
