@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cstring>
+#include <span>
 
 #include "host/exit_codes.h"
 
@@ -38,14 +40,12 @@ void Dump::OnKeyTest(pc::Machine& machine) {
   if (key_tests_ == dump_layout::KeyTestOfDump(request_.passes)) TakeDisplay(machine);
 }
 
-void Dump::Append(const uint8_t* bytes, size_t count) {
-  file_.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
-}
+// A failed write spoils the file, which then gives its error at the end.
+void Dump::Append(const uint8_t* bytes, size_t count) { file_.Write(std::span<const uint8_t>(bytes, count)); }
 
 void Dump::TakeDisplay(pc::Machine& machine) {
-  file_.open(request_.file, std::ios::binary | std::ios::trunc);
-  if (!file_) {
-    failure_ = fmt::format("no dump: {} cannot be written", request_.file.string());
+  if (const int error = file_.Open(request_.file)) {
+    failure_ = fmt::format("no dump: {} cannot be written: {}", request_.file.string(), std::strerror(error));
     throw pc::MachineStopped{ExitHostFailure};
   }
   machine.Out(GraphicsIndex, ReadMapSelect);
@@ -81,14 +81,15 @@ void Dump::TakeText(pc::Machine& machine) {
   for (size_t offset = 0; offset < text.size(); ++offset)
     text[offset] = machine.ReadByte(TextSegment, static_cast<uint16_t>(offset));
   Append(text.data(), text.size());
-  file_.close();
-  if (!file_) failure_ = fmt::format("no dump: writing {} failed", request_.file.string());
+  if (const int error = file_.Commit()) {
+    failure_ = fmt::format("no dump: writing {} failed: {}", request_.file.string(), std::strerror(error));
+  }
 }
 
 // The program's end, by return or by a stop, is the text dump's point.
 void Dump::AtEnd(pc::Machine& machine, RunReport& report) {
   machine.dos.SetKeyTestObserver({});
-  if (display_taken_ && file_.is_open()) TakeText(machine);
+  if (display_taken_) TakeText(machine);
   if (failure_) {
     report.Fail(*failure_);
   } else if (!display_taken_) {
@@ -99,6 +100,6 @@ void Dump::AtEnd(pc::Machine& machine, RunReport& report) {
   }
 }
 
-void Dump::OnFailure() { if (file_.is_open()) file_.close(); }
+void Dump::OnFailure() { file_.Abandon(); }
 
 }  // namespace host

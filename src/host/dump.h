@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
+
+#include "files/output_file.h"
 
 #include "host/options.h"
 #include "host/run.h"
@@ -15,7 +16,8 @@ namespace host {
 
 // Counts the program's key tests; at the one after pass PASSES it writes the display part of
 // the dump (dump_layout.h) and presses Space, and at the run's end it appends the text screen.
-// A file that cannot be written stops the run at once: the run exists for its dump.
+// A file that cannot be written stops the run at once: the run exists for its dump. The file
+// takes its place whole when the text is appended (files::OutputFile), or not at all.
 class Dump : public RunComponent {
  public:
   explicit Dump(DumpRequest request) : request_(std::move(request)) {}
@@ -34,7 +36,7 @@ class Dump : public RunComponent {
   uint32_t key_tests_ = 0;
   bool display_taken_ = false;
   std::optional<std::string> failure_;
-  std::ofstream file_;
+  files::OutputFile file_;
 };
 
 }  // namespace host

@@ -2,6 +2,7 @@
 // emulated PC: pictures we write, and byte streams no writer of ours makes.
 #include <numeric>
 
+#include "command_files.h"
 #include "pcx_test_support.h"
 
 namespace kaaxtool_test {
@@ -189,16 +190,16 @@ TEST(DecodeAsLoader, RefusesFilesTheIntroDoesNotDrawNamingTheFileAndTheFault) {
   }
 }
 
-TEST(WriteFileAtomically, ReplacesTheFileWholeAndLeavesNothingBehindOnFailure) {
+TEST(WriteOutput, ReplacesTheFileWholeAndLeavesNothingBehindOnFailure) {
   const TestFolder folder;
   const std::filesystem::path file = folder / "out.pcx";
   WriteBytes(file, {1, 2, 3});
-  kaaxtool::WriteFileAtomically(file, std::vector<uint8_t>{4, 5});
+  kaaxtool::WriteOutput(file, std::vector<uint8_t>{4, 5});
   EXPECT_EQ(ReadBytes(file), (std::vector<uint8_t>{4, 5}));
 
-  EXPECT_THROW(kaaxtool::WriteFileAtomically(folder / "missing" / "out.pcx", std::vector<uint8_t>{1}), InputError);
+  EXPECT_THROW(kaaxtool::WriteOutput(folder / "missing" / "out.pcx", std::vector<uint8_t>{1}), InputError);
   std::filesystem::create_directory(folder / "taken.pcx");   // a folder where the file should go
-  EXPECT_THROW(kaaxtool::WriteFileAtomically(folder / "taken.pcx", std::vector<uint8_t>{1}), InputError);
+  EXPECT_THROW(kaaxtool::WriteOutput(folder / "taken.pcx", std::vector<uint8_t>{1}), InputError);
   size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path)) ++entries;
   EXPECT_EQ(entries, 2u);   // out.pcx and the folder: no temporary file left

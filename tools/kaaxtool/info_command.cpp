@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "command_files.h"
 #include "ovr_codec.h"
 #include "pcx.h"
 #include "pcx_commands.h"
@@ -80,13 +81,16 @@ std::vector<std::string> WhatTheIntroDoes(const PcxHeader& header, std::span<con
   return lines;
 }
 
-void PrintPcxInfo(const std::string& name, std::span<const uint8_t> bytes) {
-  const PcxHeader header = ReadPcxHeader(bytes, name);
+// The header alone tells a file that is no picture; only a picture is read on.
+void PrintPcxInfo(InputFile& file) {
+  const std::string& name = file.name();
+  const PcxHeader header = ReadPcxHeader(file.Start(PcxHeaderSize), name);
   if (header.manufacturer != PcxManufacturerMark) {
     throw InputError(fmt::format("{}: neither a PCX picture (its first byte is {}, a PCX file starts with {}) nor a "
                                  "scroller file (named .ovr)",
                                  name, header.manufacturer, PcxManufacturerMark));
   }
+  const std::span<const uint8_t> bytes = file.Whole(MaxPictureFileBytes, "a picture file");
   fmt::print("{}: PCX picture, {} bytes\n", name, bytes.size());
   fmt::print("  manufacturer    {}\n", header.manufacturer);
   fmt::print("  version         {}\n", header.version);
@@ -111,11 +115,11 @@ void PrintPcxInfo(const std::string& name, std::span<const uint8_t> bytes) {
 }
 
 void PrintInfo(const std::string& name) {
-  const std::vector<uint8_t> bytes = ReadInputFile(name);
+  InputFile file(name);
   if (LowerExtension(name) == ".ovr") {
-    PrintScrollerInfo(name, bytes);
+    PrintScrollerInfo(file.name(), file.Whole(MaxTextFileBytes, "a scroller file"));
   } else {
-    PrintPcxInfo(name, bytes);
+    PrintPcxInfo(file);
   }
 }
 
@@ -128,7 +132,7 @@ void AddInfoCommand(CLI::App& app) {
       "A PCX picture: its header fields, size and palette marker, and what the intro's loader makes of "
       "it. A scroller file (named .ovr): its lines as the intro decodes them, which of them the show "
       "brings, and anything in it the encoder never writes.");
-  command->add_option("FILE", *file, "the file to describe")->required();
+  command->add_option("FILE", *file, "the file to describe (-: standard input, read as a picture)")->required();
   command->callback([file] { RunReportingInputErrors("info", [&] { PrintInfo(*file); }); });
 }
 

@@ -1,16 +1,10 @@
-// The PCX file: writing our 8-bit run-length coded pictures, reading headers, decoding as the
-// intro's loader does, and the whole-file reads and atomic writes the commands share.
+// The PCX file: writing our 8-bit run-length coded pictures, reading headers, and decoding as
+// the intro's loader does.
 #include "pcx.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include <fmt/format.h>
 
-#include "files/atomic_write.h"
 
 namespace kaaxtool {
 
@@ -156,22 +150,6 @@ LoadedPicture DecodeAsLoader(std::span<const uint8_t> bytes, const std::string& 
     }
   }
   return loaded;
-}
-
-std::vector<uint8_t> ReadInputFile(const std::filesystem::path& file) {
-  const std::string name = file.string();
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) throw InputError(fmt::format("{}: no such file", name));
-  if (std::filesystem::is_directory(file, error)) throw InputError(fmt::format("{}: is a folder, not a file", name));
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw InputError(fmt::format("{}: cannot be read: {}", name, std::strerror(errno)));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw InputError(fmt::format("{}: reading failed: {}", name, std::strerror(errno)));
-  return bytes;
-}
-
-void WriteFileAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
-  if (const int error = files::WriteFileAtomically(file, bytes)) throw InputError(files::WriteFailure(file, error));
 }
 
 }  // namespace kaaxtool

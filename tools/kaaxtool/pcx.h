@@ -98,13 +98,4 @@ struct LoadedPicture {
 LoadedPicture DecodeAsLoader(std::span<const uint8_t> bytes, const std::string& name,
                              size_t max_pixels = size_t{1} << 26);
 
-// ---- Files (pcx.cpp) ----------------------------------------------------------------------
-
-// The whole file; InputError naming it when it is missing or cannot be read.
-std::vector<uint8_t> ReadInputFile(const std::filesystem::path& file);
-
-// Writes `bytes` to a fresh file beside `file` and renames it over `file`, so a failure leaves
-// no half-written output; std::runtime_error naming the file and the reason.
-void WriteFileAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes);
-
 }  // namespace kaaxtool

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "command_files.h"
 #include "pcx.h"
 #include "pcx_commands.h"
 #include "picture_colours.h"
@@ -40,7 +41,9 @@ IndexedPicture WithEvenWidth(const IndexedPicture& picture) {
 }
 
 void ConvertToPcx(const PcxArguments& args) {
-  const PngInput input = ReadPng(args.input);
+  InputFile file(args.input);
+  file.RefuseAsOutput(args.output);
+  const PngInput input = ReadPng(file);
   const RgbPicture& rgb = input.rgb;
   if (rgb.width > MaxPcxSide - 1 || rgb.height > MaxPcxSide) {
     throw InputError(fmt::format("{}: {} x {} pixels is larger than a PCX picture can be ({} x {})", args.input,
@@ -77,8 +80,9 @@ void ConvertToPcx(const PcxArguments& args) {
                "{} x {} picture is covered or cut off\n", FramedWidth, FramedHeight, PictureLeft, PictureTop,
                picture.width, picture.height);
   }
-  WriteFileAtomically(args.output, EncodePcx(picture));
-  fmt::print("{}: {} x {} pixels, {}\n", args.output, picture.width, picture.height, colours);
+  WriteOutput(args.output, EncodePcx(picture));
+  fmt::print(ReportStream(args.output), "{}: {} x {} pixels, {}\n", OutputName(args.output), picture.width,
+             picture.height, colours);
 }
 
 }  // namespace
@@ -94,9 +98,9 @@ void AddPcxCommand(CLI::App& app) {
       "entries, else quantised. The show's own colours (frame 250, "
       "signature 220, text 180, band 20 and the bob colours) keep their entries unless "
       "--keep-palette is given. An odd width gains one column, a copy of the last. OUT is written "
-      "only when the whole file is ready.");
-  command->add_option("IN.png", args->input, "the PNG to convert")->required();
-  command->add_option("OUT.pcx", args->output, "the PCX file to write")->required();
+      "only when the whole file is ready; - is standard output, as IN is standard input.");
+  command->add_option("IN.png", args->input, "the PNG to convert (-: standard input)")->required();
+  command->add_option("OUT.pcx", args->output, "the PCX file to write (-: standard output)")->required();
   command->add_flag("--dither", args->dither,
                     "spread each pixel's colour error to its neighbours (Floyd-Steinberg) when the picture "
                     "has more colours than palette entries");

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "command_files.h"
 #include "pcx.h"
 #include "pcx_commands.h"
 #include "platform/pc/machine.h"
@@ -30,7 +31,9 @@ Palette Mode13Palette() {
 }
 
 void ConvertToPng(const std::string& input, const std::string& output) {
-  LoadedPicture loaded = DecodeAsLoader(ReadInputFile(input), input);
+  InputFile file(input);
+  file.RefuseAsOutput(output);
+  LoadedPicture loaded = DecodeAsLoader(file.Whole(MaxPictureFileBytes, "a picture file"), file.name());
   const size_t total = loaded.picture.pixels.size();
   if (!loaded.palette_loaded) {
     fmt::print(stderr, "kaaxtool png: note: {} has no palette block (no 12 at {} bytes before its end); the intro "
@@ -42,7 +45,8 @@ void ConvertToPng(const std::string& input, const std::string& output) {
                "more, and the rest is colour 0 here\n", input, loaded.pixels_decoded, total);
   }
   WriteIndexedPng(output, loaded.picture);
-  fmt::print("{}: {} x {} pixels as the intro draws them\n", output, loaded.picture.width, loaded.picture.height);
+  fmt::print(ReportStream(output), "{}: {} x {} pixels as the intro draws them\n", OutputName(output),
+             loaded.picture.width, loaded.picture.height);
 }
 
 }  // namespace
@@ -56,8 +60,9 @@ void AddPngCommand(CLI::App& app) {
       "from byte 128, the palette from the last 769 bytes, each level as the VGA's DAC shows it) and "
       "written as an 8-bit indexed PNG with the same indices and its 256 colours. A picture without "
       "a palette block gets the colours mode 13h leaves, as in the intro.");
-  command->add_option("IN.pcx", *input, "the PCX picture to read (kaax.dat, for instance)")->required();
-  command->add_option("OUT.png", *output, "the PNG file to write")->required();
+  command->add_option("IN.pcx", *input, "the PCX picture to read (kaax.dat, for instance; -: standard input)")
+      ->required();
+  command->add_option("OUT.png", *output, "the PNG file to write (-: standard output)")->required();
   command->callback([input, output] { RunReportingInputErrors("png", [&] { ConvertToPng(*input, *output); }); });
 }
 
