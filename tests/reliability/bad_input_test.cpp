@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "bad_files.h"
@@ -229,6 +230,101 @@ TEST_F(KaaxtoolBadInputTest, ACorruptPngIsRefusedByNameWithExitCode1AndNothingWr
     EXPECT_THAT(run.err, ::testing::HasSubstr("bad.png"));
     EXPECT_EQ(Contents(), before);
   }
+}
+
+// What kaaxtool is given instead of a data file. BIG stands for a folder beside the test's own,
+// out of the before-and-after comparison, that holds files of gigabytes with no data on disk.
+struct KaaxtoolCase {
+  const char* what;
+  std::string command;   // run by the shell in the folder; KAAXTOOL is the program
+  std::string error;     // a part of standard error
+  int exit_code = 1;
+};
+
+const KaaxtoolCase kKaaxtoolBadInputs[] = {
+    // An input given as its output, by its name, another name or a link: refused before it is read.
+    {"a PNG as its own PCX", "KAAXTOOL pcx photo.png photo.png", "photo.png: is both the input and the output"},
+    {"a text as its own scroller file", "KAAXTOOL ovr encode lines.txt lines.txt",
+     "lines.txt: is both the input and the output"},
+    {"a picture as its own PNG", "KAAXTOOL png kaax.dat kaax.dat", "kaax.dat: is both the input and the output"},
+    {"a picture as its PNG under a second name (a hard link)", "KAAXTOOL png kaax.dat second.png",
+     "second.png: is the input kaax.dat itself"},
+    {"a PNG through a link to itself", "KAAXTOOL pcx link.png photo.png", "photo.png: is the input link.png itself"},
+    {"a scroller file decoded into itself", "KAAXTOOL ovr decode kaax.ovr -o kaax.ovr",
+     "kaax.ovr: is both the input and the output"},
+    {"a scroller file decoded onto itself as standard output", "KAAXTOOL ovr decode kaax.ovr >> kaax.ovr",
+     "standard output: is the input kaax.ovr itself"},
+    // Inputs without end, or of gigabytes: only what the command needs is read, never more
+    // than its cap.
+    {"an endless input to info", "KAAXTOOL info /dev/zero", "/dev/zero: neither a PCX picture (its first byte is 0"},
+    {"an endless input to pcx", "KAAXTOOL pcx /dev/zero out.pcx", "/dev/zero: not a readable PNG file"},
+    {"an endless scroller file", "KAAXTOOL ovr decode /dev/zero",
+     "/dev/zero: larger than the 1 MiB kaaxtool reads of a scroller file"},
+    {"an endless text", "KAAXTOOL ovr encode /dev/zero out.ovr",
+     "/dev/zero: larger than the 1 MiB kaaxtool reads of a text"},
+    {"3 GiB that are no picture", "KAAXTOOL info BIG/zeros.dat", "zeros.dat: neither a PCX picture (its first byte is 0"},
+    {"a picture of 300 MiB to info", "KAAXTOOL info BIG/picture.dat",
+     "picture.dat: larger than the 256 MiB kaaxtool reads of a picture file"},
+    {"a picture of 300 MiB to png", "KAAXTOOL png BIG/picture.dat out.png",
+     "picture.dat: larger than the 256 MiB kaaxtool reads of a picture file"},
+    {"an endless picture on standard input", "KAAXTOOL info - < BIG/endless.pcx",
+     "standard input: larger than the 256 MiB kaaxtool reads of a picture file"},
+};
+
+std::string WithPlaceholders(std::string command, const std::string& big) {
+  for (size_t at; (at = command.find("KAAXTOOL")) != std::string::npos;) command.replace(at, 8, KAAXTOOL_BINARY);
+  for (size_t at; (at = command.find("BIG")) != std::string::npos;) command.replace(at, 3, big);
+  return command;
+}
+
+// A file of `size` bytes that takes no room on disk: `start`, then a hole that reads as zeros.
+void WriteSparse(const std::filesystem::path& file, const Bytes& start, uint64_t size) {
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(start.data()),
+                                              static_cast<std::streamsize>(start.size()));
+  std::filesystem::resize_file(file, size);
+}
+
+TEST_F(KaaxtoolBadInputTest, RefusesEachBadInputByNameAndChangesNothing) {
+  const std::filesystem::path big = folder.string() + "-big";
+  std::filesystem::create_directories(big);
+  WriteSparse(big / "zeros.dat", {}, uint64_t{3} << 30);
+  WriteSparse(big / "picture.dat", Picture, uint64_t{300} << 20);
+  ASSERT_EQ(::mkfifo((big / "endless.pcx").c_str(), 0600), 0);
+  // A PCX header, then zeros for as long as anyone reads.
+  const std::string endless = "( cat '" + (folder / "kaax.dat").string() + "' /dev/zero > '" +
+                              (big / "endless.pcx").string() + "' 2>/dev/null & ) && ";
+
+  // Each case starts from the same files, so one that wrongly writes spoils no other.
+  const auto prepare = [this] {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
+    kaaxtool::IndexedPicture photo;
+    photo.width = photo.height = 2;
+    photo.pixels = {1, 2, 3, 4};
+    kaaxtool::WriteIndexedPng(folder / "photo.png", photo);
+    Write("kaax.dat", Picture);
+    Write("kaax.ovr", GoodScroller);
+    const std::string text = "A line\n";
+    Write("lines.txt", Bytes(text.begin(), text.end()));
+    std::filesystem::create_hard_link(folder / "kaax.dat", folder / "second.png");
+    std::filesystem::create_symlink("photo.png", folder / "link.png");
+    return Contents();
+  };
+
+  for (const KaaxtoolCase& c : kKaaxtoolBadInputs) {
+    SCOPED_TRACE(c.what);
+    const auto before = prepare();
+    std::string command = WithPlaceholders(c.command, big.string());
+    if (c.command.find("endless.pcx") != std::string::npos) command = endless + command;
+#if !defined(__SANITIZE_ADDRESS__)
+    // Without a bound, some of these would take gigabytes; here they fail instead.
+    command = "ulimit -v 2000000 && " + command;
+#endif
+    const ProcessRun run = RunIn(folder, "( " + command + " )");
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    EXPECT_THAT(run.err, ::testing::HasSubstr(c.error));
+    EXPECT_TRUE(Contents() == before) << "the command changed the folder";
+  }
+  std::filesystem::remove_all(big);
 }
 
 }  // namespace
