@@ -27,6 +27,14 @@ TEST(KaaxtoolPictureCommands, AnswerHelpWithTheirUsage) {
   }
 }
 
+TEST(Kaaxtool, SaysItsVersion) {
+  const TestFolder folder;
+  const Ran ran = Kaaxtool("--version", folder);
+  EXPECT_EQ(ran.exit_code, 0) << ran.err;
+  EXPECT_EQ(ran.out.rfind("kaaxtool ", 0), 0u) << ran.out;
+  EXPECT_TRUE(Contains(ran.out, KAAX_VERSION)) << ran.out;
+}
+
 TEST(KaaxtoolPictureCommands, NameTheFileAndTheFaultOfBadInputAndExitWithOne) {
   const TestFolder folder;
   WriteBytes(folder / "text.png", {'n', 'o', 't', ' ', 'a', ' ', 'P', 'N', 'G'});

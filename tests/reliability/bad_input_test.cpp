@@ -269,6 +269,15 @@ const KaaxtoolCase kKaaxtoolBadInputs[] = {
      "picture.dat: larger than the 256 MiB kaaxtool reads of a picture file"},
     {"an endless picture on standard input", "KAAXTOOL info - < BIG/endless.pcx",
      "standard input: larger than the 256 MiB kaaxtool reads of a picture file"},
+    // Standard output that takes nothing: what was lost is said, as coreutils say it.
+    {"decoded lines to a full disk", "KAAXTOOL ovr decode kaax.ovr > /dev/full",
+     "kaaxtool: write error on standard output: No space left on device"},
+    {"a description to a full disk", "KAAXTOOL info kaax.dat > /dev/full",
+     "kaaxtool: write error on standard output: No space left on device"},
+    {"a description to a closed standard output", "KAAXTOOL info kaax.ovr >&-",
+     "kaaxtool: write error on standard output: Bad file descriptor"},
+    {"a picture to a full disk as standard output", "KAAXTOOL picture - > /dev/full",
+     "kaaxtool picture: cannot write standard output: No space left on device"},
 };
 
 std::string WithPlaceholders(std::string command, const std::string& big) {
