@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "command_files.h"
+#include "counted.h"
 #include "ovr_codec.h"
 #include "pcx.h"
 #include "pcx_commands.h"
@@ -31,7 +32,7 @@ std::string LowerExtension(const std::filesystem::path& file) {
 void PrintScrollerInfo(const std::string& name, std::span<const uint8_t> bytes) {
   const ovr::Decoded decoded = ovr::DecodeFile(bytes);
   const size_t lines = decoded.lines.size();
-  fmt::print("{}: scroller file, {} bytes, {} line{}\n", name, bytes.size(), lines, lines == 1 ? "" : "s");
+  fmt::print("{}: scroller file, {}, {}\n", name, Counted(bytes.size(), "byte"), Counted(lines, "line"));
   for (size_t i = 0; i < lines; ++i) fmt::print("  {:3}  {}\n", i + 1, decoded.lines[i]);
   if (lines < 2) {
     fmt::print("  the intro       shows only its credit line\n");
@@ -65,7 +66,7 @@ std::vector<std::string> WhatTheIntroDoes(const PcxHeader& header, std::span<con
   } else {
     fit = fmt::format("of which the frame shows {} x {} at most", FramedWidth, FramedHeight);
   }
-  lines.push_back(fmt::format("draws {} x {} pixels at ({}, {}), {}", header.width(), header.height(), PictureLeft,
+  lines.push_back(fmt::format("draws {} at ({}, {}), {}", PixelSize(header.width(), header.height()), PictureLeft,
                               PictureTop, fit));
   const size_t total = loaded.picture.pixels.size();
   const size_t data_bytes = bytes.size() - PcxHeaderSize - PcxPaletteBlockSize;
@@ -91,13 +92,13 @@ void PrintPcxInfo(InputFile& file) {
                                  name, header.manufacturer, PcxManufacturerMark));
   }
   const std::span<const uint8_t> bytes = file.Whole(MaxPictureFileBytes, "a picture file");
-  fmt::print("{}: PCX picture, {} bytes\n", name, bytes.size());
+  fmt::print("{}: PCX picture, {}\n", name, Counted(bytes.size(), "byte"));
   fmt::print("  manufacturer    {}\n", header.manufacturer);
   fmt::print("  version         {}\n", header.version);
   fmt::print("  encoding        {}{}\n", header.encoding, EncodingName(header.encoding));
   fmt::print("  bits per pixel  {}\n", header.bits_per_pixel);
-  fmt::print("  window          ({}, {}) - ({}, {}): {} x {} pixels\n", header.x_min, header.y_min, header.x_max,
-             header.y_max, header.width(), header.height());
+  fmt::print("  window          ({}, {}) - ({}, {}): {}\n", header.x_min, header.y_min, header.x_max, header.y_max,
+             PixelSize(header.width(), header.height()));
   fmt::print("  resolution      {} x {}\n", header.horizontal_dpi, header.vertical_dpi);
   fmt::print("  planes          {}\n", header.planes);
   fmt::print("  bytes per line  {}\n", header.bytes_per_line);

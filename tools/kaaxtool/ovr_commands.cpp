@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "command_files.h"
+#include "counted.h"
 #include "ovr_codec.h"
 #include "pcx.h"
 #include "pcx_commands.h"
@@ -41,8 +42,8 @@ void Report(std::string_view command, std::string_view kind, const std::string& 
     fmt::print(stderr, "kaaxtool {}: {}{}: {}\n", command, kind, file, ovr::Describe(problems[i]));
   }
   if (problems.size() > MaxProblemsShown) {
-    fmt::print(stderr, "kaaxtool {}: {}{}: {} more problems\n", command, kind, file,
-               problems.size() - MaxProblemsShown);
+    fmt::print(stderr, "kaaxtool {}: {}{}: {} more\n", command, kind, file,
+               Counted(problems.size() - MaxProblemsShown, "problem"));
   }
 }
 

@@ -2,6 +2,8 @@
 // the intro's loader does.
 #include "pcx.h"
 
+#include "counted.h"
+
 
 #include <fmt/format.h>
 
@@ -42,8 +44,8 @@ void EncodeRow(std::span<const uint8_t> row, std::vector<uint8_t>& out) {
 
 PcxHeader ReadPcxHeader(std::span<const uint8_t> bytes, const std::string& name) {
   if (bytes.size() < PcxHeaderSize) {
-    throw InputError(fmt::format("{}: {} bytes is too short for a PCX file (its header alone is {} bytes)",
-                                 name, bytes.size(), PcxHeaderSize));
+    throw InputError(fmt::format("{}: {} is too short for a PCX file (its header alone is {} bytes)", name,
+                                 Counted(bytes.size(), "byte"), PcxHeaderSize));
   }
   PcxHeader header;
   header.manufacturer = bytes[0];

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "command_files.h"
+#include "counted.h"
 #include "pcx.h"
 #include "pcx_commands.h"
 #include "picture_colours.h"
@@ -25,8 +26,8 @@ struct PcxArguments {
 
 constexpr uint32_t MaxPcxSide = 0xFFFF;
 
-// PCX rows are an even number of bytes and the loader reads no padding, so an odd-width
-// picture gains one column: a copy of its last.
+// PCX rows are an even number of bytes; ours carry no padding, so that they read the same in
+// every loader, and an odd-width picture gains one column: a copy of its last.
 IndexedPicture WithEvenWidth(const IndexedPicture& picture) {
   if (picture.width % 2 == 0) return picture;
   IndexedPicture wider = picture;
@@ -63,16 +64,16 @@ void ConvertToPcx(const PcxArguments& args) {
     picture = quantised.picture;
     size_t free_entries = 0;
     for (const auto& entry : options.fixed) free_entries += !entry;
-    colours = fmt::format("{} colours in 6-bit levels, {} into the {} free palette entries", quantised.distinct_colours,
+    colours = fmt::format("{} in 6-bit levels, {} into the {}", Counted(quantised.distinct_colours, "colour"),
                           quantised.exact ? "kept exactly" : (args.dither ? "quantised with dithering" : "quantised"),
-                          free_entries);
+                          Counted(free_entries, "free palette entry", "free palette entries"));
   }
 
   if (picture.width % 2 != 0) {
     fmt::print(stderr,
-               "kaaxtool pcx: note: {} is {} pixels wide; a PCX row the intro reads holds an even number of "
-               "pixels, so its last column is repeated once ({} x {})\n",
-               args.input, picture.width, picture.width + 1, picture.height);
+               "kaaxtool pcx: note: {} is {} wide; kaaxtool writes rows of an even number of pixels, with no "
+               "padding, so its last column is repeated once ({})\n",
+               args.input, Counted(picture.width, "pixel"), PixelSize(picture.width + 1, picture.height));
     picture = WithEvenWidth(picture);
   }
   if (picture.width > FramedWidth || picture.height > FramedHeight) {
@@ -81,8 +82,8 @@ void ConvertToPcx(const PcxArguments& args) {
                picture.width, picture.height);
   }
   WriteOutput(args.output, EncodePcx(picture));
-  fmt::print(ReportStream(args.output), "{}: {} x {} pixels, {}\n", OutputName(args.output), picture.width,
-             picture.height, colours);
+  fmt::print(ReportStream(args.output), "{}: {}, {}\n", OutputName(args.output),
+             PixelSize(picture.width, picture.height), colours);
 }
 
 }  // namespace

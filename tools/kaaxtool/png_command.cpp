@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "command_files.h"
+#include "counted.h"
 #include "pcx.h"
 #include "pcx_commands.h"
 #include "platform/pc/machine.h"
@@ -41,12 +42,12 @@ void ConvertToPng(const std::string& input, const std::string& output) {
     loaded.picture.palette = Mode13Palette();
   }
   if (loaded.pixels_decoded < total) {
-    fmt::print(stderr, "kaaxtool png: note: the pixel data of {} ends after {} of {} pixels; the intro draws no "
-               "more, and the rest is colour 0 here\n", input, loaded.pixels_decoded, total);
+    fmt::print(stderr, "kaaxtool png: note: the pixel data of {} ends after {} of {}; the intro draws no "
+               "more, and the rest is colour 0 here\n", input, loaded.pixels_decoded, Counted(total, "pixel"));
   }
   WriteIndexedPng(output, loaded.picture);
-  fmt::print(ReportStream(output), "{}: {} x {} pixels as the intro draws them\n", OutputName(output),
-             loaded.picture.width, loaded.picture.height);
+  fmt::print(ReportStream(output), "{}: {} as the intro draws them\n", OutputName(output),
+             PixelSize(loaded.picture.width, loaded.picture.height));
 }
 
 }  // namespace
