@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,10 @@
 #include <sys/wait.h>
 
 #include "bad_files.h"
+#include "counted.h"
+#include "display/display.h"
+#include "picture/picture.h"
+#include "picture_colours.h"
 #include "platform/pc/machine.h"
 #include "scroller/scroller.h"
 
@@ -100,7 +105,13 @@ const BadInputCase kBadInputs[] = {
     {"kaax.dat cut inside its palette block", Cut(Picture, Picture.size() - 1), GoodScroller},
     {"kaax.dat of 16 colours", WithByte(Picture, 3, 4), GoodScroller},
     {"kaax.dat not a PCX", WithByte(Picture, 0, 'P'), GoodScroller},
+    {"kaax.dat of 769 bytes, its palette block reaching into the header", Cut(Picture, PaletteBlock), GoodScroller},
+    {"kaax.dat of 896 bytes, its palette block reaching into the header", Cut(Picture, Header + PaletteBlock - 1),
+     GoodScroller},
     {"kaax.dat of 65535 x 65535 pixels", WithWord(WithWord(Picture, 8, 0xFFFE), 10, 0xFFFE), GoodScroller},
+    {"kaax.dat of height 65522, its end row 65536", WithWord(Picture, 10, 65521), GoodScroller},
+    {"kaax.dat of height 65521, its end row 65535", WithWord(Picture, 10, 65520), GoodScroller},
+    {"kaax.dat of odd width with padded rows", WithWord(Picture, 8, 14), GoodScroller},
     {"kaax.dat of width 0", WithWord(Picture, 8, 0xFFFF), GoodScroller},
     {"kaax.dat of height 0", WithWord(Picture, 10, 0xFFFF), GoodScroller},
     {"kaax.dat with a run across rows", WithByte(Picture, Header, 0xC0 | 63), GoodScroller},
@@ -188,14 +199,104 @@ TEST_P(BadInputTest, EndsAsTheTableSaysAndWritesNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachKind, BadInputTest, ::testing::ValuesIn(kBadInputs),
-                         [](const ::testing::TestParamInfo<BadInputCase>& param_info) {
-                           std::string name;
-                           for (const char* p = param_info.param.what; *p; ++p) {
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           }
-                           return name;
-                         });
+// The picture as the show loads it: page 0 of the unchained layout, at the show's place.
+void LoadPictureAsTheShowDoes() {
+  InitUnchained();
+  SetDrawPage(0);
+  LoadPicture("kaax.dat", kaaxtool::PictureLeft, kaaxtool::PictureTop);
+}
+
+constexpr int ScreenWidth = 320, ScreenHeight = 200;
+
+// kaaxtool's account of the file (ReadAsIntro) against the intro's loader on the emulated PC:
+// how the loader ends, every pixel of the screen it draws on, and the colours it loads. And
+// `info` and `png`, run as the user runs them, saying and showing the same.
+class KaaxtoolReadsLikeTheLoader : public ScratchFolder, public ::testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(KaaxtoolReadsLikeTheLoader, SayingAndShowingWhatItDoes) {
+  const BadInputCase& c = GetParam();
+  Write("kaax.dat", *c.picture);
+  const kaaxtool::IntroPicture intro = kaaxtool::ReadAsIntro(*c.picture, uint64_t{1} << 26);
+
+  pc::MachineOptions options;
+  options.current_directory = folder;
+  pc::Machine machine(options);
+  const auto colours_before = [&] {
+    pc::Machine fresh;
+    fresh.video_bios.SetMode(0x13);
+    return fresh.vga.dac.colours;
+  }();
+  const int exit_code = pc::RunProgram(machine, LoadPictureAsTheShowDoes);
+  EXPECT_EQ(exit_code, intro.outcome == kaaxtool::IntroOutcome::RunTimeError100 ? platform::ErrorDiskRead : 0);
+
+  size_t drawn = 0, expected_drawn = 0;
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) {
+      uint8_t expected = 0;
+      const int64_t px = x - kaaxtool::PictureLeft, py = y - kaaxtool::PictureTop;
+      if (intro.draws_something() && intro.picture && px >= 0 && py >= 0 && px < intro.width && py < intro.height) {
+        expected = intro.picture->pixels[static_cast<size_t>(py) * intro.width + static_cast<size_t>(px)];
+      }
+      const uint8_t shown = machine.vga.planes.Byte(x & 3, static_cast<uint16_t>(ScreenWidth / 4 * y + x / 4));
+      ASSERT_EQ(shown, expected) << "(" << x << ", " << y << ")";
+      expected_drawn += expected != 0;
+    }
+  }
+  for (int plane = 0; plane < 4; ++plane) {
+    for (uint8_t byte : machine.vga.planes.CopyPlane(plane)) drawn += byte != 0;
+  }
+  EXPECT_EQ(drawn, expected_drawn) << "pixels written outside the screen";
+  for (size_t i = 0; i < 256; ++i) {
+    const pc::DacColour dac = machine.vga.dac.colours[i];
+    const kaaxtool::Rgb shown = {kaaxtool::WidenDacLevel(dac.red), kaaxtool::WidenDacLevel(dac.green),
+                                 kaaxtool::WidenDacLevel(dac.blue)};
+    const pc::DacColour before = colours_before[i];
+    const kaaxtool::Rgb kept = {kaaxtool::WidenDacLevel(before.red), kaaxtool::WidenDacLevel(before.green),
+                                kaaxtool::WidenDacLevel(before.blue)};
+    ASSERT_EQ(shown, intro.palette_loaded ? intro.palette[i] : kept) << "colour " << i;
+  }
+
+  // png shows what the loader drew, or refuses with what info says instead.
+  const ProcessRun png = RunIn(folder, std::string(KAAXTOOL_BINARY) + " png kaax.dat shown.png");
+  const ProcessRun info = RunIn(folder, std::string(KAAXTOOL_BINARY) + " info kaax.dat");
+  const std::string instead = kaaxtool::WhyNotDrawn(intro);
+  if (instead.empty()) {
+    ASSERT_EQ(png.exit_code, 0) << png.err;
+    const kaaxtool::PngInput shown = kaaxtool::ReadPng((folder / "shown.png").string());
+    ASSERT_TRUE(shown.indexed);
+    EXPECT_TRUE(shown.indexed->pixels == intro.picture->pixels);
+    EXPECT_THAT(info.out, ::testing::HasSubstr("the intro       draws " +
+                                               kaaxtool::PixelSize(intro.width, intro.height) + " at (1, 14)"));
+  } else {
+    EXPECT_EQ(png.exit_code, 1);
+    EXPECT_THAT(png.err, ::testing::HasSubstr("kaax.dat: the intro " + instead));
+    if (intro.outcome != kaaxtool::IntroOutcome::NoPicture) {
+      EXPECT_THAT(info.out, ::testing::HasSubstr("the intro       " + instead));
+    }
+  }
+  std::filesystem::remove(folder / "shown.png");
+}
+
+std::string CaseName(const ::testing::TestParamInfo<BadInputCase>& param_info) {
+  std::string name;
+  for (const char* p = param_info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, BadInputTest, ::testing::ValuesIn(kBadInputs), CaseName);
+
+// Each picture of the table the loader opens, once.
+std::vector<BadInputCase> EachPictureOnce() {
+  std::vector<BadInputCase> cases;
+  for (const BadInputCase& c : kBadInputs) {
+    if (!c.picture || (c.read_only && std::string(c.read_only) == "kaax.dat")) continue;
+    const auto same = [&c](const BadInputCase& taken) { return taken.picture == c.picture; };
+    if (std::none_of(cases.begin(), cases.end(), same)) cases.push_back(c);
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPicture, KaaxtoolReadsLikeTheLoader, ::testing::ValuesIn(EachPictureOnce()), CaseName);
 
 class KaaxtoolBadInputTest : public ScratchFolder {};
 
