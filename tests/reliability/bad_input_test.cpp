@@ -118,6 +118,7 @@ const BadInputCase kBadInputs[] = {
     {"kaax.dat without its palette marker", WithByte(Picture, Picture.size() - PaletteBlock, 0), GoodScroller},
     {"no kaax.ovr", Picture, std::nullopt, nullptr, 0, ShowRan, "", {}},
     {"empty kaax.ovr", Picture, Bytes{}, nullptr, 0, ShowRan, "", {""}},
+    {"a kaax.ovr starting with Ctrl-Z", Picture, Join({{CtrlZ}, Line("Never"), CrLf}), nullptr, 0, ShowRan, "", {""}},
     {"read-only kaax.ovr", Picture, GoodScroller, "kaax.ovr"},
     {"a 300-character line", Picture, Join({Line(std::string(299, 'x')), CrLf, Line("After")}), nullptr, 0, ShowRan,
      "", {std::string(40, 'x'), "After"}},
@@ -188,7 +189,10 @@ TEST_P(BadInputTest, EndsAsTheTableSaysAndWritesNothing) {
   pc::Machine machine(options);
   ASSERT_EQ(pc::RunProgram(machine, FillTextLines), 0);
   if (!c.scroller) {
+    // The credit line, two empty entries, then the fallback line to the end of the table.
     EXPECT_EQ(LineCount, 200);
+    EXPECT_EQ(TextLines[2].length, 0);
+    EXPECT_EQ(TextLines[3].length, 0);
     EXPECT_EQ(std::string(TextLines[4].text, TextLines[4].length), FallbackLine);
     return;
   }
@@ -275,6 +279,109 @@ TEST_P(KaaxtoolReadsLikeTheLoader, SayingAndShowingWhatItDoes) {
     }
   }
   std::filesystem::remove(folder / "shown.png");
+}
+
+// The rows of docs/bad-input.md's two tables for kaax, each with the cases of kBadInputs it
+// speaks for and what it must say of them; every row and every case is in here once.
+struct DocRow {
+  const char* table;                  // the heading's file
+  const char* input;                  // the row's first cell, as written
+  std::vector<const char*> cases;     // by their `what`
+  std::vector<const char*> says;      // parts of the second cell
+};
+
+const DocRow kDocRows[] = {
+    {"kaax.dat", "missing", {"no kaax.dat"}, {"Fuck you, sucker !!!"}},
+    {"kaax.dat", "read-only (no write permission)", {"read-only kaax.dat"}, {"the same two lines"}},
+    {"kaax.dat", "empty, or cut inside its 128-byte header", {"empty kaax.dat", "kaax.dat cut inside its header"},
+     {"the show runs without a picture"}},
+    {"kaax.dat", "not a PCX (first byte not 10)", {"kaax.dat not a PCX"}, {"the same, no message"}},
+    {"kaax.dat", "16 colours (4 bits per pixel)", {"kaax.dat of 16 colours"}, {"the same, no message"}},
+    {"kaax.dat", "a header and data, but shorter than the 769-byte palette block",
+     {"kaax.dat of its header alone", "kaax.dat one byte short of a palette block", "kaax.dat cut inside its pixel data"},
+     {"Runtime error 100: disk read error"}},
+    {"kaax.dat", "769 to 896 bytes: a header, a little data, and a palette block that reaches back into them",
+     {"kaax.dat of 769 bytes, its palette block reaching into the header",
+      "kaax.dat of 896 bytes, its palette block reaching into the header"},
+     {"the show runs with the part of the picture the data holds"}},
+    {"kaax.dat", "cut anywhere past 896 bytes (pixel data or palette)", {"kaax.dat cut inside its palette block"},
+     {"the palette is not loaded"}},
+    {"kaax.dat", "65535 x 65535 pixels", {"kaax.dat of 65535 x 65535 pixels"},
+     {"the show runs with no picture drawn", "the palette is loaded"}},
+    {"kaax.dat", "a height of 65522 or more, so that its bottom row passes 65535",
+     {"kaax.dat of height 65522, its end row 65536"}, {"no row is drawn"}},
+    {"kaax.dat", "a height of 65521", {"kaax.dat of height 65521, its end row 65535"}, {"is drawn"}},
+    {"kaax.dat", "width 0 (Xmax = Xmin - 1)", {"kaax.dat of width 0"},
+     {"taken as 65536 wide", "a count byte at the start of a row passes for its end"}},
+    {"kaax.dat", "height 0 (Ymax = Ymin - 1)", {"kaax.dat of height 0"},
+     {"the show runs with no picture drawn; the palette is loaded"}},
+    {"kaax.dat",
+     "an odd width whose rows carry a padding byte (bytes per line one more than the width, as every 8-bit PCX of an "
+     "odd width from Pillow or ImageMagick)",
+     {"kaax.dat of odd width with padded rows"}, {"each row's padding is decoded and not drawn"}},
+    {"kaax.dat", "a run across a row end", {"kaax.dat with a run across rows"}, {"the start of the next row"}},
+    {"kaax.dat", "palette marker (12) missing", {"kaax.dat without its palette marker"},
+     {"the colours stay as the mode set left them"}},
+    {"kaax.ovr", "missing", {"no kaax.ovr"}, {"the credit line, then two empty lines, then the fallback line"}},
+    {"kaax.ovr", "read-only", {"read-only kaax.ovr"}, {"read as usual"}},
+    {"kaax.ovr", "empty, or starting with Ctrl-Z", {"empty kaax.ovr", "a kaax.ovr starting with Ctrl-Z"},
+     {"the credit line at every change"}},
+    {"kaax.ovr", "a line of 300 characters", {"a 300-character line"}, {"the first 40 characters shown"}},
+    {"kaax.ovr", "a Ctrl-Z", {"a Ctrl-Z after the first line"}, {"reading ends there"}},
+    {"kaax.ovr", "a lone LF inside a line", {"a lone LF inside a line"}, {"not a line end"}},
+    {"kaax.ovr", "bytes that decode to nothing (outside the alphabet)", {"bytes that decode to nothing"}, {"dropped"}},
+    {"kaax.ovr", "a key with divisor 0 (key character `!`)", {"a key with divisor 0"}, {"the whole line is empty"}},
+};
+
+// The rows of the table under "## FILE, ...", as their cells.
+std::vector<std::vector<std::string>> TableRows(const std::string& document, const std::string& file) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(document);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("## ", 0) == 0) inside = line.rfind("## " + file + ",", 0) == 0;
+    if (!inside || line.rfind("| ", 0) != 0) continue;
+    // "| a | b | c |": the cells between the outer bars, split at the inner ones.
+    std::vector<std::string> cells;
+    const std::string inner = line.substr(2, line.size() - 4);
+    for (size_t at = 0;;) {
+      const size_t bar = inner.find(" | ", at);
+      cells.push_back(inner.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+      if (bar == std::string::npos) break;
+      at = bar + 3;
+    }
+    if (cells.front() != "input") rows.push_back(cells);
+  }
+  return rows;
+}
+
+TEST(BadInputDocument, SaysWhatTheTableChecksForEveryCase) {
+  const std::filesystem::path document = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+                                         "docs" / "bad-input.md";
+  const std::string text = ReadText(document);
+  ASSERT_FALSE(text.empty()) << document;
+  std::vector<std::string> documented;
+  for (const char* file : {"kaax.dat", "kaax.ovr"}) {
+    for (const std::vector<std::string>& row : TableRows(text, file)) {
+      SCOPED_TRACE(std::string(file) + ": " + row.front());
+      ASSERT_EQ(row.size(), 3u);
+      const auto doc = std::find_if(std::begin(kDocRows), std::end(kDocRows), [&](const DocRow& r) {
+        return r.table == std::string(file) && r.input == row[0];
+      });
+      ASSERT_NE(doc, std::end(kDocRows)) << "a row no case speaks for";
+      for (const char* part : doc->says) EXPECT_THAT(row[1], ::testing::HasSubstr(part));
+      for (const char* what : doc->cases) {
+        const auto c = std::find_if(std::begin(kBadInputs), std::end(kBadInputs),
+                                    [&](const BadInputCase& b) { return b.what == std::string(what); });
+        ASSERT_NE(c, std::end(kBadInputs)) << what;
+        EXPECT_EQ(row[2], std::to_string(c->exit_code)) << what;
+        documented.push_back(what);
+      }
+    }
+  }
+  for (const BadInputCase& c : kBadInputs) {
+    EXPECT_EQ(std::count(documented.begin(), documented.end(), std::string(c.what)), 1) << c.what;
+  }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<BadInputCase>& param_info) {
