@@ -195,6 +195,7 @@ void DrawsOtherWritersPcxAsTheyDecodeIt(uint32_t width, uint32_t height) {
     const IndexedPicture decoded = writer.read(folder / "other.pcx", folder);
     const Drawn drawn = DrawWithIntro(file, decoded.width, decoded.height);
     EXPECT_EQ(drawn.pixels, decoded.pixels);
+    EXPECT_EQ(kaaxtool::DecodeAsLoader(file, "other.pcx").picture.pixels, decoded.pixels) << "what png shows";
     for (int i = 0; i < 256; ++i) {
       const Rgb& c = decoded.palette[i];
       const Rgb shown = {kaaxtool::WidenDacLevel(c.red >> 2), kaaxtool::WidenDacLevel(c.green >> 2),

@@ -466,6 +466,7 @@ const KaaxtoolCase kKaaxtoolBadInputs[] = {
     // than its cap.
     {"an endless input to info", "KAAXTOOL info /dev/zero", "/dev/zero: neither a PCX picture (its first byte is 0"},
     {"an endless input to pcx", "KAAXTOOL pcx /dev/zero out.pcx", "/dev/zero: not a readable PNG file"},
+    {"an endless input to png", "KAAXTOOL png /dev/zero out.png", "/dev/zero: the intro draws nothing: not a PCX file"},
     {"an endless scroller file", "KAAXTOOL ovr decode /dev/zero",
      "/dev/zero: larger than the 1 MiB kaaxtool reads of a scroller file"},
     {"an endless text", "KAAXTOOL ovr encode /dev/zero out.ovr",
