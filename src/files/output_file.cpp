@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,7 +54,7 @@ int OutputFile::Open(const std::filesystem::path& path) {
     case DestinationKind::ExistingFile:
       break;
   }
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter = 0;   // kaax's window and its run may both write at once
   const mode_t mode = destination_.kind == DestinationKind::NewFile ? NewFileMode : PrivateMode;
   for (int attempt = 0; descriptor_ < 0 && attempt < TemporaryNameAttempts; ++attempt) {
     temporary_ = TemporaryBeside(destination_.path, counter++);
