@@ -210,7 +210,9 @@ TEST_P(OutputsTest, SayWhyTheyCannotWriteAndLeaveNothing) {
 INSTANTIATE_TEST_SUITE_P(EachOutput, OutputsTest, ::testing::ValuesIn(kWriters),
                          [](const ::testing::TestParamInfo<Writer>& param_info) {
                            std::string name;
-                           for (const char* p = param_info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           for (const char* p = param_info.param.what; *p; ++p) {
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           }
                            return name;
                          });
 

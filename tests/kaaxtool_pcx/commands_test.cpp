@@ -55,7 +55,8 @@ TEST(KaaxtoolPictureCommands, NameTheFileAndTheFaultOfBadInputAndExitWithOne) {
       {"pcx folder.png out.pcx", "kaaxtool pcx: folder.png: is a folder"},
       {"pcx good.png nowhere/out.pcx", "kaaxtool pcx: cannot write nowhere/out.pcx"},
       {"png missing.pcx out.png", "kaaxtool png: missing.pcx: no such file"},
-      {"png short.pcx out.png", "kaaxtool png: short.pcx: the intro draws nothing: 60 bytes is too short for a PCX file"},
+      {"png short.pcx out.png",
+       "kaaxtool png: short.pcx: the intro draws nothing: 60 bytes is too short for a PCX file"},
       {"png sixteen.pcx out.png", "kaaxtool png: sixteen.pcx: the intro draws nothing: 4 bits per pixel"},
       {"png good.png out.png", "kaaxtool png: good.png: the intro draws nothing: not a PCX file"},
       {"info missing.dat", "kaaxtool info: missing.dat: no such file"},
@@ -95,7 +96,9 @@ TEST(KaaxtoolCommands, SayOneOfAThingInTheSingular) {
     SCOPED_TRACE(c.arguments);
     const Ran ran = Kaaxtool(c.arguments, folder);
     EXPECT_EQ(ran.exit_code, 0) << ran.err;
-    for (const std::string& part : c.says) EXPECT_TRUE(Contains(ran.out + ran.err, part)) << part << "\n" << ran.out << ran.err;
+    for (const std::string& part : c.says) {
+      EXPECT_TRUE(Contains(ran.out + ran.err, part)) << part << "\n" << ran.out << ran.err;
+    }
     for (const char* plural : {" 1 bytes", "1 x 1 pixels", "is 1 pixels", " 1 colours", " 1 lines"}) {
       EXPECT_FALSE(Contains(ran.out + ran.err, plural)) << ran.out << ran.err;
     }

@@ -117,7 +117,8 @@ const StreamCase kStreamCases[] = {
     {"bytes after the complete picture are not looked at", 2, 1, {1, 2, 0xC5}, {1, 2}},
     {"short data: the palette block is decoded as pixels", 4, 1, {1}, {1, 12, 0, 7}},
     {"a file without the marker still draws", 2, 1, {1, 2}, {1, 2}, 0},
-    {"an odd width's pad byte is decoded and not drawn", 3, 2, {1, 2, 3, 0x55, 4, 5, 6, 0x55}, {1, 2, 3, 4, 5, 6}, 12, 4},
+    {"an odd width's pad byte is decoded and not drawn", 3, 2, {1, 2, 3, 0x55, 4, 5, 6, 0x55}, {1, 2, 3, 4, 5, 6},
+     12, 4},
     {"a run over a row's end and its padding", 1, 3, {0xC5, 7, 0x55}, {7, 7, 7}, 12, 2},
 };
 

@@ -39,7 +39,9 @@ InputFile::InputFile(const std::string& name) : name_(IsStandardStream(name) ? S
     }
     owns_descriptor_ = true;
   }
-  if (::fstat(descriptor_, &about_) != 0) throw InputError(fmt::format("{}: cannot be read: {}", name_, std::strerror(errno)));
+  if (::fstat(descriptor_, &about_) != 0) {
+    throw InputError(fmt::format("{}: cannot be read: {}", name_, std::strerror(errno)));
+  }
   if (S_ISDIR(about_.st_mode)) throw InputError(fmt::format("{}: is a folder, not a file", name_));
 }
 

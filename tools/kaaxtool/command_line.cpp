@@ -54,7 +54,9 @@ bool ReportMissingCommand(const CLI::App& app) {
 }
 
 // By stdio, which throws nothing, since standard error may be lost too.
-void ReportLostOutput(const char* reason) { std::fprintf(stderr, "kaaxtool: write error on standard output: %s\n", reason); }
+void ReportLostOutput(const char* reason) {
+  std::fprintf(stderr, "kaaxtool: write error on standard output: %s\n", reason);
+}
 
 // What the command printed must have reached standard output; an error on standard error
 // cannot be told, only shown in the exit code.

@@ -61,7 +61,8 @@ std::vector<std::string> WhatTheIntroDoes(const IntroPicture& intro) {
     }
     lines.push_back(
         fmt::format("draws {} at ({}, {}), {}", PixelSize(intro.width, intro.height), PictureLeft, PictureTop, fit));
-    const uint64_t data_bytes = intro.file_bytes - std::min<uint64_t>(intro.file_bytes, PcxHeaderSize + PcxPaletteBlockSize);
+    const uint64_t blocks = PcxHeaderSize + PcxPaletteBlockSize;
+    const uint64_t data_bytes = intro.file_bytes - std::min(intro.file_bytes, blocks);
     if (intro.pixels_decoded < intro.pixel_count()) {
       lines.push_back(fmt::format("but the pixel data ends after {} of {}", intro.pixels_decoded,
                                   Counted(intro.pixel_count(), "pixel")));

@@ -82,7 +82,9 @@ GifRecording::GifRecording(std::filesystem::path file, const pc::Clock& clock, p
 GifRecording::~GifRecording() { Close(); }
 
 std::optional<std::string> GifRecording::Open() {
-  if (const int error = output_.Open(file_)) return fmt::format("cannot record {}: {}", file_.string(), std::strerror(error));
+  if (const int error = output_.Open(file_)) {
+    return fmt::format("cannot record {}: {}", file_.string(), std::strerror(error));
+  }
   int error = 0;
   gif_ = EGifOpen(this, WriteToOutput, &error);
   if (gif_ == nullptr) {
@@ -178,7 +180,9 @@ std::optional<std::string> GifRecording::Finish() {
     int error = 0;
     const int closed = EGifCloseFile(gif_, &error);
     gif_ = nullptr;
-    if (closed != GIF_OK && !failure_) failure_ = fmt::format("cannot record {}: {}", file_.string(), GifFailure(error));
+    if (closed != GIF_OK && !failure_) {
+      failure_ = fmt::format("cannot record {}: {}", file_.string(), GifFailure(error));
+    }
   }
   if (!failure_ && output_.is_open()) {
     if (const int error = output_.Commit()) {
