@@ -1,6 +1,5 @@
-// Following an output path's links one at a time, as the kernel would, up to what they name;
-// the links /proc makes for open descriptors are taken as what they stand for, not followed,
-// since what they read as ("pipe:[7]", "/tmp/x (deleted)") is not always a name.
+// Following an output path's links one at a time up to what they name; the links /proc makes
+// for descriptors are taken for what they stand for, since "pipe:[7]" is no name to follow.
 #include "files/destination.h"
 
 #include <fcntl.h>

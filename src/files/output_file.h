@@ -1,6 +1,5 @@
-// Writing an output the way a careful Unix tool does: a file goes whole to a fresh file beside
-// the name its links lead to, renamed into place with the old file's mode; a device, FIFO or
-// descriptor (/dev/stdout) is written straight through. Shared by kaax's and kaaxtool's outputs.
+// Every output of kaax and kaaxtool, written as a careful Unix tool writes it: a file whole or
+// not at all, renamed into place beside what its links lead to; a device or descriptor as it is.
 #pragma once
 
 #include <cstdint>

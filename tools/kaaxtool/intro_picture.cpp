@@ -1,7 +1,5 @@
-// What the intro's picture loader makes of a file, worked out as the loader works: the header
-// test, the size from the window words in 16 bits, the rows padded to the header's bytes per
-// line, the end row that wraps in 16 bits, one stream of run-length codes from byte 128 with
-// runs going on across row ends, and the palette block from the last 769 bytes.
+// What the intro's picture loader makes of a file, worked out step by step as the loader works
+// (picture.cpp), 16-bit sizes and rows, padding, runs across row ends and the palette block.
 #include <algorithm>
 
 #include <fmt/format.h>
