@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
+#include <span>
 
 #include "host/exit_codes.h"
 
@@ -68,8 +70,9 @@ std::array<uint8_t, dump_layout::StartAddressBytes> ReadStartAddress(pc::Machine
 
 void Dump::BeforeProgram(pc::Machine& machine, RunReport& report) {
   if (sums_) {
-    sums_file_.open(*sums_, std::ios::binary | std::ios::trunc);
-    if (!sums_file_) return report.Fail(fmt::format("no pass sums: {} cannot be written", sums_->string()));
+    if (const int error = sums_file_.Open(*sums_)) {
+      return report.Fail(fmt::format("no pass sums: {} cannot be written: {}", sums_->string(), std::strerror(error)));
+    }
   }
   machine.dos.SetKeyTestObserver([this, &machine] { OnKeyTest(machine); });
 }
@@ -101,21 +104,18 @@ void Dump::TakeSums(pc::Machine& machine, uint32_t passes) {
 
   char line[dump_layout::SumsLineBytes];
   dump_layout::FormatSumsLine(sums, line);
-  sums_file_.write(line, sizeof line);
-  if (!sums_file_) {
-    failure_ = fmt::format("no pass sums: writing {} failed", sums_->string());
+  if (const int error = sums_file_.Write(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(line), sizeof line))) {
+    failure_ = fmt::format("no pass sums: writing {} failed: {}", sums_->string(), std::strerror(error));
     throw pc::MachineStopped{ExitHostFailure};
   }
 }
 
-void Dump::Append(const uint8_t* bytes, size_t count) {
-  file_.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
-}
+// A failed write spoils the file, which then gives its error when it is committed.
+void Dump::Append(const uint8_t* bytes, size_t count) { file_.Write(std::span<const uint8_t>(bytes, count)); }
 
 void Dump::TakeDisplay(pc::Machine& machine) {
-  file_.open(request_.file, std::ios::binary | std::ios::trunc);
-  if (!file_) {
-    failure_ = fmt::format("no dump: {} cannot be written", request_.file.string());
+  if (const int error = file_.Open(request_.file)) {
+    failure_ = fmt::format("no dump: {} cannot be written: {}", request_.file.string(), std::strerror(error));
     throw pc::MachineStopped{ExitHostFailure};
   }
   machine.Out(GraphicsIndex, ReadMapSelect);
@@ -141,17 +141,20 @@ void Dump::TakeText(pc::Machine& machine) {
   for (size_t offset = 0; offset < text.size(); ++offset)
     text[offset] = machine.ReadByte(TextSegment, static_cast<uint16_t>(offset));
   Append(text.data(), text.size());
-  file_.close();
-  if (!file_) failure_ = fmt::format("no dump: writing {} failed", request_.file.string());
+  if (const int error = file_.Commit()) {
+    failure_ = fmt::format("no dump: writing {} failed: {}", request_.file.string(), std::strerror(error));
+  }
 }
 
 // The program's end, by return or by a stop, is the text dump's point.
 void Dump::AtEnd(pc::Machine& machine, RunReport& report) {
   machine.dos.SetKeyTestObserver({});
-  if (display_taken_ && file_.is_open()) TakeText(machine);
+  if (display_taken_) TakeText(machine);
   if (sums_file_.is_open()) {
-    sums_file_.close();
-    if (!sums_file_ && !failure_) failure_ = fmt::format("no pass sums: writing {} failed", sums_->string());
+    const int error = sums_file_.Commit();
+    if (error != 0 && !failure_) {
+      failure_ = fmt::format("no pass sums: writing {} failed: {}", sums_->string(), std::strerror(error));
+    }
   }
   if (failure_) {
     report.Fail(*failure_);
@@ -164,8 +167,8 @@ void Dump::AtEnd(pc::Machine& machine, RunReport& report) {
 }
 
 void Dump::OnFailure() {
-  if (file_.is_open()) file_.close();
-  if (sums_file_.is_open()) sums_file_.close();
+  file_.Abandon();
+  sums_file_.Abandon();
 }
 
 }  // namespace host

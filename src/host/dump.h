@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
+#include "files/output_file.h"
 #include "host/options.h"
 #include "host/run.h"
 #include "platform/dump_layout.h"
@@ -41,8 +41,8 @@ class Dump : public RunComponent {
   uint32_t key_tests_ = 0;
   bool display_taken_ = false;
   std::optional<std::string> failure_;
-  std::ofstream file_;
-  std::ofstream sums_file_;
+  files::OutputFile file_;        // takes its place whole when the text is appended, or not at all
+  files::OutputFile sums_file_;
 };
 
 }  // namespace host

@@ -16,9 +16,9 @@
 namespace host {
 
 // The frame's own size and colour indices as they are, and the palette of its 256 DAC entries
-// with each 6-bit component widened to 8 bits. The PNG goes to a temporary file beside `file`,
-// which is then renamed into place: a failure leaves no half-written file. Gives nothing on
-// success, else what went wrong, naming the file.
+// with each 6-bit component widened to 8 bits, written as files::OutputFile writes an output: a
+// failure leaves no half-written file. Gives nothing on success, else what went wrong, naming
+// the file.
 std::optional<std::string> WriteIndexedPng(const pc::Frame& frame, const std::filesystem::path& file);
 
 // A DAC component (0..63) as an 8-bit one, as every picture kaax writes or shows takes it

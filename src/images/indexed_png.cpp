@@ -1,5 +1,5 @@
-// Indexed PNGs through lodepng, without its re-encoding, written beside their final name and
-// renamed.
+// Indexed PNGs through lodepng, without its re-encoding, and written through the output
+// writer.
 #include "images/indexed_png.h"
 
 #include <fmt/format.h>
@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "files/atomic_write.h"
+#include "files/output_file.h"
 
 namespace images {
 
@@ -18,11 +18,11 @@ constexpr unsigned char Opaque = 255;
 
 }  // namespace
 
-std::optional<std::string> WriteIndexedPng(const std::filesystem::path& file, uint32_t width, uint32_t height,
-                                           std::span<const uint8_t> pixels, std::span<const Rgb, 256> palette) {
+std::vector<uint8_t> EncodeIndexedPng(uint32_t width, uint32_t height, std::span<const uint8_t> pixels,
+                                      std::span<const Rgb, 256> palette, std::string& failure) {
   if (pixels.size() < static_cast<uint64_t>(width) * height) {
-    return fmt::format("cannot write {}: {} pixels are too few for a picture of {} x {}", file.string(),
-                       pixels.size(), width, height);
+    failure = fmt::format("{} pixels are too few for a picture of {} x {}", pixels.size(), width, height);
+    return {};
   }
   lodepng::State state;
   state.encoder.auto_convert = 0;   // keep the indices and all 256 colours as they are
@@ -33,9 +33,18 @@ std::optional<std::string> WriteIndexedPng(const std::filesystem::path& file, ui
   }
   std::vector<unsigned char> png;
   if (const unsigned error = lodepng::encode(png, pixels.data(), width, height, state)) {
-    return fmt::format("cannot write {}: PNG encoding failed: {}", file.string(), lodepng_error_text(error));
+    failure = fmt::format("PNG encoding failed: {}", lodepng_error_text(error));
+    return {};
   }
-  if (const int error = files::WriteFileAtomically(file, png)) return files::WriteFailure(file, error);
+  return png;
+}
+
+std::optional<std::string> WriteIndexedPng(const std::filesystem::path& file, uint32_t width, uint32_t height,
+                                           std::span<const uint8_t> pixels, std::span<const Rgb, 256> palette) {
+  std::string failure;
+  const std::vector<uint8_t> png = EncodeIndexedPng(width, height, pixels, palette, failure);
+  if (!failure.empty()) return fmt::format("cannot write {}: {}", file.string(), failure);
+  if (const int error = files::WriteFile(file, png)) return files::WriteFailure(file, error);
   return std::nullopt;
 }
 

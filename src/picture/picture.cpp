@@ -1,5 +1,6 @@
 // LoadPicture: the PCX header test, run-length decoding over 2048-byte block reads with the
-// decoder state carried from block to block, the palette block, and the missing-file path.
+// decoder state carried from block to block, rows' padding bytes skipped, the palette block,
+// and the missing-file path.
 #include "picture/picture.h"
 
 #include "display/display.h"
@@ -33,14 +34,16 @@ uint16_t Word(const uint8_t* bytes, int at) {
 // Where the next decoded pixel goes. Lives for one call, across all of its block reads.
 struct Decoder {
   uint16_t x0;
-  uint16_t width;
-  uint16_t column;
+  uint16_t rowBytes;  // decoded bytes per row: the width, and the padding after it
+  uint16_t width;     // pixels of a row; 0 stands for 65536, and then no row has padding
+  uint16_t column;    // counts padding bytes too
   uint16_t row;       // absolute row on the page
   uint16_t endRow;    // y0 + height, in 16 bits
   uint16_t pending;   // the count of a run whose colour byte is still to come; 0 = none
 };
 
 void PlotPixel(const Decoder& decoder, uint8_t colour) {
+  if (decoder.width != 0 && decoder.column >= decoder.width) return;   // a padding byte
   const uint32_t x = static_cast<uint32_t>(decoder.x0) + decoder.column;
   if (x < ScreenWidth && decoder.row < ScreenHeight) {
     PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(decoder.row), colour);
@@ -48,7 +51,7 @@ void PlotPixel(const Decoder& decoder, uint8_t colour) {
 }
 
 void NextRowIfFull(Decoder& decoder) {
-  if (decoder.column == decoder.width) {
+  if (decoder.column == decoder.rowBytes) {
     decoder.column = 0;
     decoder.row = static_cast<uint16_t>(decoder.row + 1);
   }
@@ -99,10 +102,14 @@ void LoadPicture(const char* name, uint16_t x0, uint16_t y0) {
     return;
   }
 
-  // Only the window words count; the place is the caller's, never the window's.
+  // The window words give the size; the place is the caller's, never the window's. Rows are
+  // padded to the header's bytes per line (an even number, so an odd width carries a byte);
+  // a smaller count than the width pads nothing.
   const auto width = static_cast<uint16_t>(Word(buffer, 8) - Word(buffer, 4) + 1);
   const auto height = static_cast<uint16_t>(Word(buffer, 10) - Word(buffer, 6) + 1);
-  Decoder decoder{x0, width, 0, y0, static_cast<uint16_t>(y0 + height), 0};
+  const uint16_t bytesPerLine = Word(buffer, PcxBytesPerLineAt);
+  const uint16_t rowBytes = width != 0 && bytesPerLine > width ? bytesPerLine : width;
+  Decoder decoder{x0, rowBytes, width, 0, y0, static_cast<uint16_t>(y0 + height), 0};
   do {
     platform::BlockRead(file, buffer, PcxBlockBytes, count);
     DecodeBlock(decoder, buffer, count);

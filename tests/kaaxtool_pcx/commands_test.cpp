@@ -27,6 +27,14 @@ TEST(KaaxtoolPictureCommands, AnswerHelpWithTheirUsage) {
   }
 }
 
+TEST(Kaaxtool, SaysItsVersion) {
+  const TestFolder folder;
+  const Ran ran = Kaaxtool("--version", folder);
+  EXPECT_EQ(ran.exit_code, 0) << ran.err;
+  EXPECT_EQ(ran.out.rfind("kaaxtool ", 0), 0u) << ran.out;
+  EXPECT_TRUE(Contains(ran.out, KAAX_VERSION)) << ran.out;
+}
+
 TEST(KaaxtoolPictureCommands, NameTheFileAndTheFaultOfBadInputAndExitWithOne) {
   const TestFolder folder;
   WriteBytes(folder / "text.png", {'n', 'o', 't', ' ', 'a', ' ', 'P', 'N', 'G'});
@@ -47,9 +55,10 @@ TEST(KaaxtoolPictureCommands, NameTheFileAndTheFaultOfBadInputAndExitWithOne) {
       {"pcx folder.png out.pcx", "kaaxtool pcx: folder.png: is a folder"},
       {"pcx good.png nowhere/out.pcx", "kaaxtool pcx: cannot write nowhere/out.pcx"},
       {"png missing.pcx out.png", "kaaxtool png: missing.pcx: no such file"},
-      {"png short.pcx out.png", "kaaxtool png: short.pcx: 60 bytes is too short for a PCX file"},
-      {"png sixteen.pcx out.png", "kaaxtool png: sixteen.pcx: a 4-bit PCX picture"},
-      {"png good.png out.png", "kaaxtool png: good.png: not a PCX file"},
+      {"png short.pcx out.png",
+       "kaaxtool png: short.pcx: the intro draws nothing: 60 bytes is too short for a PCX file"},
+      {"png sixteen.pcx out.png", "kaaxtool png: sixteen.pcx: the intro draws nothing: 4 bits per pixel"},
+      {"png good.png out.png", "kaaxtool png: good.png: the intro draws nothing: not a PCX file"},
       {"info missing.dat", "kaaxtool info: missing.dat: no such file"},
       {"info good.png", "kaaxtool info: good.png: neither a PCX picture"},
       {"picture nowhere/kaax.dat", "kaaxtool picture: cannot write nowhere/kaax.dat"},
@@ -62,6 +71,38 @@ TEST(KaaxtoolPictureCommands, NameTheFileAndTheFaultOfBadInputAndExitWithOne) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "out.pcx"));
   EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
+}
+
+// One of a thing is said as one: "1 byte", "1 x 1 pixel", "1 colour", never "1 bytes".
+TEST(KaaxtoolCommands, SayOneOfAThingInTheSingular) {
+  const TestFolder folder;
+  WritePalettePng(folder / "dot.png", Indexed(1, 1, {7}));
+  std::vector<uint8_t> dot = kaaxtool::EncodePcx(Indexed(2, 1, {7, 7}));
+  dot[8] = 0;   // Xmax 0: one pixel wide, its row the first byte of the pair
+  WriteBytes(folder / "dot.pcx", dot);
+  WriteBytes(folder / "one.ovr", {'A', 0x1A, 'B'});   // no key, then one byte after the Ctrl-Z
+
+  const struct {
+    const char* arguments;
+    std::vector<std::string> says;   // on standard output and error together
+  } cases[] = {
+      {"pcx --keep-palette dot.png dot2.pcx", {"dot.png is 1 pixel wide", "(2 x 1 pixels)"}},
+      {"pcx dot.png dot3.pcx", {"1 colour in 6-bit levels"}},
+      {"png dot.pcx dot.png", {"dot.png: 1 x 1 pixel as the intro draws them"}},
+      {"info dot.pcx", {"(0, 0) - (0, 0): 1 x 1 pixel\n"}},
+      {"info one.ovr", {"scroller file, 3 bytes, 1 line\n", "the 1 byte after it is never read"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Ran ran = Kaaxtool(c.arguments, folder);
+    EXPECT_EQ(ran.exit_code, 0) << ran.err;
+    for (const std::string& part : c.says) {
+      EXPECT_TRUE(Contains(ran.out + ran.err, part)) << part << "\n" << ran.out << ran.err;
+    }
+    for (const char* plural : {" 1 bytes", "1 x 1 pixels", "is 1 pixels", " 1 colours", " 1 lines"}) {
+      EXPECT_FALSE(Contains(ran.out + ran.err, plural)) << ran.out << ran.err;
+    }
+  }
 }
 
 TEST(KaaxtoolPictureCommands, ExitWithTwoForBadUsage) {

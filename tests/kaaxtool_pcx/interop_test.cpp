@@ -164,10 +164,14 @@ TEST(KaaxtoolPcx, EveryReaderDecodesTheIndicesAndPaletteOfTheSource) {
 
 // ---- Their PCX drawn by our loader ----------------------------------------------------------
 
-TEST(IntroLoader, DrawsImageMagickAndPillowPcxFilesAsTheyDecodeThem) {
-  std::vector<uint8_t> pixels(64 * 40);
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i % 64 < 20 ? 0xD7 : i * 3 + i / 64);
-  const IndexedPicture source = Indexed(64, 40, pixels);
+// A picture of `width` x `height` written by ImageMagick and by Pillow, drawn by the loader as
+// each writer's own reader decodes it.
+void DrawsOtherWritersPcxAsTheyDecodeIt(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> pixels(width * height);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = static_cast<uint8_t>(i % width < 20 ? 0xD7 : i * 3 + i / width);
+  }
+  const IndexedPicture source = Indexed(width, height, pixels);
   struct Writer {
     const char* name;
     std::string command;   // writes source.png as other.pcx
@@ -191,6 +195,7 @@ TEST(IntroLoader, DrawsImageMagickAndPillowPcxFilesAsTheyDecodeThem) {
     const IndexedPicture decoded = writer.read(folder / "other.pcx", folder);
     const Drawn drawn = DrawWithIntro(file, decoded.width, decoded.height);
     EXPECT_EQ(drawn.pixels, decoded.pixels);
+    EXPECT_EQ(kaaxtool::DecodeAsLoader(file, "other.pcx").picture.pixels, decoded.pixels) << "what png shows";
     for (int i = 0; i < 256; ++i) {
       const Rgb& c = decoded.palette[i];
       const Rgb shown = {kaaxtool::WidenDacLevel(c.red >> 2), kaaxtool::WidenDacLevel(c.green >> 2),
@@ -199,6 +204,14 @@ TEST(IntroLoader, DrawsImageMagickAndPillowPcxFilesAsTheyDecodeThem) {
     }
     // And the colours are the source's, whoever wrote the file.
     EXPECT_EQ(Colours(decoded).pixels, Colours(source).pixels);
+  }
+}
+
+// An odd width's rows carry a pad byte in both writers' files, since bytes per line are even.
+TEST(IntroLoader, DrawsImageMagickAndPillowPcxFilesAsTheyDecodeThem) {
+  for (const uint32_t width : {64u, 63u}) {
+    SCOPED_TRACE(std::to_string(width) + " pixels wide");
+    DrawsOtherWritersPcxAsTheyDecodeIt(width, 40);
   }
 }
 

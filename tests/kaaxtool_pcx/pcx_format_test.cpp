@@ -2,6 +2,7 @@
 // emulated PC: pictures we write, and byte streams no writer of ours makes.
 #include <numeric>
 
+#include "command_files.h"
 #include "pcx_test_support.h"
 
 namespace kaaxtool_test {
@@ -80,7 +81,7 @@ TEST(EncodePcx, RefusesOddWidthsAndEmptyPictures) {
 
 // A header with the given window and bits per pixel, then `data`, then a palette block.
 std::vector<uint8_t> Handmade(uint16_t width, uint16_t height, std::vector<uint8_t> data, uint8_t bits = 8,
-                              uint8_t marker = 12) {
+                              uint8_t marker = 12, uint16_t bytes_per_line = 0) {
   std::vector<uint8_t> file(128, 0);
   file[0] = 10;
   file[1] = 5;
@@ -92,6 +93,8 @@ std::vector<uint8_t> Handmade(uint16_t width, uint16_t height, std::vector<uint8
   file[10] = static_cast<uint8_t>(height - 1);
   file[11] = static_cast<uint8_t>((height - 1) >> 8);
   file[65] = 1;
+  file[66] = static_cast<uint8_t>(bytes_per_line);
+  file[67] = static_cast<uint8_t>(bytes_per_line >> 8);
   for (const uint8_t byte : data) file.push_back(byte);   // g++ 12 misreads an insert here (-Warray-bounds)
   file.push_back(marker);
   for (int i = 0; i < 768; ++i) file.push_back(static_cast<uint8_t>(i * 7));
@@ -104,6 +107,7 @@ struct StreamCase {
   std::vector<uint8_t> data;
   std::vector<uint8_t> pixels;     // what the loader draws, 0 where it draws nothing
   uint8_t marker = 12;
+  uint16_t bytes_per_line = 0;     // 0: as many as the width, no padding
 };
 
 const StreamCase kStreamCases[] = {
@@ -113,12 +117,15 @@ const StreamCase kStreamCases[] = {
     {"bytes after the complete picture are not looked at", 2, 1, {1, 2, 0xC5}, {1, 2}},
     {"short data: the palette block is decoded as pixels", 4, 1, {1}, {1, 12, 0, 7}},
     {"a file without the marker still draws", 2, 1, {1, 2}, {1, 2}, 0},
+    {"an odd width's pad byte is decoded and not drawn", 3, 2, {1, 2, 3, 0x55, 4, 5, 6, 0x55}, {1, 2, 3, 4, 5, 6},
+     12, 4},
+    {"a run over a row's end and its padding", 1, 3, {0xC5, 7, 0x55}, {7, 7, 7}, 12, 2},
 };
 
 TEST(DecodeAsLoader, DecodesEachStreamAsTheIntroLoaderDoes) {
   for (const StreamCase& c : kStreamCases) {
     SCOPED_TRACE(c.what);
-    const std::vector<uint8_t> file = Handmade(c.width, c.height, c.data, 8, c.marker);
+    const std::vector<uint8_t> file = Handmade(c.width, c.height, c.data, 8, c.marker, c.bytes_per_line);
     const kaaxtool::LoadedPicture loaded = DecodeAsLoader(file, "case");
     EXPECT_EQ(loaded.picture.width, c.width);
     EXPECT_EQ(loaded.picture.height, c.height);
@@ -174,7 +181,7 @@ TEST(DecodeAsLoader, RefusesFilesTheIntroDoesNotDrawNamingTheFileAndTheFault) {
   const Refusal refusals[] = {
       {std::vector<uint8_t>(100, 10), "too short for a PCX file"},
       {not_pcx, "not a PCX file: its first byte is 137"},
-      {Handmade(2, 1, {1, 2}, 4), "4-bit PCX picture"},
+      {Handmade(2, 1, {1, 2}, 4), "draws nothing: 4 bits per pixel"},
       {no_palette_room, "no room for the 769-byte palette block"},
   };
   for (const Refusal& r : refusals) {
@@ -189,16 +196,16 @@ TEST(DecodeAsLoader, RefusesFilesTheIntroDoesNotDrawNamingTheFileAndTheFault) {
   }
 }
 
-TEST(WriteFileAtomically, ReplacesTheFileWholeAndLeavesNothingBehindOnFailure) {
+TEST(WriteOutput, ReplacesTheFileWholeAndLeavesNothingBehindOnFailure) {
   const TestFolder folder;
   const std::filesystem::path file = folder / "out.pcx";
   WriteBytes(file, {1, 2, 3});
-  kaaxtool::WriteFileAtomically(file, std::vector<uint8_t>{4, 5});
+  kaaxtool::WriteOutput(file, std::vector<uint8_t>{4, 5});
   EXPECT_EQ(ReadBytes(file), (std::vector<uint8_t>{4, 5}));
 
-  EXPECT_THROW(kaaxtool::WriteFileAtomically(folder / "missing" / "out.pcx", std::vector<uint8_t>{1}), InputError);
+  EXPECT_THROW(kaaxtool::WriteOutput(folder / "missing" / "out.pcx", std::vector<uint8_t>{1}), InputError);
   std::filesystem::create_directory(folder / "taken.pcx");   // a folder where the file should go
-  EXPECT_THROW(kaaxtool::WriteFileAtomically(folder / "taken.pcx", std::vector<uint8_t>{1}), InputError);
+  EXPECT_THROW(kaaxtool::WriteOutput(folder / "taken.pcx", std::vector<uint8_t>{1}), InputError);
   size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path)) ++entries;
   EXPECT_EQ(entries, 2u);   // out.pcx and the folder: no temporary file left

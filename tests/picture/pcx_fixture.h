@@ -20,7 +20,7 @@ struct PcxFile {
   uint8_t manufacturer = 10;
   uint8_t bits_per_pixel = 8;
   uint16_t x_min = 0, y_min = 0, x_max = 0, y_max = 0;
-  uint16_t bytes_per_line = 0;           // written as a header would have it; the loader ignores it
+  uint16_t bytes_per_line = 0;           // the width, unless a case pads its rows
   std::vector<uint8_t> data;             // run-length coded pixels
   bool palette_marker = true;            // 12 before the 768 palette bytes
   std::vector<uint8_t> palette = std::vector<uint8_t>(768, 0);   // 8-bit levels
@@ -31,7 +31,7 @@ struct PcxFile {
     file.y_min = 7;
     file.x_max = static_cast<uint16_t>(file.x_min + width - 1);
     file.y_max = static_cast<uint16_t>(file.y_min + height - 1);
-    file.bytes_per_line = static_cast<uint16_t>(width + (width & 1));
+    file.bytes_per_line = width;
     return file;
   }
 

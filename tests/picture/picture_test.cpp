@@ -85,7 +85,7 @@ struct DecodeCase {
 };
 
 const DecodeCase kDecodeCases[] = {
-    {"single pixels, rows of exactly width (odd: no pad byte read)", 3, 2,
+    {"single pixels, rows of exactly width (odd, and bytes per line the same: no pad byte)", 3, 2,
      {0x01, 0x02, 0x03, 0x04, 0x05, 0x06}, {{1, 2, 3}, {4, 5, 6}}},
     {"C1h: a single pixel, the way colours C0h-FFh are coded", 2, 1,
      {0xC1, 0xF5, 0xC1, 0xC0}, {{0xF5, 0xC0}}},
@@ -108,6 +108,39 @@ TEST_F(LoadPictureTest, DecodesRunLengthCodedRowsAtTheCallersPlace) {
     file.data = c.data;
     EXPECT_EQ(Load(file), 0);
     EXPECT_TRUE(loader_returned);
+    ExpectPicture(c.rows);
+  }
+}
+
+struct PaddedCase {
+  const char* what;
+  uint16_t width, height, bytes_per_line;
+  std::vector<uint8_t> data;
+  Rows rows;
+};
+
+// Padding bytes carry a colour of their own here, so one drawn would show.
+const PaddedCase kPaddedCases[] = {
+    {"an odd width's pad byte at each row end is skipped", 3, 2, 4,
+     {0x01, 0x02, 0x03, 0x55, 0x04, 0x05, 0x06, 0x55}, {{1, 2, 3}, {4, 5, 6}}},
+    {"a run may cover a row's last pixel and its pad byte", 3, 2, 4,
+     {0x01, 0x02, 0xC2, 0x03, 0x04, 0x05, 0x06, 0x55}, {{1, 2, 3}, {4, 5, 6}}},
+    {"a run over the padding goes on in the next row", 1, 3, 2,
+     {0xC5, 0x07, 0x55}, {{7}, {7}, {7}}},
+    {"several bytes of padding", 5, 2, 8,
+     {0x01, 0x02, 0x03, 0x04, 0x05, 0x55, 0x55, 0x55, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x55, 0x55, 0x55},
+     {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}},
+    {"bytes per line below the width pads nothing", 4, 2, 2,
+     {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}, {{1, 2, 3, 4}, {5, 6, 7, 8}}},
+};
+
+TEST_F(LoadPictureTest, SkipsThePaddingAtEachRowEndUpToTheHeadersBytesPerLine) {
+  for (const PaddedCase& c : kPaddedCases) {
+    SCOPED_TRACE(c.what);
+    PcxFile file = PcxFile::Sized(c.width, c.height);
+    file.bytes_per_line = c.bytes_per_line;
+    file.data = c.data;
+    EXPECT_EQ(Load(file), 0);
     ExpectPicture(c.rows);
   }
 }

@@ -1,10 +1,16 @@
-// Running kaaxtool's command line: CLI11's errors turned into our two failure exit codes, and a
-// group's missing or unknown command named with the commands it has.
+// Running kaaxtool's command line: CLI11's errors turned into our two failure exit codes, a
+// group's missing or unknown command named with the commands it has, and the standard streams
+// checked at the end.
 #include "command_line.h"
 
+#include <stdio_ext.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -47,12 +53,36 @@ bool ReportMissingCommand(const CLI::App& app) {
   return true;
 }
 
-}  // namespace
+// By stdio, which throws nothing, since standard error may be lost too.
+void ReportLostOutput(const char* reason) {
+  std::fprintf(stderr, "kaaxtool: write error on standard output: %s\n", reason);
+}
 
-int RunCommandLine(CLI::App& app, int argc, char** argv) {
+// What the command printed must have reached standard output; an error on standard error
+// cannot be told, only shown in the exit code.
+int CheckStandardStreams(int exit_code, bool output_loss_told) {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (!flushed || std::ferror(stdout)) {
+    if (!output_loss_told) ReportLostOutput(!flushed && error != 0 ? std::strerror(error) : "some text was lost");
+    if (exit_code == 0) exit_code = ExitBadInput;
+  }
+  if ((std::fflush(stderr) != 0 || std::ferror(stderr)) && exit_code == 0) exit_code = ExitBadInput;
+  return exit_code;
+}
+
+int RunCommand(CLI::App& app, int argc, char** argv, bool& output_loss_told) {
   try {
     app.parse(argc, argv);
     return 0;
+  } catch (const std::system_error& e) {
+    // fmt's report of a write the stream refused, and the only stream that throws is standard
+    // output; what it still held is dropped, so the end's check says it once.
+    ReportLostOutput(e.code().message().c_str());
+    __fpurge(stdout);
+    output_loss_told = true;
+    return ExitBadInput;
   } catch (const CLI::RuntimeError& e) {
     // A command that refused its input has said why already.
     return e.get_exit_code();
@@ -66,6 +96,19 @@ int RunCommandLine(CLI::App& app, int argc, char** argv) {
     fmt::print(stderr, "kaaxtool: {}\n", e.what());
     return ExitBadInput;
   }
+}
+
+}  // namespace
+
+int RunCommandLine(CLI::App& app, int argc, char** argv) {
+  bool output_loss_told = false;
+  int exit_code = ExitBadInput;
+  try {
+    exit_code = RunCommand(app, argc, argv, output_loss_told);
+  } catch (const std::system_error&) {
+    // A message to standard error that standard error refused: the exit code tells it.
+  }
+  return CheckStandardStreams(exit_code, output_loss_told);
 }
 
 }  // namespace kaaxtool

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "command_files.h"
 #include "icon.h"
 #include "icon_command.h"
 #include "pcx.h"
@@ -24,17 +25,18 @@ void AddIconCommand(CLI::App& app) {
   command->add_option("SIZE", *size, "the icon's width and height in pixels")
       ->required()
       ->check(CLI::Range(SmallestIconSize, LargestIconSize));
-  command->add_option("OUT.png", *output, "the PNG file to write")->required();
+  command->add_option("OUT.png", *output, "the PNG file to write (-: standard output)")->required();
   command->callback([size, output] {
     RunReportingInputErrors("icon", [&] {
       const RgbaImage icon = DrawIcon(*size);
       std::vector<unsigned char> png;
       if (const unsigned error = lodepng::encode(png, icon.pixels, static_cast<unsigned>(icon.width),
                                                  static_cast<unsigned>(icon.height))) {
-        throw InputError(fmt::format("{}: PNG encoding failed: {}", *output, lodepng_error_text(error)));
+        throw InputError(fmt::format("{}: PNG encoding failed: {}", OutputName(*output), lodepng_error_text(error)));
       }
-      WriteFileAtomically(*output, std::span<const uint8_t>(png.data(), png.size()));
-      fmt::print("{}: the icon, {} x {} pixels\n", *output, icon.width, icon.height);
+      WriteOutput(*output, std::span<const uint8_t>(png.data(), png.size()));
+      fmt::print(ReportStream(*output), "{}: the icon, {} x {} pixels\n", OutputName(*output), icon.width,
+                 icon.height);
     });
   });
 }

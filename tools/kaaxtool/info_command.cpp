@@ -9,6 +9,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "command_files.h"
+#include "counted.h"
 #include "ovr_codec.h"
 #include "pcx.h"
 #include "pcx_commands.h"
@@ -30,7 +32,7 @@ std::string LowerExtension(const std::filesystem::path& file) {
 void PrintScrollerInfo(const std::string& name, std::span<const uint8_t> bytes) {
   const ovr::Decoded decoded = ovr::DecodeFile(bytes);
   const size_t lines = decoded.lines.size();
-  fmt::print("{}: scroller file, {} bytes, {} line{}\n", name, bytes.size(), lines, lines == 1 ? "" : "s");
+  fmt::print("{}: scroller file, {}, {}\n", name, Counted(bytes.size(), "byte"), Counted(lines, "line"));
   for (size_t i = 0; i < lines; ++i) fmt::print("  {:3}  {}\n", i + 1, decoded.lines[i]);
   if (lines < 2) {
     fmt::print("  the intro       shows only its credit line\n");
@@ -44,61 +46,70 @@ void PrintScrollerInfo(const std::string& name, std::span<const uint8_t> bytes) 
 std::string EncodingName(uint8_t encoding) { return encoding == PcxRunLengthCoded ? " (run-length coded)" : ""; }
 
 // What the loader would draw: nothing, or the picture, with its palette or without; a line each.
-std::vector<std::string> WhatTheIntroDoes(const PcxHeader& header, std::span<const uint8_t> bytes,
-                                          const std::string& name) {
-  if (header.bits_per_pixel != 8) {
-    return {fmt::format("draws nothing: {} bits per pixel, and the intro draws only 8-bit pictures",
-                        header.bits_per_pixel)};
-  }
-  if (bytes.size() < PcxHeaderSize + PcxPaletteBlockSize) {
-    return {fmt::format("stops with run-time error 100: the file is too short for its {}-byte palette block",
-                        PcxPaletteBlockSize)};
-  }
-  const LoadedPicture loaded = DecodeAsLoader(bytes, name);
+std::vector<std::string> WhatTheIntroDoes(const IntroPicture& intro) {
   std::vector<std::string> lines;
-  std::string fit;
-  if (header.width() == FramedWidth && header.height() == FramedHeight) {
-    fit = "filling the inside of the show's frame exactly";
-  } else if (header.width() <= FramedWidth && header.height() <= FramedHeight) {
-    fit = fmt::format("leaving part of the frame's {} x {} inside uncovered", FramedWidth, FramedHeight);
+  if (const std::string why = WhyNotDrawn(intro); !why.empty()) {
+    lines.push_back(why);
   } else {
-    fit = fmt::format("of which the frame shows {} x {} at most", FramedWidth, FramedHeight);
+    std::string fit;
+    if (intro.width == FramedWidth && intro.height == FramedHeight) {
+      fit = "filling the inside of the show's frame exactly";
+    } else if (intro.width <= FramedWidth && intro.height <= FramedHeight) {
+      fit = fmt::format("leaving part of the frame's {} x {} inside uncovered", FramedWidth, FramedHeight);
+    } else {
+      fit = fmt::format("of which the frame shows {} x {} at most", FramedWidth, FramedHeight);
+    }
+    lines.push_back(
+        fmt::format("draws {} at ({}, {}), {}", PixelSize(intro.width, intro.height), PictureLeft, PictureTop, fit));
+    const uint64_t blocks = PcxHeaderSize + PcxPaletteBlockSize;
+    const uint64_t data_bytes = intro.file_bytes - std::min(intro.file_bytes, blocks);
+    if (intro.pixels_decoded < intro.pixel_count()) {
+      lines.push_back(fmt::format("but the pixel data ends after {} of {}", intro.pixels_decoded,
+                                  Counted(intro.pixel_count(), "pixel")));
+    } else if (intro.data_bytes_used > data_bytes) {
+      lines.push_back(fmt::format("taking {} of the palette block as pixels",
+                                  Counted(intro.data_bytes_used - data_bytes, "byte")));
+    } else {
+      lines.push_back(fmt::format("from {} of pixel data, {} left over before the palette block",
+                                  Counted(intro.data_bytes_used, "byte"), data_bytes - intro.data_bytes_used));
+    }
   }
-  lines.push_back(fmt::format("draws {} x {} pixels at ({}, {}), {}", header.width(), header.height(), PictureLeft,
-                              PictureTop, fit));
-  const size_t total = loaded.picture.pixels.size();
-  const size_t data_bytes = bytes.size() - PcxHeaderSize - PcxPaletteBlockSize;
-  if (loaded.pixels_decoded < total) {
-    lines.push_back(fmt::format("but the pixel data ends after {} of {} pixels", loaded.pixels_decoded, total));
-  } else if (loaded.data_bytes_used > data_bytes) {
-    lines.push_back(fmt::format("taking {} bytes of the palette block as pixels", loaded.data_bytes_used - data_bytes));
-  } else {
-    lines.push_back(fmt::format("from {} bytes of pixel data, {} left over before the palette block",
-                                loaded.data_bytes_used, data_bytes - loaded.data_bytes_used));
+  if (intro.outcome == IntroOutcome::Drawn) {
+    lines.push_back(intro.palette_loaded ? "and loads the palette" : "and keeps the colours it had: no palette marker");
   }
-  lines.push_back(loaded.palette_loaded ? "and loads the palette" : "and keeps the colours it had: no palette marker");
   return lines;
 }
 
-void PrintPcxInfo(const std::string& name, std::span<const uint8_t> bytes) {
-  const PcxHeader header = ReadPcxHeader(bytes, name);
+// "(1 byte of padding after each row's 3 pixels)" when the rows carry some.
+std::string Padding(const IntroPicture& intro) {
+  if (intro.padding == 0) return "";
+  return fmt::format(" ({} of padding after each row's {})", Counted(intro.padding, "byte"),
+                     Counted(intro.width, "pixel"));
+}
+
+// The header alone tells a file that is no picture; only a picture is read on.
+void PrintPcxInfo(InputFile& file) {
+  const std::string& name = file.name();
+  const PcxHeader header = ReadPcxHeader(file.Start(PcxHeaderSize), name);
   if (header.manufacturer != PcxManufacturerMark) {
     throw InputError(fmt::format("{}: neither a PCX picture (its first byte is {}, a PCX file starts with {}) nor a "
                                  "scroller file (named .ovr)",
                                  name, header.manufacturer, PcxManufacturerMark));
   }
-  fmt::print("{}: PCX picture, {} bytes\n", name, bytes.size());
+  const std::span<const uint8_t> bytes = file.Whole(MaxPictureFileBytes, "a picture file");
+  const IntroPicture intro = ReadAsIntro(bytes, 0);
+  fmt::print("{}: PCX picture, {}\n", name, Counted(bytes.size(), "byte"));
   fmt::print("  manufacturer    {}\n", header.manufacturer);
   fmt::print("  version         {}\n", header.version);
   fmt::print("  encoding        {}{}\n", header.encoding, EncodingName(header.encoding));
   fmt::print("  bits per pixel  {}\n", header.bits_per_pixel);
-  fmt::print("  window          ({}, {}) - ({}, {}): {} x {} pixels\n", header.x_min, header.y_min, header.x_max,
-             header.y_max, header.width(), header.height());
+  fmt::print("  window          ({}, {}) - ({}, {}): {}\n", header.x_min, header.y_min, header.x_max, header.y_max,
+             PixelSize(header.width(), header.height()));
   fmt::print("  resolution      {} x {}\n", header.horizontal_dpi, header.vertical_dpi);
   fmt::print("  planes          {}\n", header.planes);
-  fmt::print("  bytes per line  {}\n", header.bytes_per_line);
+  fmt::print("  bytes per line  {}{}\n", header.bytes_per_line, Padding(intro));
   fmt::print("  palette type    {}\n", header.palette_type);
-  if (bytes.size() >= PcxHeaderSize + PcxPaletteBlockSize) {
+  if (bytes.size() >= PcxPaletteBlockSize) {
     const size_t marker_at = bytes.size() - PcxPaletteBlockSize;
     const uint8_t marker = bytes[marker_at];
     fmt::print("  palette marker  {} at byte {}: {}\n", marker, marker_at,
@@ -106,16 +117,16 @@ void PrintPcxInfo(const std::string& name, std::span<const uint8_t> bytes) {
   } else {
     fmt::print("  palette marker  none: the file is too short for a palette block\n");
   }
-  const std::vector<std::string> intro = WhatTheIntroDoes(header, bytes, name);
-  for (size_t i = 0; i < intro.size(); ++i) fmt::print("  {:15} {}\n", i == 0 ? "the intro" : "", intro[i]);
+  const std::vector<std::string> lines = WhatTheIntroDoes(intro);
+  for (size_t i = 0; i < lines.size(); ++i) fmt::print("  {:15} {}\n", i == 0 ? "the intro" : "", lines[i]);
 }
 
 void PrintInfo(const std::string& name) {
-  const std::vector<uint8_t> bytes = ReadInputFile(name);
+  InputFile file(name);
   if (LowerExtension(name) == ".ovr") {
-    PrintScrollerInfo(name, bytes);
+    PrintScrollerInfo(file.name(), file.Whole(MaxTextFileBytes, "a scroller file"));
   } else {
-    PrintPcxInfo(name, bytes);
+    PrintPcxInfo(file);
   }
 }
 
@@ -128,7 +139,7 @@ void AddInfoCommand(CLI::App& app) {
       "A PCX picture: its header fields, size and palette marker, and what the intro's loader makes of "
       "it. A scroller file (named .ovr): its lines as the intro decodes them, which of them the show "
       "brings, and anything in it the encoder never writes.");
-  command->add_option("FILE", *file, "the file to describe")->required();
+  command->add_option("FILE", *file, "the file to describe (-: standard input, read as a picture)")->required();
   command->callback([file] { RunReportingInputErrors("info", [&] { PrintInfo(*file); }); });
 }
 

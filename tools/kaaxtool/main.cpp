@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
   CLI::App app("kaaxtool: makes and inspects the data files of the kaax intro.", "kaaxtool");
+  app.set_version_flag("--version", "kaaxtool " KAAX_VERSION);
   app.require_subcommand(1);
   kaaxtool::AddOvrCommands(app);
   kaaxtool::AddPictureCommands(app);

@@ -1,5 +1,6 @@
 // The scroller file's encoder and decoder on the host. Both go through the intro's DecodeLine,
 // so the tool and the intro cannot disagree on what a byte under a key gives.
+#include "counted.h"
 #include "ovr_codec.h"
 
 #include <algorithm>
@@ -262,8 +263,10 @@ Decoded DecodeFile(std::span<const uint8_t> bytes) {
     result.problems.push_back({0, 0, fmt::format("{} lines; the intro reads only the first {}", line_number, MaxLines)});
   }
   if (pos + 1 < bytes.size()) {   // a Ctrl-Z stopped the reading, and data follows it
-    result.problems.push_back({0, 0, fmt::format("the Ctrl-Z at offset {} ends the file for the intro; the {} bytes "
-                                                 "after it are never read", pos, bytes.size() - pos - 1)});
+    result.problems.push_back({0, 0, fmt::format("the Ctrl-Z at offset {} ends the file for the intro; the {} "
+                                                 "after it {} never read",
+                                                 pos, Counted(bytes.size() - pos - 1, "byte"),
+                                                 bytes.size() - pos - 1 == 1 ? "is" : "are")});
   }
   return result;
 }

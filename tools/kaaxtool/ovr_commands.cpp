@@ -11,6 +11,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "command_files.h"
+#include "counted.h"
 #include "ovr_codec.h"
 #include "pcx.h"
 #include "pcx_commands.h"
@@ -40,24 +42,28 @@ void Report(std::string_view command, std::string_view kind, const std::string& 
     fmt::print(stderr, "kaaxtool {}: {}{}: {}\n", command, kind, file, ovr::Describe(problems[i]));
   }
   if (problems.size() > MaxProblemsShown) {
-    fmt::print(stderr, "kaaxtool {}: {}{}: {} more problems\n", command, kind, file,
-               problems.size() - MaxProblemsShown);
+    fmt::print(stderr, "kaaxtool {}: {}{}: {} more\n", command, kind, file,
+               Counted(problems.size() - MaxProblemsShown, "problem"));
   }
 }
 
 void Encode(const EncodeArguments& args) {
-  const std::vector<uint8_t> input = ReadInputFile(args.input);
+  InputFile file(args.input);
+  file.RefuseAsOutput(args.output);
+  const std::span<const uint8_t> input = file.Whole(MaxTextFileBytes, "a text");
   const ovr::Encoded encoded =
       ovr::EncodeText({reinterpret_cast<const char*>(input.data()), input.size()}, args.seed);
   if (!encoded.problems.empty()) {
     Report("ovr encode", "", args.input, encoded.problems);
     throw CLI::RuntimeError(1);
   }
-  WriteFileAtomically(args.output, encoded.bytes);
+  WriteOutput(args.output, encoded.bytes);
 }
 
 void Decode(const DecodeArguments& args) {
-  const ovr::Decoded decoded = ovr::DecodeFile(ReadInputFile(args.input));
+  InputFile file(args.input);
+  file.RefuseAsOutput(args.output.value_or(StandardStream));
+  const ovr::Decoded decoded = ovr::DecodeFile(file.Whole(MaxTextFileBytes, "a scroller file"));
   if (!decoded.problems.empty()) {
     Report("ovr decode", args.lenient ? "warning: " : "", args.input, decoded.problems);
     if (!args.lenient) throw CLI::RuntimeError(1);
@@ -65,7 +71,7 @@ void Decode(const DecodeArguments& args) {
   std::string text;
   for (const std::string& line : decoded.lines) text += line + '\n';
   if (args.output) {
-    WriteFileAtomically(*args.output, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    WriteOutput(*args.output, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
   } else {
     fmt::print("{}", text);
   }
@@ -80,7 +86,7 @@ void AddEncodeCommand(CLI::App& group) {
       "intro. Refused, with every problem named by line and column: text that is not UTF-8, a "
       "character other than the space, printable ASCII and \u00E4 \u00F6 \u00FC \u00C4 \u00D6 \u00DC "
       "\u00DF, a line of more than 40 characters, more than 199 lines. OUT is written only when "
-      "the whole file is ready.");
+      "the whole file is ready; - is standard output, as IN is standard input.");
   command->add_option("IN.txt", args->input, "the UTF-8 text to encode")->required();
   command->add_option("OUT.ovr", args->output, "the scroller file to write")->required();
   command->add_option("--seed", args->seed,

@@ -2,6 +2,8 @@
 # benchmarks link the PCX writer, the loader-exact decoder and the quantiser directly; and
 # `info`, which describes both kinds of data file, beside it.
 add_library(kaaxtool_pictures STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/command_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/intro_picture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pcx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pcx_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pcx_commands.cpp

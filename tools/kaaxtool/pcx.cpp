@@ -1,16 +1,11 @@
-// The PCX file: writing our 8-bit run-length coded pictures, reading headers, decoding as the
-// intro's loader does, and the whole-file reads and atomic writes the commands share.
+// The PCX file: writing our 8-bit run-length coded pictures and reading headers.
 #include "pcx.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include "counted.h"
+
 
 #include <fmt/format.h>
 
-#include "files/atomic_write.h"
 
 namespace kaaxtool {
 
@@ -48,8 +43,8 @@ void EncodeRow(std::span<const uint8_t> row, std::vector<uint8_t>& out) {
 
 PcxHeader ReadPcxHeader(std::span<const uint8_t> bytes, const std::string& name) {
   if (bytes.size() < PcxHeaderSize) {
-    throw InputError(fmt::format("{}: {} bytes is too short for a PCX file (its header alone is {} bytes)",
-                                 name, bytes.size(), PcxHeaderSize));
+    throw InputError(fmt::format("{}: {} is too short for a PCX file (its header alone is {} bytes)", name,
+                                 Counted(bytes.size(), "byte"), PcxHeaderSize));
   }
   PcxHeader header;
   header.manufacturer = bytes[0];
@@ -98,80 +93,6 @@ std::vector<uint8_t> EncodePcx(const IndexedPicture& picture) {
     bytes.insert(bytes.end(), {colour.red, colour.green, colour.blue});
   }
   return bytes;
-}
-
-LoadedPicture DecodeAsLoader(std::span<const uint8_t> bytes, const std::string& name, size_t max_pixels) {
-  const PcxHeader header = ReadPcxHeader(bytes, name);
-  if (header.manufacturer != PcxManufacturerMark) {
-    throw InputError(fmt::format("{}: not a PCX file: its first byte is {}, a PCX file starts with {}", name,
-                                 header.manufacturer, PcxManufacturerMark));
-  }
-  if (header.bits_per_pixel != 8) {
-    throw InputError(fmt::format("{}: a {}-bit PCX picture with {} plane(s); the intro draws only 8-bit pictures",
-                                 name, header.bits_per_pixel, header.planes));
-  }
-  if (bytes.size() < PcxHeaderSize + PcxPaletteBlockSize) {
-    throw InputError(fmt::format("{}: {} bytes leaves no room for the {}-byte palette block at the end", name,
-                                 bytes.size(), PcxPaletteBlockSize));
-  }
-
-  LoadedPicture loaded;
-  IndexedPicture& picture = loaded.picture;
-  picture.width = header.width();
-  picture.height = header.height();
-  const size_t total = static_cast<size_t>(picture.width) * picture.height;
-  if (total == 0) throw InputError(fmt::format("{}: the picture is empty ({} x {})", name, picture.width, picture.height));
-  if (total > max_pixels) {
-    throw InputError(fmt::format("{}: a picture of {} x {} pixels is larger than kaaxtool handles", name,
-                                 picture.width, picture.height));
-  }
-  picture.pixels.assign(total, 0);
-
-  // The loader's decoder: one stream, a pending count, runs that carry on past a row end.
-  size_t next = 0;        // the next pixel, row by row
-  size_t at = PcxHeaderSize;
-  uint8_t pending = 0;
-  for (; at < bytes.size() && next < total; ++at) {
-    const uint8_t b = bytes[at];
-    if (pending != 0) {
-      for (uint8_t i = 0; i < pending && next < total; ++i) picture.pixels[next++] = b;
-      pending = 0;
-    } else if ((b & PcxCountBits) == PcxCountBits) {
-      pending = b & PcxMaxRun;
-    } else {
-      picture.pixels[next++] = b;
-    }
-  }
-  loaded.pixels_decoded = next;
-  loaded.data_bytes_used = at - PcxHeaderSize;
-
-  const auto block = bytes.subspan(bytes.size() - PcxPaletteBlockSize);
-  loaded.palette_loaded = block[0] == PcxPaletteMarker;
-  if (loaded.palette_loaded) {
-    for (size_t i = 0; i < picture.palette.size(); ++i) {
-      // What the DAC shows: the loader drops the two low bits of each level.
-      picture.palette[i] = {WidenDacLevel(static_cast<uint8_t>(block[1 + 3 * i] >> 2)),
-                            WidenDacLevel(static_cast<uint8_t>(block[2 + 3 * i] >> 2)),
-                            WidenDacLevel(static_cast<uint8_t>(block[3 + 3 * i] >> 2))};
-    }
-  }
-  return loaded;
-}
-
-std::vector<uint8_t> ReadInputFile(const std::filesystem::path& file) {
-  const std::string name = file.string();
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) throw InputError(fmt::format("{}: no such file", name));
-  if (std::filesystem::is_directory(file, error)) throw InputError(fmt::format("{}: is a folder, not a file", name));
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw InputError(fmt::format("{}: cannot be read: {}", name, std::strerror(errno)));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw InputError(fmt::format("{}: reading failed: {}", name, std::strerror(errno)));
-  return bytes;
-}
-
-void WriteFileAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
-  if (const int error = files::WriteFileAtomically(file, bytes)) throw InputError(files::WriteFailure(file, error));
 }
 
 }  // namespace kaaxtool

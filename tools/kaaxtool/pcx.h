@@ -69,9 +69,11 @@ struct PcxHeader {
   uint8_t planes = 0;
   uint16_t bytes_per_line = 0, palette_type = 0;
 
-  // The sizes as the loader takes them: 16-bit differences plus one, modulo 65536.
-  uint16_t width() const { return static_cast<uint16_t>(x_max - x_min + 1); }
-  uint16_t height() const { return static_cast<uint16_t>(y_max - y_min + 1); }
+  // The sizes as the loader takes them: 16-bit differences plus one, a 0 among them standing
+  // for 65536 (Xmax = Xmin - 1).
+  uint32_t width() const { return LoaderSize(static_cast<uint16_t>(x_max - x_min + 1)); }
+  uint32_t height() const { return LoaderSize(static_cast<uint16_t>(y_max - y_min + 1)); }
+  static uint32_t LoaderSize(uint16_t size) { return size == 0 ? uint32_t{0x10000} : size; }
 };
 
 // Reads the header of `bytes`; a file shorter than the header is an InputError naming `name`.
@@ -83,6 +85,47 @@ PcxHeader ReadPcxHeader(std::span<const uint8_t> bytes, const std::string& name)
 // otherwise.
 std::vector<uint8_t> EncodePcx(const IndexedPicture& picture);
 
+// ---- What the intro makes of a picture file (intro_picture.cpp) ---------------------------
+// One account of what the loader does with a file at the show's place, (1, 14): `info` says
+// it, `png` draws it, and the tests hold it against the loader itself on the emulated PC.
+
+enum class IntroOutcome {
+  NoPicture,         // shorter than a header, or not a PCX: the loader returns, nothing drawn
+  NotEightBit,       // a PCX of other than 8 bits per pixel: the same
+  RunTimeError100,   // too short for its palette block: the picture drawn, then the read fails
+  Drawn,             // decoded and drawn, the palette loaded or not; perhaps no row of it at all
+};
+
+struct IntroPicture {
+  IntroOutcome outcome = IntroOutcome::NoPicture;
+  PcxHeader header;                 // as far as the file holds one
+  uint64_t file_bytes = 0;
+  uint32_t width = 0, height = 0;   // as the loader takes them: a size of 0 in 16 bits is 65536
+  uint32_t padding = 0;             // bytes decoded and not drawn at each row's end
+  bool decodes_rows = false;        // false when the end row wraps to the first row or above it
+  uint64_t pixels_decoded = 0;      // of width x height; fewer when the data ends early
+  uint64_t data_bytes_used = 0;     // bytes after the header the decoder took
+  bool palette_loaded = false;      // the marker 12 stands 769 bytes before the end
+  Palette palette{};                // what the DAC then shows, when loaded
+  std::optional<IndexedPicture> picture;   // the decoded pixels (0 where none came), if kept
+
+  uint64_t pixel_count() const { return uint64_t{width} * height; }
+  bool draws_something() const { return decodes_rows && pixels_decoded > 0; }
+};
+
+// What the loader decides from the first 128 bytes alone: nothing drawn for a file shorter
+// than a header, not a PCX or not of 8 bits per pixel; nothing when it reads on.
+std::optional<IntroOutcome> HeaderOutcome(std::span<const uint8_t> start);
+
+// The whole account of `bytes`. The decoded pixels are kept in `picture` when there are at
+// most `keep_pixels` of them.
+IntroPicture ReadAsIntro(std::span<const uint8_t> bytes, uint64_t keep_pixels);
+
+// What the intro does instead of drawing the picture ("draws nothing: ...", "stops with
+// run-time error 100: ..."), in the words `info` and `png` both use; empty when it draws some of
+// it and goes on.
+std::string WhyNotDrawn(const IntroPicture& intro);
+
 // What the intro's loader makes of a PCX: the pixels it draws and the palette it loads.
 struct LoadedPicture {
   IndexedPicture picture;              // pixels the loader never reaches stay 0
@@ -91,20 +134,10 @@ struct LoadedPicture {
   size_t data_bytes_used = 0;          // bytes after the header taken by the decoder
 };
 
-// Decodes like the loader: one byte stream from offset 128, runs going on across row ends,
-// stopping when the picture is complete or the file ends, the palette from the last 769
-// bytes. InputError for a file the loader would not draw (not a PCX, not 8 bits per pixel,
-// too short for its palette block) or a picture of more than `max_pixels` pixels.
+// The picture as ReadAsIntro decodes it, for the commands that show it: InputError naming the
+// file and WhyNotDrawn for a file the intro draws none of or stops on, or for a picture of
+// more than `max_pixels` pixels.
 LoadedPicture DecodeAsLoader(std::span<const uint8_t> bytes, const std::string& name,
                              size_t max_pixels = size_t{1} << 26);
-
-// ---- Files (pcx.cpp) ----------------------------------------------------------------------
-
-// The whole file; InputError naming it when it is missing or cannot be read.
-std::vector<uint8_t> ReadInputFile(const std::filesystem::path& file);
-
-// Writes `bytes` to a fresh file beside `file` and renames it over `file`, so a failure leaves
-// no half-written output; std::runtime_error naming the file and the reason.
-void WriteFileAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes);
 
 }  // namespace kaaxtool

@@ -6,6 +6,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "command_files.h"
+#include "counted.h"
 #include "pcx.h"
 #include "pcx_commands.h"
 #include "picture_colours.h"
@@ -24,8 +26,8 @@ struct PcxArguments {
 
 constexpr uint32_t MaxPcxSide = 0xFFFF;
 
-// PCX rows are an even number of bytes and the loader reads no padding, so an odd-width
-// picture gains one column: a copy of its last.
+// PCX rows are an even number of bytes; ours carry no padding, so that they read the same in
+// every loader, and an odd-width picture gains one column: a copy of its last.
 IndexedPicture WithEvenWidth(const IndexedPicture& picture) {
   if (picture.width % 2 == 0) return picture;
   IndexedPicture wider = picture;
@@ -40,7 +42,9 @@ IndexedPicture WithEvenWidth(const IndexedPicture& picture) {
 }
 
 void ConvertToPcx(const PcxArguments& args) {
-  const PngInput input = ReadPng(args.input);
+  InputFile file(args.input);
+  file.RefuseAsOutput(args.output);
+  const PngInput input = ReadPng(file);
   const RgbPicture& rgb = input.rgb;
   if (rgb.width > MaxPcxSide - 1 || rgb.height > MaxPcxSide) {
     throw InputError(fmt::format("{}: {} x {} pixels is larger than a PCX picture can be ({} x {})", args.input,
@@ -60,16 +64,16 @@ void ConvertToPcx(const PcxArguments& args) {
     picture = quantised.picture;
     size_t free_entries = 0;
     for (const auto& entry : options.fixed) free_entries += !entry;
-    colours = fmt::format("{} colours in 6-bit levels, {} into the {} free palette entries", quantised.distinct_colours,
+    colours = fmt::format("{} in 6-bit levels, {} into the {}", Counted(quantised.distinct_colours, "colour"),
                           quantised.exact ? "kept exactly" : (args.dither ? "quantised with dithering" : "quantised"),
-                          free_entries);
+                          Counted(free_entries, "free palette entry", "free palette entries"));
   }
 
   if (picture.width % 2 != 0) {
     fmt::print(stderr,
-               "kaaxtool pcx: note: {} is {} pixels wide; a PCX row the intro reads holds an even number of "
-               "pixels, so its last column is repeated once ({} x {})\n",
-               args.input, picture.width, picture.width + 1, picture.height);
+               "kaaxtool pcx: note: {} is {} wide; kaaxtool writes rows of an even number of pixels, with no "
+               "padding, so its last column is repeated once ({})\n",
+               args.input, Counted(picture.width, "pixel"), PixelSize(picture.width + 1, picture.height));
     picture = WithEvenWidth(picture);
   }
   if (picture.width > FramedWidth || picture.height > FramedHeight) {
@@ -77,8 +81,9 @@ void ConvertToPcx(const PcxArguments& args) {
                "{} x {} picture is covered or cut off\n", FramedWidth, FramedHeight, PictureLeft, PictureTop,
                picture.width, picture.height);
   }
-  WriteFileAtomically(args.output, EncodePcx(picture));
-  fmt::print("{}: {} x {} pixels, {}\n", args.output, picture.width, picture.height, colours);
+  WriteOutput(args.output, EncodePcx(picture));
+  fmt::print(ReportStream(args.output), "{}: {}, {}\n", OutputName(args.output),
+             PixelSize(picture.width, picture.height), colours);
 }
 
 }  // namespace
@@ -94,9 +99,9 @@ void AddPcxCommand(CLI::App& app) {
       "entries, else quantised. The show's own colours (frame 250, "
       "signature 220, text 180, band 20 and the bob colours) keep their entries unless "
       "--keep-palette is given. An odd width gains one column, a copy of the last. OUT is written "
-      "only when the whole file is ready.");
-  command->add_option("IN.png", args->input, "the PNG to convert")->required();
-  command->add_option("OUT.pcx", args->output, "the PCX file to write")->required();
+      "only when the whole file is ready; - is standard output, as IN is standard input.");
+  command->add_option("IN.png", args->input, "the PNG to convert (-: standard input)")->required();
+  command->add_option("OUT.pcx", args->output, "the PCX file to write (-: standard output)")->required();
   command->add_flag("--dither", args->dither,
                     "spread each pixel's colour error to its neighbours (Floyd-Steinberg) when the picture "
                     "has more colours than palette entries");

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "command_files.h"
 #include "pcx.h"
 #include "pcx_commands.h"
 #include "picture_colours.h"
@@ -20,12 +21,13 @@ void AddPictureCommand(CLI::App& app) {
                   "pixels to fill the inside of the show's frame, with the show's own colours in their "
                   "palette entries. The build writes it as kaax.dat.",
                   FramedWidth, FramedHeight));
-  command->add_option("OUT.pcx", *output, "the PCX file to write")->required();
+  command->add_option("OUT.pcx", *output, "the PCX file to write (-: standard output)")->required();
   command->callback([output] {
     RunReportingInputErrors("picture", [&] {
       const IndexedPicture picture = DefaultPicture();
-      WriteFileAtomically(*output, EncodePcx(picture));
-      fmt::print("{}: the default picture, {} x {} pixels\n", *output, picture.width, picture.height);
+      WriteOutput(*output, EncodePcx(picture));
+      fmt::print(ReportStream(*output), "{}: the default picture, {} x {} pixels\n", OutputName(*output),
+                 picture.width, picture.height);
     });
   });
 }

@@ -1,6 +1,6 @@
 // Reading PNGs through lodepng: a palette PNG's indices taken as they are stored, every type
-// also as 8-bit RGBA laid over black; and writing indexed PNGs, through the writer kaax's
-// screenshots use.
+// also as 8-bit RGBA laid over black; and writing indexed PNGs, encoded as kaax's screenshots
+// are.
 #include "png.h"
 
 #include <lodepng.h>
@@ -15,6 +15,7 @@ namespace {
 
 constexpr unsigned EightBits = 8;
 constexpr uint64_t MaxPixels = uint64_t{1} << 26;   // a picture of 64 Mi pixels is no intro picture
+constexpr size_t PngHeaderBytes = 33;               // the signature and the IHDR chunk: the size
 
 uint8_t OverBlack(uint8_t level, uint8_t alpha) { return static_cast<uint8_t>((level * alpha + 127) / 255); }
 
@@ -42,18 +43,18 @@ IndexedPicture UnpackPalettePng(const std::vector<unsigned char>& raw, const Lod
 
 }  // namespace
 
-PngInput ReadPng(const std::filesystem::path& file) {
-  const std::string name = file.string();
-  const std::vector<uint8_t> bytes = ReadInputFile(file);
-
+PngInput ReadPng(InputFile& file) {
+  const std::string& name = file.name();
   lodepng::State state;
   unsigned width = 0, height = 0;
-  if (const unsigned error = lodepng_inspect(&width, &height, &state, bytes.data(), bytes.size())) {
+  const std::span<const uint8_t> header = file.Start(PngHeaderBytes);
+  if (const unsigned error = lodepng_inspect(&width, &height, &state, header.data(), header.size())) {
     throw InputError(fmt::format("{}: not a readable PNG file: {}", name, lodepng_error_text(error)));
   }
   if (static_cast<uint64_t>(width) * height > MaxPixels) {
     throw InputError(fmt::format("{}: a picture of {} x {} pixels is larger than kaaxtool handles", name, width, height));
   }
+  const std::span<const uint8_t> bytes = file.Whole(MaxPictureFileBytes, "a picture file");
   state.decoder.color_convert = 0;
   std::vector<unsigned char> raw;
   if (const unsigned error = lodepng::decode(raw, width, height, state, bytes.data(), bytes.size())) {
@@ -64,7 +65,7 @@ PngInput ReadPng(const std::filesystem::path& file) {
   if (stored.colortype == LCT_PALETTE) input.indexed = UnpackPalettePng(raw, stored, width, height);
 
   std::vector<unsigned char> rgba;
-  if (const unsigned error = lodepng::decode(rgba, width, height, bytes, LCT_RGBA, EightBits)) {
+  if (const unsigned error = lodepng::decode(rgba, width, height, bytes.data(), bytes.size(), LCT_RGBA, EightBits)) {
     throw InputError(fmt::format("{}: not a readable PNG file: {}", name, lodepng_error_text(error)));
   }
   input.rgb.width = width;
@@ -77,11 +78,17 @@ PngInput ReadPng(const std::filesystem::path& file) {
   return input;
 }
 
-void WriteIndexedPng(const std::filesystem::path& file, const IndexedPicture& picture) {
-  if (const std::optional<std::string> failure =
-          images::WriteIndexedPng(file, picture.width, picture.height, picture.pixels, picture.palette)) {
-    throw InputError(*failure);
-  }
+PngInput ReadPng(const std::string& name) {
+  InputFile file(name);
+  return ReadPng(file);
+}
+
+void WriteIndexedPng(const std::string& output, const IndexedPicture& picture) {
+  std::string failure;
+  const std::vector<uint8_t> png =
+      images::EncodeIndexedPng(picture.width, picture.height, picture.pixels, picture.palette, failure);
+  if (!failure.empty()) throw InputError(fmt::format("cannot write {}: {}", OutputName(output), failure));
+  WriteOutput(output, png);
 }
 
 }  // namespace kaaxtool

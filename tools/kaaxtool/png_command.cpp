@@ -6,6 +6,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "command_files.h"
+#include "counted.h"
 #include "pcx.h"
 #include "pcx_commands.h"
 #include "platform/pc/machine.h"
@@ -30,7 +32,14 @@ Palette Mode13Palette() {
 }
 
 void ConvertToPng(const std::string& input, const std::string& output) {
-  LoadedPicture loaded = DecodeAsLoader(ReadInputFile(input), input);
+  InputFile file(input);
+  file.RefuseAsOutput(output);
+  // A header the loader turns away is the whole story; only a picture is read on.
+  const std::span<const uint8_t> start = file.Start(PcxHeaderSize);
+  if (HeaderOutcome(start)) {
+    throw InputError(fmt::format("{}: the intro {}", file.name(), WhyNotDrawn(ReadAsIntro(start, 0))));
+  }
+  LoadedPicture loaded = DecodeAsLoader(file.Whole(MaxPictureFileBytes, "a picture file"), file.name());
   const size_t total = loaded.picture.pixels.size();
   if (!loaded.palette_loaded) {
     fmt::print(stderr, "kaaxtool png: note: {} has no palette block (no 12 at {} bytes before its end); the intro "
@@ -38,11 +47,12 @@ void ConvertToPng(const std::string& input, const std::string& output) {
     loaded.picture.palette = Mode13Palette();
   }
   if (loaded.pixels_decoded < total) {
-    fmt::print(stderr, "kaaxtool png: note: the pixel data of {} ends after {} of {} pixels; the intro draws no "
-               "more, and the rest is colour 0 here\n", input, loaded.pixels_decoded, total);
+    fmt::print(stderr, "kaaxtool png: note: the pixel data of {} ends after {} of {}; the intro draws no "
+               "more, and the rest is colour 0 here\n", input, loaded.pixels_decoded, Counted(total, "pixel"));
   }
   WriteIndexedPng(output, loaded.picture);
-  fmt::print("{}: {} x {} pixels as the intro draws them\n", output, loaded.picture.width, loaded.picture.height);
+  fmt::print(ReportStream(output), "{}: {} as the intro draws them\n", OutputName(output),
+             PixelSize(loaded.picture.width, loaded.picture.height));
 }
 
 }  // namespace
@@ -53,11 +63,14 @@ void AddPngCommand(CLI::App& app) {
   CLI::App* command = app.add_subcommand("png", "Write a PCX picture as the intro draws it, as a PNG.");
   command->footer(
       "The picture is decoded as the intro's loader decodes it (one stream of run-length codes "
-      "from byte 128, the palette from the last 769 bytes, each level as the VGA's DAC shows it) and "
-      "written as an 8-bit indexed PNG with the same indices and its 256 colours. A picture without "
-      "a palette block gets the colours mode 13h leaves, as in the intro.");
-  command->add_option("IN.pcx", *input, "the PCX picture to read (kaax.dat, for instance)")->required();
-  command->add_option("OUT.png", *output, "the PNG file to write")->required();
+      "from byte 128, each row's padding skipped, the palette from the last 769 bytes, each level as "
+      "the VGA's DAC shows it) and written as an 8-bit indexed PNG with the same indices and its 256 "
+      "colours. A picture without a palette block gets the colours mode 13h leaves, as in the intro; "
+      "a file of which the intro draws nothing, or on which it stops, is refused with the reason "
+      "kaaxtool info gives.");
+  command->add_option("IN.pcx", *input, "the PCX picture to read (kaax.dat, for instance; -: standard input)")
+      ->required();
+  command->add_option("OUT.png", *output, "the PNG file to write (-: standard output)")->required();
   command->callback([input, output] { RunReportingInputErrors("png", [&] { ConvertToPng(*input, *output); }); });
 }
 

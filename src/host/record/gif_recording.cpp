@@ -1,10 +1,11 @@
 // GIF recording through giflib: a looping GIF whose first frame's palette is the global colour
 // table; each later frame sends only the rectangle that changed, with a local table when its
-// palette differs from the global one.
+// palette differs from the global one. The bytes go through the output writer.
 #include "host/record/gif_recording.h"
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -81,11 +82,32 @@ GifRecording::GifRecording(std::filesystem::path file, const pc::Clock& clock, p
 GifRecording::~GifRecording() { Close(); }
 
 std::optional<std::string> GifRecording::Open() {
+  if (const int error = output_.Open(file_)) {
+    return fmt::format("cannot record {}: {}", file_.string(), std::strerror(error));
+  }
   int error = 0;
-  gif_ = EGifOpenFileName(file_.c_str(), false, &error);
-  if (gif_ == nullptr) return fmt::format("cannot record {}: {}", file_.string(), GifErrorString(error));
+  gif_ = EGifOpen(this, WriteToOutput, &error);
+  if (gif_ == nullptr) {
+    output_.Abandon();
+    return fmt::format("cannot record {}: {}", file_.string(), GifFailure(error));
+  }
   EGifSetGifVersion(gif_, true);   // GIF89a: delays and the loop extension
   return std::nullopt;
+}
+
+int GifRecording::WriteToOutput(GifFileType* gif, const GifByteType* bytes, int count) {
+  auto* recording = static_cast<GifRecording*>(gif->UserData);
+  const int error = recording->output_.Write(std::span<const uint8_t>(bytes, static_cast<size_t>(count)));
+  if (error != 0) {
+    recording->write_error_ = error;
+    return 0;
+  }
+  return count;
+}
+
+std::string GifRecording::GifFailure(int error) const {
+  if (error == E_GIF_ERR_WRITE_FAILED && write_error_ != 0) return std::strerror(write_error_);
+  return GifErrorString(error);
 }
 
 void GifRecording::OnFrame(const pc::Frame& frame) {
@@ -116,7 +138,7 @@ void GifRecording::Write(const Held& held, uint16_t delay_cs) {
         EGifPutExtensionBlock(gif_, sizeof LoopApplication - 1, LoopApplication) != GIF_OK ||
         EGifPutExtensionBlock(gif_, sizeof LoopForever, LoopForever) != GIF_OK ||
         EGifPutExtensionTrailer(gif_) != GIF_OK) {
-      return Fail(GifErrorString(gif_->Error));
+      return Fail(GifFailure(gif_->Error));
     }
   }
   // A new palette recolours the whole picture, so the whole canvas goes again.
@@ -139,7 +161,7 @@ void GifRecording::Write(const Held& held, uint16_t delay_cs) {
     auto* row = const_cast<GifPixelType*>(held.canvas.data() + static_cast<size_t>(y) * CanvasWidth + rect.left);
     put = EGifPutLine(gif_, row, rect.width);
   }
-  if (put != GIF_OK) return Fail(GifErrorString(gif_->Error));
+  if (put != GIF_OK) return Fail(GifFailure(gif_->Error));
   first_written_ = true;
   shown_ = held.canvas;
   shown_palette_ = held.palette;
@@ -158,19 +180,23 @@ std::optional<std::string> GifRecording::Finish() {
     int error = 0;
     const int closed = EGifCloseFile(gif_, &error);
     gif_ = nullptr;
-    if (closed != GIF_OK && !failure_) failure_ = fmt::format("cannot record {}: {}", file_.string(), GifErrorString(error));
+    if (closed != GIF_OK && !failure_) {
+      failure_ = fmt::format("cannot record {}: {}", file_.string(), GifFailure(error));
+    }
   }
-  if (failure_) {
-    std::error_code ignored;
-    std::filesystem::remove(file_, ignored);
+  if (!failure_ && output_.is_open()) {
+    if (const int error = output_.Commit()) {
+      failure_ = fmt::format("cannot record {}: {}", file_.string(), std::strerror(error));
+    }
   }
+  // A file that was there stays as it was.
+  if (failure_) output_.Abandon();
   return failure_;
 }
 
 void GifRecording::Abandon() {
   Close();
-  std::error_code ignored;
-  std::filesystem::remove(file_, ignored);
+  output_.Abandon();
 }
 
 void GifRecording::Fail(std::string what) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files/output_file.h"
 #include "host/record/canvas.h"
 #include "host/record/recording.h"
 
@@ -37,7 +38,8 @@ class GifRecording : public Recording {
 
   GifRecording(std::filesystem::path file, const pc::Clock& clock, pc::Picoseconds frame_ps);
   ~GifRecording() override;
-  // Creates the file; gives what went wrong if it cannot.
+  // Opens the output, as files::OutputFile does: a file is made beside the name and takes its
+  // place at Finish. Gives what went wrong, with its reason, if it cannot.
   std::optional<std::string> Open();
 
   // Frames 1, 3, 5, ...
@@ -53,10 +55,16 @@ class GifRecording : public Recording {
     pc::Picoseconds start;
   };
   void Write(const Held& held, uint16_t delay_cs);
+  // giflib's output function: the bytes to the output, or 0 with the errno kept.
+  static int WriteToOutput(GifFileType* gif, const GifByteType* bytes, int count);
+  // What giflib's last error stands for: the write's own reason when a write failed.
+  std::string GifFailure(int error) const;
   void Fail(std::string what);
   void Close();
 
   std::filesystem::path file_;
+  files::OutputFile output_;
+  int write_error_ = 0;
   const pc::Clock& clock_;
   pc::Picoseconds frame_ps_;
   GifFileType* gif_ = nullptr;

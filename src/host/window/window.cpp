@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "files/output_file.h"
 #include "host/components.h"
 #include "host/screenshot.h"
 #include "host/window/layout.h"
@@ -134,13 +135,13 @@ bool IsLockKey(SDL_Scancode scancode) {
 }
 
 void WriteFrameLog(const std::filesystem::path& file, const MachineLink& link, std::vector<std::string>& messages) {
-  std::ofstream log(file);
-  log << "# frame composed_us shown_us (-1: a newer frame came before the window showed it)\n";
+  std::string log = "# frame composed_us shown_us (-1: a newer frame came before the window showed it)\n";
   for (const MachineLink::FrameTimes& times : link.frame_times()) {
-    log << times.number << ' ' << times.composed_us << ' ' << times.shown_us << '\n';
+    log += fmt::format("{} {} {}\n", times.number, times.composed_us, times.shown_us);
   }
-  log.close();
-  if (!log) messages.push_back(fmt::format("kaax: cannot write the frame log {}", file.string()));
+  if (const int error = files::WriteFile(file, std::span(reinterpret_cast<const uint8_t*>(log.data()), log.size()))) {
+    messages.push_back("kaax: " + files::WriteFailure("the frame log " + file.string(), error));
+  }
 }
 
 // The video drivers that show a window to somebody, for the displays the environment names:

@@ -1,0 +1,157 @@
+// The output writer: the temporary file beside the name, complete writes through EINTR and
+// short writes, the mode kept and the rename; or the device or descriptor written as it is.
+#include "files/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace files {
+
+namespace {
+
+constexpr int TemporaryNameAttempts = 100;
+constexpr mode_t NewFileMode = 0666;         // less the umask, as any new file
+constexpr mode_t PrivateMode = 0600;         // a replacement until it takes the old file's mode
+constexpr size_t KeptNameBytes = 200;        // of the name in its temporary's, within NAME_MAX
+
+// Closes the descriptor on the way to reporting `error`.
+int Closed(int descriptor, int error) {
+  ::close(descriptor);
+  return error;
+}
+
+std::filesystem::path TemporaryBeside(const std::filesystem::path& file, unsigned number) {
+  const std::string name = file.filename().string().substr(0, KeptNameBytes);
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  return folder / ("." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(number) + ".tmp");
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() {
+  if (is_open()) Abandon();
+}
+
+int OutputFile::Open(const std::filesystem::path& path) {
+  if (const int error = FindDestination(path, destination_)) return Fail(error);
+  switch (destination_.kind) {
+    case DestinationKind::Descriptor:
+      return OpenDescriptor(destination_.descriptor);
+    case DestinationKind::StraightThrough:
+      // O_TRUNC empties only a regular file a link of /proc leads to; devices and FIFOs ignore it.
+      descriptor_ = ::open(destination_.path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+      if (descriptor_ < 0) return Fail(errno);
+      owns_descriptor_ = true;
+      return 0;
+    case DestinationKind::NewFile:
+    case DestinationKind::ExistingFile:
+      break;
+  }
+  static std::atomic<unsigned> counter = 0;   // kaax's window and its run may both write at once
+  const mode_t mode = destination_.kind == DestinationKind::NewFile ? NewFileMode : PrivateMode;
+  for (int attempt = 0; descriptor_ < 0 && attempt < TemporaryNameAttempts; ++attempt) {
+    temporary_ = TemporaryBeside(destination_.path, counter++);
+    descriptor_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (descriptor_ < 0 && errno != EEXIST) {
+      temporary_.clear();
+      return Fail(errno);
+    }
+  }
+  if (descriptor_ < 0) {
+    temporary_.clear();
+    return Fail(EEXIST);
+  }
+  owns_descriptor_ = true;
+  return 0;
+}
+
+int OutputFile::OpenDescriptor(int descriptor) {
+  if (::fcntl(descriptor, F_GETFD) < 0) return Fail(errno);
+  // What the program has printed there comes first.
+  if (descriptor == STDOUT_FILENO) std::fflush(stdout);
+  if (descriptor == STDERR_FILENO) std::fflush(stderr);
+  descriptor_ = descriptor;
+  owns_descriptor_ = false;
+  return 0;
+}
+
+int OutputFile::Write(std::span<const uint8_t> bytes) {
+  if (error_ != 0) return error_;
+  if (!is_open()) return Fail(EBADF);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
+    if (written > 0) {
+      done += static_cast<size_t>(written);
+    } else if (written == 0) {
+      return Fail(ENOSPC);
+    } else if (errno != EINTR) {
+      return Fail(errno);
+    }
+  }
+  return 0;
+}
+
+int OutputFile::Commit() {
+  if (error_ != 0) return error_;
+  if (!is_open()) return Fail(EBADF);
+  const int descriptor = descriptor_;
+  descriptor_ = -1;
+  if (temporary_.empty()) {
+    if (owns_descriptor_ && ::close(descriptor) != 0) return Fail(errno);
+    return 0;
+  }
+  if (destination_.kind == DestinationKind::ExistingFile) {
+    if (::fchmod(descriptor, destination_.mode) != 0) return Fail(Closed(descriptor, errno));
+    struct stat made {};
+    if (::fstat(descriptor, &made) == 0 && (made.st_uid != destination_.owner || made.st_gid != destination_.group)) {
+      // Only root gives a file away, and anyone may give it a group of their own.
+      if (::fchown(descriptor, destination_.owner, destination_.group) != 0 &&
+          ::fchown(descriptor, static_cast<uid_t>(-1), destination_.group) != 0) {
+        // What is refused stays ours, as a file we had made: no failure.
+      }
+    }
+  }
+  if (::close(descriptor) != 0) return Fail(errno);
+  if (std::rename(temporary_.c_str(), destination_.path.c_str()) != 0) return Fail(errno);
+  temporary_.clear();
+  return 0;
+}
+
+void OutputFile::Abandon() {
+  Close();
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+int OutputFile::Fail(int error) {
+  if (error_ == 0) error_ = error;
+  Abandon();
+  return error_;
+}
+
+void OutputFile::Close() {
+  if (descriptor_ >= 0 && owns_descriptor_) ::close(descriptor_);
+  descriptor_ = -1;
+}
+
+int WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  OutputFile output;
+  if (const int error = output.Open(path)) return error;
+  if (const int error = output.Write(bytes)) return error;
+  return output.Commit();
+}
+
+std::string WriteFailure(const std::filesystem::path& name, int error) {
+  const std::string reason = error == EEXIST ? "no free temporary name beside it" : std::strerror(error);
+  return "cannot write " + name.string() + ": " + reason;
+}
+
+}  // namespace files
