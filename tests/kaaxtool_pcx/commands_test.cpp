@@ -105,6 +105,24 @@ TEST(KaaxtoolCommands, SayOneOfAThingInTheSingular) {
   }
 }
 
+// "-" is standard output for an output and standard input for an input; the line saying what
+// was written goes to standard error then, so that standard output holds the file alone.
+TEST(KaaxtoolCommands, TakeADashForStandardOutputAndInput) {
+  const TestFolder folder;
+  ASSERT_EQ(Kaaxtool("picture kaax.dat", folder).exit_code, 0);
+  const Ran piped = Kaaxtool("picture - | " + Quoted(KAAXTOOL) + " png - shown.png", folder);
+  ASSERT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_TRUE(Contains(piped.err, "standard output: the default picture")) << piped.err;
+  const Ran direct = Kaaxtool("png kaax.dat direct.png", folder);
+  ASSERT_EQ(direct.exit_code, 0) << direct.err;
+  EXPECT_EQ(ReadBytes(folder / "shown.png"), ReadBytes(folder / "direct.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "-"));
+
+  const Ran to_file = Kaaxtool("picture - > again.dat", folder);
+  ASSERT_EQ(to_file.exit_code, 0) << to_file.err;
+  EXPECT_EQ(ReadBytes(folder / "again.dat"), ReadBytes(folder / "kaax.dat"));
+}
+
 TEST(KaaxtoolPictureCommands, ExitWithTwoForBadUsage) {
   const TestFolder folder;
   for (const char* arguments : {"pcx", "pcx only.png", "pcx a.png b.pcx c", "pcx --colours a.png b.pcx", "picture",
