@@ -162,6 +162,48 @@ ProcessRun RunIn(const std::filesystem::path& folder, const std::string& command
   return run;
 }
 
+// A data file that is no file DOS could have: the intro finds none there, and the run ends as
+// with a missing one, at once, whatever reading it would have cost.
+enum class NoDosFile { LinkToDevZero, Fifo, TwoGibibytes };
+struct NoDosFileCase {
+  const char* what;
+  const char* name;   // the data file that is no DOS file; the other is a good one
+  NoDosFile kind;
+  std::vector<std::string> console;
+};
+const NoDosFileCase kNoDosFiles[] = {
+    {"kaax.ovr a link to /dev/zero", "kaax.ovr", NoDosFile::LinkToDevZero, ShowRan},
+    {"kaax.ovr a FIFO", "kaax.ovr", NoDosFile::Fifo, ShowRan},
+    {"kaax.ovr of 2 GiB", "kaax.ovr", NoDosFile::TwoGibibytes, ShowRan},
+    {"kaax.dat a link to /dev/zero", "kaax.dat", NoDosFile::LinkToDevZero, Refused},
+    {"kaax.dat a FIFO", "kaax.dat", NoDosFile::Fifo, Refused},
+};
+
+class NoDosFileTest : public ScratchFolder {};
+
+TEST_F(NoDosFileTest, EndsAsAMissingFileDoes) {
+  for (const NoDosFileCase& c : kNoDosFiles) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    if (std::string(c.name) != "kaax.dat") Write("kaax.dat", Picture);
+    if (std::string(c.name) != "kaax.ovr") Write("kaax.ovr", GoodScroller);
+    const std::filesystem::path file = folder / c.name;
+    switch (c.kind) {
+      case NoDosFile::LinkToDevZero: std::filesystem::create_symlink("/dev/zero", file); break;
+      case NoDosFile::Fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); break;
+      case NoDosFile::TwoGibibytes:
+        Write(c.name, Bytes{});
+        std::filesystem::resize_file(file, uint64_t{1} << 31);   // sparse: no room taken
+        break;
+    }
+    // Before, each of these hung kaax or held it for seconds: --until is the safety net.
+    const ProcessRun run = RunIn(folder, std::string(KAAX_BINARY) + " --headless --seed 7 --key 900:space --until 20000");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(LinesOf(run.out), c.console);
+  }
+}
+
 class BadInputTest : public ScratchFolder, public ::testing::WithParamInterface<BadInputCase> {};
 
 TEST_P(BadInputTest, EndsAsTheTableSaysAndWritesNothing) {
