@@ -32,6 +32,8 @@ constexpr ArtImage Art(const ArtRowsText& rows) {
 
 // constinit: the table is laid out by the compiler, so a row of the wrong length is a compile
 // error, not a stray byte.
+// Laid out by hand, each letter drawn row under row.
+// clang-format off
 constinit const ArtImage ArtTable[ArtImageCount] = {
     // X, the group name's last letter: "B" strokes, "A" edge line.
     Art({
@@ -149,3 +151,4 @@ constinit const ArtImage ArtTable[ArtImageCount] = {
         "                                ",
     }),
 };
+// clang-format on

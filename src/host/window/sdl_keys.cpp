@@ -11,6 +11,8 @@ struct Place {
   bool extended;
 };
 
+// Laid out by hand, two keys a row, in the order of their scan codes.
+// clang-format off
 constexpr Place Places[] = {
     {SDL_SCANCODE_ESCAPE, 0x01, false},     {SDL_SCANCODE_1, 0x02, false},
     {SDL_SCANCODE_2, 0x03, false},          {SDL_SCANCODE_3, 0x04, false},
@@ -61,6 +63,7 @@ constexpr Place Places[] = {
     {SDL_SCANCODE_DOWN, 0x50, true},        {SDL_SCANCODE_PAGEDOWN, 0x51, true},
     {SDL_SCANCODE_INSERT, 0x52, true},      {SDL_SCANCODE_DELETE, 0x53, true},
 };
+// clang-format on
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 
 namespace pc {
 
+// Laid out by hand, eight code points a row, as the code page is printed.
+// clang-format off
 const std::array<char32_t, 256> Cp437Characters = {
     // 00h-1Fh: the symbols the VGA's fonts draw for the control codes.
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -46,6 +48,7 @@ const std::array<char32_t, 256> Cp437Characters = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 namespace {
 
