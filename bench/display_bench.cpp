@@ -34,7 +34,8 @@ void BM_GetPixel(benchmark::State& state) {
   UnchainedMachine pc;
   uint16_t n = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(GetPixel(static_cast<int16_t>(n & 0xFF), static_cast<int16_t>(n >> 9)));
+    benchmark::DoNotOptimize(
+        GetPixel(static_cast<int16_t>(n & 0xFF), static_cast<int16_t>(n >> 9)));
     ++n;
   }
   state.SetItemsProcessed(state.iterations());
@@ -45,7 +46,8 @@ BENCHMARK(BM_GetPixel);
 // loads the latches and a write that stores them in write mode 1.
 void BM_LatchCopyLoop9x20(benchmark::State& state) {
   UnchainedMachine pc;
-  platform::OutPortWord(GraphicsIndex, static_cast<uint16_t>(GraphicsMode | ((0x40 | WriteMode1) << 8)));
+  platform::OutPortWord(GraphicsIndex,
+                        static_cast<uint16_t>(GraphicsMode | ((0x40 | WriteMode1) << 8)));
   platform::OutPortWord(SequencerIndex, static_cast<uint16_t>(MapMask | (AllPlanes << 8)));
   const uint16_t src = VideoSegment + 3 * PageSegments, dst = VideoSegment;
   for (auto _ : state) {

@@ -24,7 +24,7 @@ void BM_DrawText40(benchmark::State& state) {
   pc::ContractBinding binding(machine);
   InitUnchained();
   FontPtr = platform::FarPtr{0, 0};
-  const char line[] = "Greetings to everyone who codes at night";   // 40 characters
+  const char line[] = "Greetings to everyone who codes at night";  // 40 characters
   static_assert(sizeof line - 1 == 40);
   for (auto _ : state) {
     DrawText(2, 1, 180, NoBackground, line, 40);
@@ -69,13 +69,14 @@ std::vector<uint8_t> ShowSizedPicture() {
 }
 
 void BM_LoadPicture(benchmark::State& state) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("kaax_bench_" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("kaax_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   {
     const auto bytes = ShowSizedPicture();
     std::ofstream out(folder / "kaax.dat", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   pc::MachineOptions options;
   options.current_directory = folder;

@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint16_t InputStatus1 = 0x3DA;
 constexpr uint8_t VerticalRetrace = 0x08;
-constexpr uint64_t FramesPerRun = 700;   // ten seconds of the 70 Hz display
+constexpr uint64_t FramesPerRun = 700;  // ten seconds of the 70 Hz display
 
 // Mode 13h, then a page flip's wait for each retrace, forever.
 void WaitForRetracesInMode13h() {
@@ -37,7 +37,7 @@ void BM_HeadlessRunFrames(benchmark::State& state) {
     std::ostringstream out, err;
     benchmark::DoNotOptimize(host::RunKaax(args, WaitForRetracesInMode13h, out, err));
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * FramesPerRun));   // frames
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * FramesPerRun));  // frames
 }
 BENCHMARK(BM_HeadlessRunFrames)->Unit(benchmark::kMillisecond);
 
@@ -46,9 +46,11 @@ void BM_WriteIndexedPng(benchmark::State& state) {
   frame.width = static_cast<uint16_t>(state.range(0));
   frame.height = static_cast<uint16_t>(state.range(1));
   for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < frame.width; ++x) frame.pixels.push_back(static_cast<uint8_t>((x / 8) ^ (y * 3)));
+    for (int x = 0; x < frame.width; ++x)
+      frame.pixels.push_back(static_cast<uint8_t>((x / 8) ^ (y * 3)));
   }
-  for (int i = 0; i < 256; ++i) frame.palette[i] = {static_cast<uint8_t>(i & 63), static_cast<uint8_t>(i >> 2), 0};
+  for (int i = 0; i < 256; ++i)
+    frame.palette[i] = {static_cast<uint8_t>(i & 63), static_cast<uint8_t>(i >> 2), 0};
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("kaax-bench-" + std::to_string(getpid()) + ".png");
   for (auto _ : state) {

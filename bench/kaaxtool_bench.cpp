@@ -22,9 +22,10 @@ kaaxtool::RgbPicture Grainy(uint32_t width, uint32_t height) {
     for (uint32_t x = 0; x < width; ++x) {
       state = state * 1664525u + 1013904223u;
       const auto grain = static_cast<int>(state >> 27);
-      picture.pixels.push_back({static_cast<uint8_t>((x * 255 / width + grain) & 0xFF),
-                                static_cast<uint8_t>((y * 255 / height + grain * 2) & 0xFF),
-                                static_cast<uint8_t>(((x + y) * 127 / (width + height) + 64 + grain) & 0xFF)});
+      picture.pixels.push_back(
+          {static_cast<uint8_t>((x * 255 / width + grain) & 0xFF),
+           static_cast<uint8_t>((y * 255 / height + grain * 2) & 0xFF),
+           static_cast<uint8_t>(((x + y) * 127 / (width + height) + 64 + grain) & 0xFF)});
     }
   }
   return picture;
@@ -45,9 +46,14 @@ void BM_QuantiseGrainy(benchmark::State& state) {
   kaaxtool::QuantiseOptions options;
   options.dither = state.range(1) != 0;
   for (auto _ : state) benchmark::DoNotOptimize(kaaxtool::Quantise(picture, options));
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(picture.pixels.size()));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(picture.pixels.size()));
 }
-BENCHMARK(BM_QuantiseGrainy)->Args({320, 0})->Args({320, 1})->Args({640, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuantiseGrainy)
+    ->Args({320, 0})
+    ->Args({320, 1})
+    ->Args({640, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DrawDuskScene(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(kaaxtool::DrawDuskScene());
@@ -60,7 +66,8 @@ void BM_EncodeAndDecodePcx(benchmark::State& state) {
     const std::vector<uint8_t> file = kaaxtool::EncodePcx(picture);
     benchmark::DoNotOptimize(kaaxtool::DecodeAsLoader(file, "kaax.dat"));
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(picture.pixels.size()));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(picture.pixels.size()));
 }
 BENCHMARK(BM_EncodeAndDecodePcx)->Unit(benchmark::kMicrosecond);
 

@@ -30,9 +30,12 @@ struct BobStage {
     const int16_t rows[] = {30, 75, 120, 161, 50, 100};
     BobImage* images[6];
     for (int i = 0; i < 6; ++i) {
-      images[i] = i == 2 ? images[1] : BuildImage(ArtTable[blocks[i]].bytes, ArtRows, 2, static_cast<int16_t>(i * 30), 'A', 60);
+      images[i] = i == 2 ? images[1]
+                         : BuildImage(ArtTable[blocks[i]].bytes, ArtRows, 2,
+                                      static_cast<int16_t>(i * 30), 'A', 60);
       const int n = i + 1;
-      Bob* bob = CreateBob(images[i], 3, static_cast<int16_t>(n % 3 * 100), static_cast<int16_t>(60 + n / 3 * 30));
+      Bob* bob = CreateBob(images[i], 3, static_cast<int16_t>(n % 3 * 100),
+                           static_cast<int16_t>(60 + n / 3 * 30));
       const auto x = static_cast<int16_t>(53 * i + 6);
       const auto dy = static_cast<int16_t>(2 * (1 + i % 4));
       PlaceBob(*bob, x, rows[i], x, static_cast<int16_t>(rows[i] - dy / 2));
@@ -56,7 +59,7 @@ void BM_PassBobMoves(benchmark::State& state) {
     stage.MoveAll(page);
     page ^= 1;
   }
-  state.SetItemsProcessed(state.iterations());   // passes
+  state.SetItemsProcessed(state.iterations());  // passes
 }
 BENCHMARK(BM_PassBobMoves);
 
@@ -74,7 +77,7 @@ void BM_PassWithFlip(benchmark::State& state) {
     stage.MoveAll(page);
     page ^= 1;
   }
-  state.SetItemsProcessed(state.iterations());   // passes
+  state.SetItemsProcessed(state.iterations());  // passes
 }
 BENCHMARK(BM_PassWithFlip);
 
@@ -86,7 +89,8 @@ void BM_WholeRunToFarewell(benchmark::State& state) {
   std::filesystem::create_directories(folder);
   const std::vector<uint8_t> picture = kaax_test::TestPictureFile();
   std::ofstream(folder / "kaax.dat", std::ios::binary)
-      .write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
+      .write(reinterpret_cast<const char*>(picture.data()),
+             static_cast<std::streamsize>(picture.size()));
   constexpr uint64_t KeyFrame = 1000;
   uint64_t frames = 0;
   for (auto _ : state) {
@@ -99,8 +103,9 @@ void BM_WholeRunToFarewell(benchmark::State& state) {
     frames += machine.frame_count();
   }
   std::filesystem::remove_all(folder);
-  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
-  state.SetItemsProcessed(static_cast<int64_t>(frames));   // frames
+  state.counters["frames"] =
+      benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+  state.SetItemsProcessed(static_cast<int64_t>(frames));  // frames
 }
 BENCHMARK(BM_WholeRunToFarewell)->Unit(benchmark::kMillisecond);
 

@@ -26,11 +26,11 @@ namespace {
 
 constexpr int PassesPerLine = 180;
 constexpr int TicksPerLightStep = 30;
-constexpr int SettlingPasses = 4;   // bobs may start above the band; their first moves bring them in
+constexpr int SettlingPasses = 4;  // bobs may start above the band; their first moves bring them in
 constexpr uint8_t LockBits = 0x70;  // Scroll, Num and Caps Lock in the keyboard flags
 // The lock lit after each chase step, from the first: Num, Caps, Scroll, Caps.
 constexpr uint8_t LitAfterStep[4] = {0x20, 0x40, 0x10, 0x40};
-constexpr long GrowthAllowedKib = 1024;   // a page or two of allocator noise, no more
+constexpr long GrowthAllowedKib = 1024;  // a page or two of allocator noise, no more
 
 // Peak and current resident memory of this process, in KiB, from /proc/self/status.
 struct Memory {
@@ -62,7 +62,8 @@ class ShowWatch : public pc::FrameObserver {
   explicit ShowWatch(pc::Machine& machine) : machine_(machine) {}
 
   void OnRetraceStart(uint64_t frame) override {
-    if (Bobs[0] == nullptr || FrameCount == last_frame_count_) return;   // not in the loop, or no new pass
+    if (Bobs[0] == nullptr || FrameCount == last_frame_count_)
+      return;  // not in the loop, or no new pass
     const bool line_changed = FrameCount == 0;
     last_frame_count_ = FrameCount;
     ++passes_;
@@ -73,7 +74,8 @@ class ShowWatch : public pc::FrameObserver {
     if (passes_ >= SettlingPasses) CheckBobs(frame);
     CheckText(frame, line_changed);
     CheckLights(frame);
-    if (passes_ > SettlingPasses && machine_.dos.heap().bytes_free() != heap_free_) Broken(frame, "the heap grew");
+    if (passes_ > SettlingPasses && machine_.dos.heap().bytes_free() != heap_free_)
+      Broken(frame, "the heap grew");
     last_frame_ = frame;
   }
 
@@ -82,14 +84,19 @@ class ShowWatch : public pc::FrameObserver {
     std::cout << fmt::format("frames            {}\n", last_frame_);
     std::cout << fmt::format("passes            {}\n", passes_);
     std::cout << fmt::format("seconds           {:.1f}\n", seconds);
-    std::cout << fmt::format("frames per second {:.0f}\n", static_cast<double>(last_frame_) / seconds);
-    std::cout << fmt::format("text changes      {}, each after {} passes\n", line_changes_, PassesPerLine);
-    std::cout << fmt::format("light steps       {}, each after {} ticks\n", light_steps_, TicksPerLightStep);
-    std::cout << fmt::format("peak memory       {} KiB at the start, {} KiB at the end\n", start_.peak_kib, end.peak_kib);
-    std::cout << fmt::format("resident memory   {} KiB at the start, {} KiB at the end\n", start_.resident_kib,
-                             end.resident_kib);
+    std::cout << fmt::format("frames per second {:.0f}\n",
+                             static_cast<double>(last_frame_) / seconds);
+    std::cout << fmt::format("text changes      {}, each after {} passes\n", line_changes_,
+                             PassesPerLine);
+    std::cout << fmt::format("light steps       {}, each after {} ticks\n", light_steps_,
+                             TicksPerLightStep);
+    std::cout << fmt::format("peak memory       {} KiB at the start, {} KiB at the end\n",
+                             start_.peak_kib, end.peak_kib);
+    std::cout << fmt::format("resident memory   {} KiB at the start, {} KiB at the end\n",
+                             start_.resident_kib, end.resident_kib);
     if (end.resident_kib - start_.resident_kib > GrowthAllowedKib) {
-      Broken(last_frame_, fmt::format("resident memory grew by {} KiB", end.resident_kib - start_.resident_kib));
+      Broken(last_frame_,
+             fmt::format("resident memory grew by {} KiB", end.resident_kib - start_.resident_kib));
     }
   }
 
@@ -98,11 +105,12 @@ class ShowWatch : public pc::FrameObserver {
     for (int i = 0; i < BobCount; ++i) {
       const Bob& bob = *Bobs[i];
       for (int page = 0; page < 2; ++page) {
-        const bool inside = bob.x[page] >= BandLeft && bob.x[page] + bob.image->width <= BandRight &&
-                            bob.y[page] >= BandTop && bob.y[page] + bob.image->rows <= BandBottom;
+        const bool inside = bob.x[page] >= BandLeft &&
+                            bob.x[page] + bob.image->width <= BandRight && bob.y[page] >= BandTop &&
+                            bob.y[page] + bob.image->rows <= BandBottom;
         if (!inside) {
-          Broken(frame, fmt::format("bob {} on page {} at ({}, {}) is outside its band", i + 1, page, bob.x[page],
-                                    bob.y[page]));
+          Broken(frame, fmt::format("bob {} on page {} at ({}, {}) is outside its band", i + 1,
+                                    page, bob.x[page], bob.y[page]));
         }
       }
     }
@@ -113,7 +121,8 @@ class ShowWatch : public pc::FrameObserver {
     if (last_line_pass_ && passes_ - *last_line_pass_ != PassesPerLine) {
       Broken(frame, fmt::format("the text changed after {} passes", passes_ - *last_line_pass_));
     }
-    if (LineIndex < 1 || LineIndex >= LineCount) Broken(frame, fmt::format("line {} is on show", LineIndex));
+    if (LineIndex < 1 || LineIndex >= LineCount)
+      Broken(frame, fmt::format("line {} is on show", LineIndex));
     last_line_pass_ = passes_;
     ++line_changes_;
   }
@@ -127,9 +136,10 @@ class ShowWatch : public pc::FrameObserver {
     if (last_step_tick_ && ticks_ - *last_step_tick_ != TicksPerLightStep) {
       Broken(frame, fmt::format("the lights stepped after {} ticks", ticks_ - *last_step_tick_));
     }
-    const int step = (LedStep + 3) % 4;   // LedStep 1, 2, 3 and then 0 after the fourth step
+    const int step = (LedStep + 3) % 4;  // LedStep 1, 2, 3 and then 0 after the fourth step
     const uint8_t locks = machine_.ReadByte(0x0040, 0x0017) & LockBits;
-    if (locks != LitAfterStep[step]) Broken(frame, fmt::format("after step {} the locks are {:02X}h", step + 1, locks));
+    if (locks != LitAfterStep[step])
+      Broken(frame, fmt::format("after step {} the locks are {:02X}h", step + 1, locks));
     last_step_tick_ = ticks_;
     last_led_step_ = LedStep;
     ++light_steps_;
@@ -156,13 +166,14 @@ int main(int argc, char** argv) {
   pc::Machine machine(options);
   ShowWatch watch(machine);
   machine.vga.AddObserver(&watch);
-  machine.keyboard.PressAt(frames, *pc::KeyNamed("space"));   // the show's end, then the farewell
+  machine.keyboard.PressAt(frames, *pc::KeyNamed("space"));  // the show's end, then the farewell
 
   const auto start = std::chrono::steady_clock::now();
   const int exit_code = pc::RunProgram(machine, IntroMain);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   machine.vga.RemoveObserver(&watch);
-  if (exit_code != 0) Broken(machine.frame_count(), fmt::format("the intro ended with exit code {}", exit_code));
+  if (exit_code != 0)
+    Broken(machine.frame_count(), fmt::format("the intro ended with exit code {}", exit_code));
   if (console.str().find("Enjoy the following stuff, bye !") == std::string::npos) {
     Broken(machine.frame_count(), "no farewell line: the show did not run to its key");
   }

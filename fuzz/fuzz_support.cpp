@@ -20,7 +20,8 @@ namespace {
 
 std::filesystem::path MakeFolder() {
   const std::filesystem::path ram = "/dev/shm";
-  const std::filesystem::path base = std::filesystem::is_directory(ram) ? ram : std::filesystem::temp_directory_path();
+  const std::filesystem::path base =
+      std::filesystem::is_directory(ram) ? ram : std::filesystem::temp_directory_path();
   std::string pattern = (base / "kaax_fuzz_XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     std::perror("kaax fuzz: cannot make a folder for the inputs");
@@ -51,7 +52,8 @@ const std::filesystem::path& Folder() {
 
 void WriteInput(std::string_view name, std::span<const uint8_t> bytes) {
   std::ofstream out(Folder() / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) Finding("cannot write the input file");
 }
 
@@ -75,7 +77,8 @@ void SetUnchainedLayout() {
   auto change = [](uint16_t index_port, uint8_t index, uint8_t clear_bits, uint8_t set_bits) {
     const auto data_port = static_cast<uint16_t>(index_port + 1);
     platform::OutPort(index_port, index);
-    platform::OutPort(data_port, static_cast<uint8_t>((platform::InPort(data_port) & ~clear_bits) | set_bits));
+    platform::OutPort(data_port,
+                      static_cast<uint8_t>((platform::InPort(data_port) & ~clear_bits) | set_bits));
   };
   change(GraphicsIndex, GraphicsMode, HostOddEven, 0);
   change(GraphicsIndex, Miscellaneous, ChainOddEven, 0);

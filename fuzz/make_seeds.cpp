@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <span>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ovr_codec.h"
 #include "pcx.h"
 #include "png.h"
-#include "ovr_codec.h"
 #include "scroller/scroller.h"
 
 namespace {
@@ -26,7 +26,8 @@ using Bytes = std::vector<uint8_t>;
 void Write(const fs::path& file, const Bytes& bytes) {
   fs::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 kaaxtool::IndexedPicture Pattern(uint32_t width, uint32_t height) {
@@ -37,11 +38,13 @@ kaaxtool::IndexedPicture Pattern(uint32_t width, uint32_t height) {
   for (uint32_t y = 0; y < height; ++y) {
     for (uint32_t x = 0; x < width; ++x) {
       // Stretches of one colour for runs, and colours from C0h up, which need a count byte.
-      picture.pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>((x / 5 + y * 7) * 13);
+      picture.pixels[static_cast<size_t>(y) * width + x] =
+          static_cast<uint8_t>((x / 5 + y * 7) * 13);
     }
   }
   for (size_t i = 0; i < picture.palette.size(); ++i) {
-    picture.palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3)};
+    picture.palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                          static_cast<uint8_t>(i * 3)};
   }
   return picture;
 }
@@ -59,14 +62,15 @@ void PictureSeeds(const fs::path& folder) {
   no_marker[no_marker.size() - kaaxtool::PcxPaletteBlockSize] = 0;
   Write(folder / "no_palette_marker.pcx", no_marker);
   Bytes zero_height = small;
-  zero_height[10] = 0xFF;   // Ymax = Ymin - 1
+  zero_height[10] = 0xFF;  // Ymax = Ymin - 1
   zero_height[11] = 0xFF;
   Write(folder / "zero_height.pcx", zero_height);
   Bytes run_across_rows = small;
-  run_across_rows[kaaxtool::PcxHeaderSize] = 0xC0 | 40;   // a run longer than a row of 16
+  run_across_rows[kaaxtool::PcxHeaderSize] = 0xC0 | 40;  // a run longer than a row of 16
   Write(folder / "run_across_rows.pcx", run_across_rows);
   for (size_t cut : {size_t{0}, size_t{100}, kaaxtool::PcxHeaderSize, size_t{500}}) {
-    Write(folder / ("cut_at_" + std::to_string(cut) + ".pcx"), Bytes(small.begin(), small.begin() + static_cast<long>(cut)));
+    Write(folder / ("cut_at_" + std::to_string(cut) + ".pcx"),
+          Bytes(small.begin(), small.begin() + static_cast<long>(cut)));
   }
 }
 
@@ -103,7 +107,8 @@ void PngSeeds(const fs::path& folder) {
       }
     }
     std::vector<unsigned char> png;
-    if (lodepng::encode(png, raw, picture.width, picture.height, state) == 0) Write(folder / kind.name, png);
+    if (lodepng::encode(png, raw, picture.width, picture.height, state) == 0)
+      Write(folder / kind.name, png);
   }
   Write(folder / "not_a_png.png", Bytes{'P', 'N', 'G', 0, 1, 2, 3});
 }
@@ -113,12 +118,15 @@ std::string Scramble(size_t key, std::string_view text) {
   std::mt19937 chooser(kaaxtool::ovr::DefaultSeed);
   const std::span<const uint8_t> keys = kaaxtool::ovr::KeyBytes();
   const std::vector<uint8_t> line = kaaxtool::ovr::EncodeLine(
-      keys[key % keys.size()], {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, chooser);
+      keys[key % keys.size()], {reinterpret_cast<const uint8_t*>(text.data()), text.size()},
+      chooser);
   return {line.begin(), line.end()};
 }
 
 void ScrollerSeeds(const fs::path& folder) {
-  auto write = [&folder](const char* name, const std::string& text) { Write(folder / name, Bytes(text.begin(), text.end())); };
+  auto write = [&folder](const char* name, const std::string& text) {
+    Write(folder / name, Bytes(text.begin(), text.end()));
+  };
   const size_t key = 0;
   const size_t other_key = 1000;
   const std::string hello = Scramble(key, "Greetings to all, from our dusk scene!");
@@ -129,7 +137,8 @@ void ScrollerSeeds(const fs::path& folder) {
   write("ctrl_z_first.ovr", "\x1A" + hello + "\r\n");
   write("lone_lf.ovr", hello + "\n" + other + "\r\n");
   write("long_line.ovr", Scramble(key, std::string(300, 'x')) + "\r\n" + other + "\r\n");
-  write("divisor_zero.ovr", std::string(1, static_cast<char>(KeyBias + 1)) + "abc\r\n" + hello + "\r\n");
+  write("divisor_zero.ovr",
+        std::string(1, static_cast<char>(KeyBias + 1)) + "abc\r\n" + hello + "\r\n");
   std::string many;
   for (int i = 0; i < 210; ++i) many += Scramble(key, "line " + std::to_string(i)) + "\r\n";
   write("many_lines.ovr", many);

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   kaax_fuzz::WriteInput("kaax.ovr", bytes);
   pc::Machine machine(kaax_fuzz::QuietMachine());
-  kaax_fuzz::Expect(pc::RunProgram(machine, FillTextLines) == 0, "the intro did not come back from the file");
+  kaax_fuzz::Expect(pc::RunProgram(machine, FillTextLines) == 0,
+                    "the intro did not come back from the file");
   kaax_fuzz::Expect(static_cast<size_t>(LineCount - 1) == decoded.lines.size(),
                     "kaaxtool and the intro disagree on the number of lines");
   for (size_t i = 0; i < decoded.lines.size(); ++i) {

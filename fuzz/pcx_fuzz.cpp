@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr size_t MaxPixels = size_t{1} << 20;   // enough for any screen; keeps each run quick
+constexpr size_t MaxPixels = size_t{1} << 20;  // enough for any screen; keeps each run quick
 constexpr uint32_t ScreenWidth = 320;
 constexpr uint32_t ScreenHeight = 200;
 
@@ -31,26 +31,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     loaded = kaaxtool::DecodeAsLoader(bytes, "kaax.dat", MaxPixels);
   } catch (const kaaxtool::InputError&) {
-    return 0;   // refused: the loader's side of such files is the picture target's
+    return 0;  // refused: the loader's side of such files is the picture target's
   }
   const kaaxtool::IndexedPicture& picture = loaded.picture;
   kaax_fuzz::Expect(picture.pixels.size() == static_cast<size_t>(picture.width) * picture.height,
                     "the decoded pixels do not fill the picture");
-  kaax_fuzz::Expect(loaded.pixels_decoded <= picture.pixels.size(), "more pixels decoded than the picture has");
+  kaax_fuzz::Expect(loaded.pixels_decoded <= picture.pixels.size(),
+                    "more pixels decoded than the picture has");
 
   kaax_fuzz::WriteInput("kaax.dat", bytes);
   pc::Machine machine(kaax_fuzz::QuietMachine());
-  kaax_fuzz::Expect(pc::RunProgram(machine, LoadAtTheCorner) == 0, "the loader ended a file kaaxtool accepts");
+  kaax_fuzz::Expect(pc::RunProgram(machine, LoadAtTheCorner) == 0,
+                    "the loader ended a file kaaxtool accepts");
 
   const pc::vga::Planes& planes = machine.vga.planes;
   for (uint32_t y = 0; y < ScreenHeight; ++y) {
     for (uint32_t x = 0; x < ScreenWidth; ++x) {
       const uint8_t drawn = planes.Byte(x & 3, RowBytes * y + (x >> 2));
-      const uint8_t decoded =
-          x < picture.width && y < picture.height ? picture.pixels[static_cast<size_t>(y) * picture.width + x] : 0;
+      const uint8_t decoded = x < picture.width && y < picture.height
+                                  ? picture.pixels[static_cast<size_t>(y) * picture.width + x]
+                                  : 0;
       if (drawn != decoded) {
-        kaax_fuzz::Finding("kaaxtool and the loader disagree on pixel (" + std::to_string(x) + ", " +
-                           std::to_string(y) + ")");
+        kaax_fuzz::Finding("kaaxtool and the loader disagree on pixel (" + std::to_string(x) +
+                           ", " + std::to_string(y) + ")");
       }
     }
   }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint16_t PictureX = 1;   // the show's place for its picture
+constexpr uint16_t PictureX = 1;  // the show's place for its picture
 constexpr uint16_t PictureY = 14;
 constexpr uint16_t ScreenRows = 200;
 constexpr size_t PlaneBytes = 65536;
@@ -33,8 +33,9 @@ void LoadTheShowsPicture() {
 // The palette the loader must have set: the file's last 768 bytes shifted to 6 bits, when a
 // header of an 8-bit PCX, the marker 12 and a whole palette block are there; else none.
 bool CarriesPalette(std::span<const uint8_t> file) {
-  return file.size() >= PcxHeaderBytes && file.size() >= PcxPaletteBytes && file[0] == PcxManufacturer &&
-         file[3] == PcxBitsPerPixel && file[file.size() - PcxPaletteBytes] == PcxPaletteMarker;
+  return file.size() >= PcxHeaderBytes && file.size() >= PcxPaletteBytes &&
+         file[0] == PcxManufacturer && file[3] == PcxBitsPerPixel &&
+         file[file.size() - PcxPaletteBytes] == PcxPaletteMarker;
 }
 
 }  // namespace
@@ -47,10 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int exit_code = pc::RunProgram(machine, LoadTheShowsPicture);
 
   // An 8-bit PCX too short for its palette block is run-time error 100; anything else returns.
-  const bool too_short = size >= PcxHeaderBytes && size < PcxPaletteBytes && data[0] == PcxManufacturer &&
-                         data[3] == PcxBitsPerPixel;
-  kaax_fuzz::Expect(exit_code == (too_short ? platform::ErrorDiskRead : 0), "the loader ended with the wrong code");
-  kaax_fuzz::Expect(loader_returned == !too_short, "the loader returned when it should have ended, or the reverse");
+  const bool too_short = size >= PcxHeaderBytes && size < PcxPaletteBytes &&
+                         data[0] == PcxManufacturer && data[3] == PcxBitsPerPixel;
+  kaax_fuzz::Expect(exit_code == (too_short ? platform::ErrorDiskRead : 0),
+                    "the loader ended with the wrong code");
+  kaax_fuzz::Expect(loader_returned == !too_short,
+                    "the loader returned when it should have ended, or the reverse");
 
   // Only the screen of page 0 may change: its 200 rows, nothing below them, no other page.
   for (int p = 0; p < 4; ++p) {
@@ -77,12 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         want = {static_cast<uint8_t>(entry[0] >> 2), static_cast<uint8_t>(entry[1] >> 2),
                 static_cast<uint8_t>(entry[2] >> 2)};
       }
-      kaax_fuzz::Expect(colours[i].red == want.red && colours[i].green == want.green && colours[i].blue == want.blue,
+      kaax_fuzz::Expect(colours[i].red == want.red && colours[i].green == want.green &&
+                            colours[i].blue == want.blue,
                         "the colour registers are not the file's palette, nor left alone");
     }
   }
 
   const std::vector<uint8_t> after = kaax_fuzz::ReadBack("kaax.dat");
-  kaax_fuzz::Expect(std::equal(after.begin(), after.end(), file.begin(), file.end()), "kaax.dat changed");
+  kaax_fuzz::Expect(std::equal(after.begin(), after.end(), file.begin(), file.end()),
+                    "kaax.dat changed");
   return 0;
 }

@@ -12,11 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const kaaxtool::PngInput input = kaaxtool::ReadPng(kaax_fuzz::Folder() / "input.png");
     const size_t pixels = static_cast<size_t>(input.rgb.width) * input.rgb.height;
-    kaax_fuzz::Expect(input.rgb.pixels.size() == pixels, "the true-colour picture's pixels do not fill it");
+    kaax_fuzz::Expect(input.rgb.pixels.size() == pixels,
+                      "the true-colour picture's pixels do not fill it");
     if (input.indexed) {
-      kaax_fuzz::Expect(input.indexed->width == input.rgb.width && input.indexed->height == input.rgb.height,
-                        "the indexed and true-colour pictures differ in size");
-      kaax_fuzz::Expect(input.indexed->pixels.size() == pixels, "the indexed picture's pixels do not fill it");
+      kaax_fuzz::Expect(
+          input.indexed->width == input.rgb.width && input.indexed->height == input.rgb.height,
+          "the indexed and true-colour pictures differ in size");
+      kaax_fuzz::Expect(input.indexed->pixels.size() == pixels,
+                        "the indexed picture's pixels do not fill it");
     }
   } catch (const kaaxtool::InputError&) {
     // The refusal the reader promises for bad input.

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int exit_code = pc::RunProgram(machine, FillTheTable);
 
   kaax_fuzz::Expect(exit_code == 0 && filled, "reading the scroller file did not come back");
-  kaax_fuzz::Expect(LineCount >= FirstFileEntry && LineCount <= TextLineCapacity, "LineCount out of range");
+  kaax_fuzz::Expect(LineCount >= FirstFileEntry && LineCount <= TextLineCapacity,
+                    "LineCount out of range");
   const auto& credit = TextLines[1];
   for (uint8_t i = 0; i < credit.length; ++i) {
     kaax_fuzz::Expect(credit.text[i] == CreditLine[i], "entry 1 is not the credit line");
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kaax_fuzz::Expect(line.length <= TextLineLength, "an entry longer than 40 characters");
     kaax_fuzz::Expect(entry <= LineCount || line.length == 0, "an entry past LineCount holds text");
     for (uint8_t i = 0; i < line.length; ++i) {
-      kaax_fuzz::Expect(InAlphabet(static_cast<uint8_t>(line.text[i])), "an entry holds a character outside the alphabet");
+      kaax_fuzz::Expect(InAlphabet(static_cast<uint8_t>(line.text[i])),
+                        "an entry holds a character outside the alphabet");
     }
   }
   return 0;

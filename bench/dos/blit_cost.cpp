@@ -15,15 +15,16 @@ extern uint32_t StepCount;
 namespace {
 
 constexpr char ResultName[] = "BLITCOST.TXT";
-constexpr uint16_t BobWidth = 36;    // 9 groups
+constexpr uint16_t BobWidth = 36;  // 9 groups
 constexpr uint16_t BobHeight = 20;
 uint8_t Mask[(BobWidth / 4 * BobHeight + 1) / 2];
 
-void Nothing(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, const uint8_t*) {}
+void Nothing(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t,
+             const uint8_t*) {}
 
 // Through a volatile pointer, as the bobs call it: no inlining, no constant arguments.
-using BlitFunction = void (*)(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t,
-                              const uint8_t*);
+using BlitFunction = void (*)(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t,
+                              uint16_t, const uint8_t*);
 BlitFunction volatile Measured = nullptr;
 
 uint32_t Count(BlitFunction function, uint16_t srcPage, uint16_t dstPage, const uint8_t* mask) {

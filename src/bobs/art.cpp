@@ -104,7 +104,8 @@ constinit const ArtImage ArtTable[ArtImageCount] = {
         "LDDDDDDDL              DDDDDDDLL",
         "DDDDDDDDL              DDDDDDDDL",
     }),
-    // ARE ("m", rows 1-5), PROUD ("p", rows 8-12), TO ("t", rows 15-19), each under its "L" edge row.
+    // ARE ("m", rows 1-5), PROUD ("p", rows 8-12), TO ("t", rows 15-19), each under its "L"
+    // edge row.
     Art({
         "        LLLLL LLLL  LLLLL       ",
         "        mmmmL mmmLL mmmmL       ",

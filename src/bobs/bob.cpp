@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint8_t GroupAlignment = 3;   // x mod 4: which pre-shifted block a column needs
+constexpr uint8_t GroupAlignment = 3;  // x mod 4: which pre-shifted block a column needs
 
 uint16_t SlotColumn(const Bob& bob, uint8_t page) {
   return static_cast<uint16_t>(bob.saveX + page * bob.image->width);
@@ -78,14 +78,15 @@ void DrawBob(Bob& bob, uint8_t page) {
   const BobImage& image = *bob.image;
   const uint8_t a = static_cast<uint8_t>(bob.x[page] & GroupAlignment);
   Blit(image.page, static_cast<uint16_t>(a * image.width), static_cast<uint16_t>(image.top), page,
-       static_cast<uint16_t>(bob.x[page] - a), static_cast<uint16_t>(bob.y[page]), image.width, image.rows,
-       image.masks + a * image.maskBytes);
+       static_cast<uint16_t>(bob.x[page] - a), static_cast<uint16_t>(bob.y[page]), image.width,
+       image.rows, image.masks + a * image.maskBytes);
 }
 
 // The blitter drops x's low two bits, so this is the group-aligned rectangle DrawBob writes.
 void SaveBackground(Bob& bob, uint8_t page) {
   Blit(page, static_cast<uint16_t>(bob.x[page]), static_cast<uint16_t>(bob.y[page]), bob.savePage,
-       SlotColumn(bob, page), static_cast<uint16_t>(bob.saveY), bob.image->width, bob.image->rows, nullptr);
+       SlotColumn(bob, page), static_cast<uint16_t>(bob.saveY), bob.image->width, bob.image->rows,
+       nullptr);
 }
 
 void RestoreBackground(Bob& bob, uint8_t page) {

@@ -9,7 +9,7 @@
 
 constexpr uint8_t ArtRows = 20;
 constexpr uint8_t ArtColumns = 32;
-constexpr uint16_t ArtRowBytes = 1 + ArtColumns;    // a short string of capacity 32
+constexpr uint16_t ArtRowBytes = 1 + ArtColumns;  // a short string of capacity 32
 constexpr uint16_t ArtImageBytes = ArtRows * ArtRowBytes;
 constexpr uint8_t ArtImageCount = 5;
 
@@ -25,18 +25,18 @@ extern const ArtImage ArtTable[ArtImageCount];
 
 // ---- Bob images (image.cpp) ---------------------------------------------------------------
 
-constexpr uint8_t NoPixel = 255;   // a colour the masks leave out
+constexpr uint8_t NoPixel = 255;  // a colour the masks leave out
 
 // One image in an off-screen page: four blocks of `width` columns side by side from column 0,
 // rows top .. top + rows - 1; block k holds the art shifted k pixels right. Beside them, in main
 // memory, mask k: one bit per pixel of block k, row by row, least significant bit first.
 struct BobImage {
-  uint8_t width;       // columns per block: a multiple of 4, at least the art's width + 3
+  uint8_t width;  // columns per block: a multiple of 4, at least the art's width + 3
   uint8_t rows;
-  uint8_t page;        // the page that holds the four copies
-  uint8_t maskBytes;   // one block's mask: (rows * width + 7) div 8
-  uint8_t* masks;      // 4 * maskBytes: masks of blocks 0, 1, 2, 3 one after another
-  int16_t top;         // the first page row of the image's area
+  uint8_t page;       // the page that holds the four copies
+  uint8_t maskBytes;  // one block's mask: (rows * width + 7) div 8
+  uint8_t* masks;     // 4 * maskBytes: masks of blocks 0, 1, 2, 3 one after another
+  int16_t top;        // the first page row of the image's area
 };
 
 // Draws the four copies of `rows` rows of `art` (whose first length byte is every row's
@@ -53,18 +53,18 @@ BobImage* BuildImage(const uint8_t* art, uint8_t rows, uint8_t page, int16_t top
 // it: the left half (width columns) for page 0, the right half for page 1.
 struct Bob {
   uint8_t savePage;
-  int16_t x[2];        // left pixel column of the art on page 0 and on page 1
-  int16_t y[2];        // top row on page 0 and on page 1
-  int16_t saveX;       // save slot's left column, a multiple of 4
+  int16_t x[2];   // left pixel column of the art on page 0 and on page 1
+  int16_t y[2];   // top row on page 0 and on page 1
+  int16_t saveX;  // save slot's left column, a multiple of 4
   int16_t saveY;
   BobImage* image;
 };
 
 // The band MoveBob keeps a bob in: columns 0 .. 319 - width, rows 30 .. 181 - rows.
 constexpr int16_t BandLeft = 0;
-constexpr int16_t BandRight = 320;    // a bob's right column stays below this
+constexpr int16_t BandRight = 320;  // a bob's right column stays below this
 constexpr int16_t BandTop = 30;
-constexpr int16_t BandBottom = 181;   // a bob's row + rows stays at or below this
+constexpr int16_t BandBottom = 181;  // a bob's row + rows stays at or below this
 
 // MoveBob's edge flags: the bounds the move crossed before its reflection.
 constexpr uint8_t LeftEdge = 1;

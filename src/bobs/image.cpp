@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr uint8_t Copies = 4;        // one per alignment of a bob's column within its group
+constexpr uint8_t Copies = 4;  // one per alignment of a bob's column within its group
 constexpr uint8_t MaskBitOnTop = 0x80;
-constexpr uint8_t HalfByte = 4;      // a block's last mask byte may hold only four pixels
+constexpr uint8_t HalfByte = 4;  // a block's last mask byte may hold only four pixels
 
 uint8_t ArtColour(uint8_t ch, char firstChar, uint8_t colourBase) {
   if (ch == ' ') return NoPixel;
@@ -29,14 +29,16 @@ BobImage* BuildImage(const uint8_t* art, uint8_t rows, uint8_t page, int16_t top
   const uint8_t w = static_cast<uint8_t>((n + 6) / 4 * 4);
   image->width = w;
   image->maskBytes = static_cast<uint8_t>((rows * w + 7) / 8);
-  image->masks = static_cast<uint8_t*>(platform::Allocate(static_cast<uint16_t>(Copies * image->maskBytes)));
+  image->masks =
+      static_cast<uint8_t*>(platform::Allocate(static_cast<uint16_t>(Copies * image->maskBytes)));
   image->rows = rows;
   image->top = top;
   image->page = page;
 
   SetDrawPage(page);
   const int16_t areaRight = static_cast<int16_t>(Copies * w - 1);
-  for (int16_t y = static_cast<int16_t>(top + rows - 1); y >= top; --y) DrawLine(0, y, areaRight, y, NoPixel);
+  for (int16_t y = static_cast<int16_t>(top + rows - 1); y >= top; --y)
+    DrawLine(0, y, areaRight, y, NoPixel);
 
   for (uint8_t k = 0; k < Copies; ++k) {
     const int16_t copyLeft = static_cast<int16_t>(k * (w + 1));
@@ -57,7 +59,8 @@ BobImage* BuildImage(const uint8_t* art, uint8_t rows, uint8_t page, int16_t top
     for (uint8_t r = 0; r < rows; ++r) {
       for (uint8_t j = 0; j < w; ++j) {
         bits = static_cast<uint8_t>(bits >> 1);
-        if (GetPixel(static_cast<int16_t>(blockLeft + j), static_cast<int16_t>(top + r)) != NoPixel) {
+        if (GetPixel(static_cast<int16_t>(blockLeft + j), static_cast<int16_t>(top + r)) !=
+            NoPixel) {
           bits |= MaskBitOnTop;
         }
         if (++count == 8) {

@@ -21,8 +21,8 @@ void CopyGroup(uint16_t srcBase, uint16_t s, uint16_t dstBase, uint16_t d) {
 
 // The plain copy: each row one block move, each byte read before it is written, as the latches
 // need. The Map Mask is set.
-[[gnu::flatten]] void CopyRows(uint16_t srcBase, uint16_t s, uint16_t dstBase, uint16_t d, uint8_t bytes,
-                               uint8_t rows) {
+[[gnu::flatten]] void CopyRows(uint16_t srcBase, uint16_t s, uint16_t dstBase, uint16_t d,
+                               uint8_t bytes, uint8_t rows) {
   for (uint8_t row = 0; row < rows; ++row) {
     platform::MoveBytes(srcBase, s, dstBase, d, bytes);
     s = static_cast<uint16_t>(s + RowBytes);
@@ -36,8 +36,8 @@ void CopyGroup(uint16_t srcBase, uint16_t s, uint16_t dstBase, uint16_t d) {
 // time on a high nibble, so the loop goes by stream bytes and counts only the groups left in
 // the row. An odd count of groups leaves the last stream byte's high nibble unused; the copy
 // never reads past the (groups + 1) div 2 bytes of the stream.
-[[gnu::flatten]] void CopyThroughMask(uint16_t srcBase, uint16_t s, uint16_t dstBase, uint16_t d, uint8_t bytes,
-                                      uint8_t rows, const uint8_t* mask) {
+[[gnu::flatten]] void CopyThroughMask(uint16_t srcBase, uint16_t s, uint16_t dstBase, uint16_t d,
+                                      uint8_t bytes, uint8_t rows, const uint8_t* mask) {
   const uint16_t skip = static_cast<uint16_t>(RowBytes - bytes);
   uint8_t rowLeft = bytes;
   auto copyThrough = [&](uint8_t planes) {
@@ -84,7 +84,7 @@ void Blit(uint16_t srcPage, uint16_t srcX, uint16_t srcY, uint16_t dstPage, uint
     WriteRegister(SequencerIndex, MapMask, AllPlanes);
     CopyRows(srcBase, s, dstBase, d, bytes, rows);
   } else {
-    platform::OutPort(SequencerIndex, MapMask);   // the index once, for every group's data write
+    platform::OutPort(SequencerIndex, MapMask);  // the index once, for every group's data write
     CopyThroughMask(srcBase, s, dstBase, d, bytes, rows, mask);
   }
 

@@ -17,13 +17,11 @@ void ChangeRegister(uint16_t indexPort, uint8_t index, uint8_t clearBits, uint8_
 }
 
 void WaitWhileRetrace() {
-  while (platform::InPort(InputStatus) & VerticalRetrace) {
-  }
+  while (platform::InPort(InputStatus) & VerticalRetrace) {}
 }
 
 void WaitUntilRetrace() {
-  while (!(platform::InPort(InputStatus) & VerticalRetrace)) {
-  }
+  while (!(platform::InPort(InputStatus) & VerticalRetrace)) {}
 }
 
 void CallVideoBios(platform::Registers& regs) { platform::Interrupt(VideoBios, regs); }
@@ -56,12 +54,14 @@ void InitUnchained() {
 
 void PutPixel(int16_t x, int16_t y, uint8_t colour) {
   WriteRegister(SequencerIndex, MapMask, static_cast<uint8_t>(1u << (x & 3)));
-  platform::PokeByte(DrawBase, PixelOffset(static_cast<uint16_t>(x), static_cast<uint16_t>(y)), colour);
+  platform::PokeByte(DrawBase, PixelOffset(static_cast<uint16_t>(x), static_cast<uint16_t>(y)),
+                     colour);
 }
 
 uint8_t GetPixel(int16_t x, int16_t y) {
   WriteRegister(GraphicsIndex, ReadMapSelect, static_cast<uint8_t>(x & 3));
-  return platform::PeekByte(DrawBase, PixelOffset(static_cast<uint16_t>(x), static_cast<uint16_t>(y)));
+  return platform::PeekByte(DrawBase,
+                            PixelOffset(static_cast<uint16_t>(x), static_cast<uint16_t>(y)));
 }
 
 // Only the high byte of DrawBase changes; its low byte stays 00h from InitUnchained.

@@ -11,16 +11,16 @@ uint8_t PanValue = 0;
 namespace {
 constexpr uint16_t ViewWidth = 320;
 constexpr uint16_t ViewHeight = 200;
-constexpr uint16_t MemoryWidth = 640;    // pixels a view may reach to the right
-constexpr uint16_t MemoryHeight = 410;   // in the units of ScrollY plus the view's 200
-constexpr uint16_t BytesPerStep = 160;   // one ScrollY unit: two rows of 80 bytes
+constexpr uint16_t MemoryWidth = 640;   // pixels a view may reach to the right
+constexpr uint16_t MemoryHeight = 410;  // in the units of ScrollY plus the view's 200
+constexpr uint16_t BytesPerStep = 160;  // one ScrollY unit: two rows of 80 bytes
 }  // namespace
 
 // The start address goes out in the display period, so the CRTC takes both bytes over
 // together at the next retrace start; the panning goes out inside that retrace, so both
 // change on the same frame. Returns just after that retrace began.
 void ScrollTo(uint16_t x, uint16_t y) {
-  if (x + ViewWidth > MemoryWidth || y + ViewHeight > MemoryHeight) return;   // no wrap: int sums
+  if (x + ViewWidth > MemoryWidth || y + ViewHeight > MemoryHeight) return;  // no wrap: int sums
   ScrollX = x;
   ScrollY = y;
   PanValue = static_cast<uint8_t>((x % 4) * 2);

@@ -16,8 +16,8 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour);
 
 // ---- Font text (text.cpp) -----------------------------------------------------------------
 
-constexpr uint8_t NoBackground = 255;   // as bg: the glyph's 0 bits leave the page alone
-constexpr int16_t GlyphSize = 8;        // 8x8 pixels, one byte per row, bit 7 leftmost
+constexpr uint8_t NoBackground = 255;  // as bg: the glyph's 0 bits leave the page alone
+constexpr int16_t GlyphSize = 8;       // 8x8 pixels, one byte per row, bit 7 leftmost
 
 // The BIOS's 8x8 font, null until the first DrawChar of the run asks INT 10h AX=1130h for it;
 // kept from then on. Row r of code ch is the byte at FontPtr + ch * 8 + r within its segment.

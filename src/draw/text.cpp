@@ -7,9 +7,9 @@ platform::FarPtr FontPtr = {0, 0};
 
 namespace {
 
-constexpr uint16_t GetFontInformation = 0x1130;   // AX: INT 10h AH=11h AL=30h
-constexpr uint8_t Font8x8 = 0x03;                 // BH: the 8x8 font of codes 0..127 (and on)
-constexpr uint8_t LeftmostPixel = 0x80;           // bit 7 of a glyph row
+constexpr uint16_t GetFontInformation = 0x1130;  // AX: INT 10h AH=11h AL=30h
+constexpr uint8_t Font8x8 = 0x03;                // BH: the 8x8 font of codes 0..127 (and on)
+constexpr uint8_t LeftmostPixel = 0x80;          // bit 7 of a glyph row
 
 // Asks the BIOS once per run; ES:BP is the font, the other results are of no use here.
 void FetchFontPtr() {

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <charconv>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -18,8 +18,8 @@ namespace files {
 
 namespace {
 
-constexpr int MaxLinks = 40;                   // the kernel's own limit, as ELOOP
-constexpr mode_t PermissionBits = 0777;        // set-user and set-group bits are not carried over
+constexpr int MaxLinks = 40;             // the kernel's own limit, as ELOOP
+constexpr mode_t PermissionBits = 0777;  // set-user and set-group bits are not carried over
 constexpr char OwnDescriptors[] = "/proc/self/fd";
 
 std::filesystem::path FolderOf(const std::filesystem::path& path) {
@@ -34,7 +34,8 @@ bool OnProcfs(const std::filesystem::path& folder) {
 // The descriptor a link of /proc/self/fd (or /proc/<our pid>/fd) names, or -1 for another link
 // of /proc.
 int OwnDescriptorOf(const std::filesystem::path& link) {
-  struct stat folder {}, own {};
+  struct stat folder {
+  }, own{};
   if (::stat(FolderOf(link).c_str(), &folder) != 0 || ::stat(OwnDescriptors, &own) != 0) return -1;
   if (folder.st_dev != own.st_dev || folder.st_ino != own.st_ino) return -1;
   const std::string name = link.filename().string();
@@ -66,10 +67,12 @@ int FindDestination(const std::filesystem::path& path, Destination& destination)
         }
         return 0;
       }
-      std::vector<char> target(static_cast<size_t>(about.st_size > 0 ? about.st_size : PATH_MAX) + 1);
+      std::vector<char> target(static_cast<size_t>(about.st_size > 0 ? about.st_size : PATH_MAX) +
+                               1);
       const ssize_t length = ::readlink(at.c_str(), target.data(), target.size());
       if (length < 0) return errno;
-      if (static_cast<size_t>(length) == target.size()) return ENAMETOOLONG;   // it grew as we read it
+      if (static_cast<size_t>(length) == target.size())
+        return ENAMETOOLONG;  // it grew as we read it
       const std::filesystem::path next(std::string(target.data(), static_cast<size_t>(length)));
       at = next.is_absolute() ? next : FolderOf(at) / next;
       continue;
@@ -82,8 +85,8 @@ int FindDestination(const std::filesystem::path& path, Destination& destination)
     // Renaming over a file needs only the folder's permission; a write-protected file is
     // refused as a redirection or cp refuses it.
     if (::faccessat(AT_FDCWD, at.c_str(), W_OK, AT_EACCESS) != 0) return errno;
-    destination = Destination{DestinationKind::ExistingFile, at, -1, about.st_mode & PermissionBits, about.st_uid,
-                              about.st_gid};
+    destination = Destination{DestinationKind::ExistingFile,  at,           -1,
+                              about.st_mode & PermissionBits, about.st_uid, about.st_gid};
     return 0;
   }
 }

@@ -9,19 +9,20 @@
 namespace files {
 
 enum class DestinationKind {
-  NewFile,           // nothing of that name yet: made beside it, then renamed into place
-  ExistingFile,      // a regular file: replaced the same way, keeping its mode
-  StraightThrough,   // a device, FIFO or socket, or what a link of /proc leads to: opened as it is
-  Descriptor,        // one of this process's descriptors, named as /dev/stdout or /dev/fd/N are
+  NewFile,          // nothing of that name yet: made beside it, then renamed into place
+  ExistingFile,     // a regular file: replaced the same way, keeping its mode
+  StraightThrough,  // a device, FIFO or socket, or what a link of /proc leads to: opened as it is
+  Descriptor,       // one of this process's descriptors, named as /dev/stdout or /dev/fd/N are
 };
 
 struct Destination {
   DestinationKind kind = DestinationKind::NewFile;
-  std::filesystem::path path;   // the name at the end of the links; a straight-through output's as given
-  int descriptor = -1;          // Descriptor: the descriptor itself
-  mode_t mode = 0;              // ExistingFile: its permission bits,
-  uid_t owner = 0;              // its owner
-  gid_t group = 0;              // and group
+  std::filesystem::path
+      path;             // the name at the end of the links; a straight-through output's as given
+  int descriptor = -1;  // Descriptor: the descriptor itself
+  mode_t mode = 0;      // ExistingFile: its permission bits,
+  uid_t owner = 0;      // its owner
+  gid_t group = 0;      // and group
 };
 
 // Follows the links of `path` to what it names. Gives 0, or the errno that refuses it: EISDIR for

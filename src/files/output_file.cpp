@@ -17,9 +17,9 @@ namespace files {
 namespace {
 
 constexpr int TemporaryNameAttempts = 100;
-constexpr mode_t NewFileMode = 0666;         // less the umask, as any new file
-constexpr mode_t PrivateMode = 0600;         // a replacement until it takes the old file's mode
-constexpr size_t KeptNameBytes = 200;        // of the name in its temporary's, within NAME_MAX
+constexpr mode_t NewFileMode = 0666;   // less the umask, as any new file
+constexpr mode_t PrivateMode = 0600;   // a replacement until it takes the old file's mode
+constexpr size_t KeptNameBytes = 200;  // of the name in its temporary's, within NAME_MAX
 
 // Closes the descriptor on the way to reporting `error`.
 int Closed(int descriptor, int error) {
@@ -29,8 +29,10 @@ int Closed(int descriptor, int error) {
 
 std::filesystem::path TemporaryBeside(const std::filesystem::path& file, unsigned number) {
   const std::string name = file.filename().string().substr(0, KeptNameBytes);
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  return folder / ("." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(number) + ".tmp");
+  const std::filesystem::path folder =
+      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  return folder /
+         ("." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(number) + ".tmp");
 }
 
 }  // namespace
@@ -42,8 +44,7 @@ OutputFile::~OutputFile() {
 int OutputFile::Open(const std::filesystem::path& path) {
   if (const int error = FindDestination(path, destination_)) return Fail(error);
   switch (destination_.kind) {
-    case DestinationKind::Descriptor:
-      return OpenDescriptor(destination_.descriptor);
+    case DestinationKind::Descriptor: return OpenDescriptor(destination_.descriptor);
     case DestinationKind::StraightThrough:
       // O_TRUNC empties only a regular file a link of /proc leads to; devices and FIFOs ignore it.
       descriptor_ = ::open(destination_.path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
@@ -51,10 +52,9 @@ int OutputFile::Open(const std::filesystem::path& path) {
       owns_descriptor_ = true;
       return 0;
     case DestinationKind::NewFile:
-    case DestinationKind::ExistingFile:
-      break;
+    case DestinationKind::ExistingFile: break;
   }
-  static std::atomic<unsigned> counter = 0;   // kaax's window and its run may both write at once
+  static std::atomic<unsigned> counter = 0;  // kaax's window and its run may both write at once
   const mode_t mode = destination_.kind == DestinationKind::NewFile ? NewFileMode : PrivateMode;
   for (int attempt = 0; descriptor_ < 0 && attempt < TemporaryNameAttempts; ++attempt) {
     temporary_ = TemporaryBeside(destination_.path, counter++);
@@ -111,7 +111,8 @@ int OutputFile::Commit() {
   if (destination_.kind == DestinationKind::ExistingFile) {
     if (::fchmod(descriptor, destination_.mode) != 0) return Fail(Closed(descriptor, errno));
     struct stat made {};
-    if (::fstat(descriptor, &made) == 0 && (made.st_uid != destination_.owner || made.st_gid != destination_.group)) {
+    if (::fstat(descriptor, &made) == 0 &&
+        (made.st_uid != destination_.owner || made.st_gid != destination_.group)) {
       // Only root gives a file away, and anyone may give it a group of their own.
       if (::fchown(descriptor, destination_.owner, destination_.group) != 0 &&
           ::fchown(descriptor, static_cast<uid_t>(-1), destination_.group) != 0) {
@@ -150,7 +151,8 @@ int WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes)
 }
 
 std::string WriteFailure(const std::filesystem::path& name, int error) {
-  const std::string reason = error == EEXIST ? "no free temporary name beside it" : std::strerror(error);
+  const std::string reason =
+      error == EEXIST ? "no free temporary name beside it" : std::strerror(error);
   return "cannot write " + name.string() + ": " + reason;
 }
 

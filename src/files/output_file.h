@@ -45,7 +45,7 @@ class OutputFile {
   void Close();
 
   Destination destination_;
-  std::filesystem::path temporary_;   // empty when the bytes go straight through
+  std::filesystem::path temporary_;  // empty when the bytes go straight through
   int descriptor_ = -1;
   bool owns_descriptor_ = false;
   int error_ = 0;

@@ -12,8 +12,8 @@
 
 namespace host {
 
-pc::MachineOptions MachineOptionsFor(const KaaxOptions& options, pc::ClockMode clock, std::ostream& out,
-                                     std::ostream& err) {
+pc::MachineOptions MachineOptionsFor(const KaaxOptions& options, pc::ClockMode clock,
+                                     std::ostream& out, std::ostream& err) {
   pc::MachineOptions machine = options.machine;
   machine.clock = clock;
   machine.console_echo = &out;
@@ -29,7 +29,7 @@ void AddOptionComponents(Run& run, const KaaxOptions& options, std::ostream& err
   if (options.record) run.Add<Recorder>(*options.record);
   if (options.dump) run.Add<Dump>(*options.dump, options.pass_sums);
   if (options.until_frame) run.Add<StopAtFrame>(*options.until_frame, ExitStoppedByUntil);
-  run.Add<StopOnSignal>();   // Ctrl+C and SIGTERM end the run at the next retrace
+  run.Add<StopOnSignal>();  // Ctrl+C and SIGTERM end the run at the next retrace
 }
 
 }  // namespace host

@@ -36,14 +36,16 @@ uint32_t HashOf(const std::array<uint8_t, Count>& bytes) {
   static_assert(Count % 4 == 0);
   uint32_t h = dump_layout::HashStart;
   for (size_t i = 0; i < Count; i += 4) {
-    const uint32_t word = static_cast<uint32_t>(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | bytes[i + 3] << 24);
+    const uint32_t word = static_cast<uint32_t>(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 |
+                                                bytes[i + 3] << 24);
     h = dump_layout::HashStep(h, word);
   }
   return h;
 }
 
 // Plane `plane` of display memory as the CPU reads it through Read Map Select.
-void ReadPlane(pc::Machine& machine, uint8_t plane, std::array<uint8_t, dump_layout::PlaneBytes>& bytes) {
+void ReadPlane(pc::Machine& machine, uint8_t plane,
+               std::array<uint8_t, dump_layout::PlaneBytes>& bytes) {
   machine.Out(GraphicsIndex, ReadMapSelect);
   machine.Out(GraphicsData, plane);
   for (size_t offset = 0; offset < bytes.size(); ++offset)
@@ -71,7 +73,8 @@ std::array<uint8_t, dump_layout::StartAddressBytes> ReadStartAddress(pc::Machine
 void Dump::BeforeProgram(pc::Machine& machine, RunReport& report) {
   if (sums_) {
     if (const int error = sums_file_.Open(*sums_)) {
-      return report.Fail(fmt::format("no pass sums: {} cannot be written: {}", sums_->string(), std::strerror(error)));
+      return report.Fail(fmt::format("no pass sums: {} cannot be written: {}", sums_->string(),
+                                     std::strerror(error)));
     }
   }
   machine.dos.SetKeyTestObserver([this, &machine] { OnKeyTest(machine); });
@@ -104,18 +107,23 @@ void Dump::TakeSums(pc::Machine& machine, uint32_t passes) {
 
   char line[dump_layout::SumsLineBytes];
   dump_layout::FormatSumsLine(sums, line);
-  if (const int error = sums_file_.Write(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(line), sizeof line))) {
-    failure_ = fmt::format("no pass sums: writing {} failed: {}", sums_->string(), std::strerror(error));
+  if (const int error = sums_file_.Write(
+          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(line), sizeof line))) {
+    failure_ =
+        fmt::format("no pass sums: writing {} failed: {}", sums_->string(), std::strerror(error));
     throw pc::MachineStopped{ExitHostFailure};
   }
 }
 
 // A failed write spoils the file, which then gives its error when it is committed.
-void Dump::Append(const uint8_t* bytes, size_t count) { file_.Write(std::span<const uint8_t>(bytes, count)); }
+void Dump::Append(const uint8_t* bytes, size_t count) {
+  file_.Write(std::span<const uint8_t>(bytes, count));
+}
 
 void Dump::TakeDisplay(pc::Machine& machine) {
   if (const int error = file_.Open(request_.file)) {
-    failure_ = fmt::format("no dump: {} cannot be written: {}", request_.file.string(), std::strerror(error));
+    failure_ = fmt::format("no dump: {} cannot be written: {}", request_.file.string(),
+                           std::strerror(error));
     throw pc::MachineStopped{ExitHostFailure};
   }
   machine.Out(GraphicsIndex, ReadMapSelect);
@@ -142,7 +150,8 @@ void Dump::TakeText(pc::Machine& machine) {
     text[offset] = machine.ReadByte(TextSegment, static_cast<uint16_t>(offset));
   Append(text.data(), text.size());
   if (const int error = file_.Commit()) {
-    failure_ = fmt::format("no dump: writing {} failed: {}", request_.file.string(), std::strerror(error));
+    failure_ =
+        fmt::format("no dump: writing {} failed: {}", request_.file.string(), std::strerror(error));
   }
 }
 
@@ -153,7 +162,8 @@ void Dump::AtEnd(pc::Machine& machine, RunReport& report) {
   if (sums_file_.is_open()) {
     const int error = sums_file_.Commit();
     if (error != 0 && !failure_) {
-      failure_ = fmt::format("no pass sums: writing {} failed: {}", sums_->string(), std::strerror(error));
+      failure_ =
+          fmt::format("no pass sums: writing {} failed: {}", sums_->string(), std::strerror(error));
     }
   }
   if (failure_) {

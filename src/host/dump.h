@@ -41,7 +41,7 @@ class Dump : public RunComponent {
   uint32_t key_tests_ = 0;
   bool display_taken_ = false;
   std::optional<std::string> failure_;
-  files::OutputFile file_;        // takes its place whole when the text is appended, or not at all
+  files::OutputFile file_;  // takes its place whole when the text is appended, or not at all
   files::OutputFile sums_file_;
 };
 

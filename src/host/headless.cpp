@@ -22,7 +22,8 @@ int RunHeadless(const KaaxOptions& options, void (*program)(), std::ostream& out
   }
   const bool terminal = error_output == ErrorOutput::Terminal;
   if (nothing_ends_it && terminal) {
-    err << "kaax: warning: nothing ends this headless run but the program itself (give --until FRAME "
+    err << "kaax: warning: nothing ends this headless run but the program itself (give --until "
+           "FRAME "
            "or --key FRAME:KEY); Ctrl+C stops it\n";
   }
 
@@ -34,7 +35,8 @@ int RunHeadless(const KaaxOptions& options, void (*program)(), std::ostream& out
     if (progress != nullptr) progress->Clear();
   });
   std::ostream echo(&echo_hook);
-  Run run(MachineOptionsFor(options, pc::ClockMode::Virtual, progress_shown ? echo : out, err), err);
+  Run run(MachineOptionsFor(options, pc::ClockMode::Virtual, progress_shown ? echo : out, err),
+          err);
   if (progress_shown) progress = &run.Add<ProgressLine>(options.until_frame, err);
   AddOptionComponents(run, options, err);
   const int exit_code = run.Execute(program);

@@ -67,7 +67,8 @@ std::optional<std::filesystem::path> InstalledDataFolder() {
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return std::nullopt;
-  const std::filesystem::path folder = (executable.parent_path() / KAAX_DATA_FROM_BIN).lexically_normal();
+  const std::filesystem::path folder =
+      (executable.parent_path() / KAAX_DATA_FROM_BIN).lexically_normal();
   if (!std::filesystem::is_directory(folder, error) || !HoldsDataFile(folder)) return std::nullopt;
   return folder;
 }

@@ -18,7 +18,8 @@ namespace host {
 
 namespace {
 
-int RunAsAsked(std::span<const std::string_view> args, void (*program)(), std::ostream& out, std::ostream& err) {
+int RunAsAsked(std::span<const std::string_view> args, void (*program)(), std::ostream& out,
+               std::ostream& err) {
   const CommandLine command_line = ReadCommandLine(args, out, err);
   if (!command_line.options) return command_line.exit_code;
   KaaxOptions options = *command_line.options;
@@ -27,7 +28,8 @@ int RunAsAsked(std::span<const std::string_view> args, void (*program)(), std::o
   // The progress line and the warnings are for a person watching a terminal, not for a log or
   // a test's stream.
   const bool terminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
-  return RunHeadless(options, program, out, err, terminal ? ErrorOutput::Terminal : ErrorOutput::Log);
+  return RunHeadless(options, program, out, err,
+                     terminal ? ErrorOutput::Terminal : ErrorOutput::Log);
 }
 
 // Output that could not be written is an output lost: said on standard error, when that
@@ -37,7 +39,8 @@ int WithOutputChecked(int exit_code, std::ostream& out, std::ostream& err) {
   out.flush();
   if (!out) {
     const int error = errno;
-    err << "kaax: cannot write standard output" << (error != 0 ? std::string(": ") + std::strerror(error) : "")
+    err << "kaax: cannot write standard output"
+        << (error != 0 ? std::string(": ") + std::strerror(error) : "")
         << "; what was written there is lost\n";
     err.flush();
     return ExitHostFailure;
@@ -48,7 +51,8 @@ int WithOutputChecked(int exit_code, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int RunKaax(std::span<const std::string_view> args, void (*program)(), std::ostream& out, std::ostream& err) {
+int RunKaax(std::span<const std::string_view> args, void (*program)(), std::ostream& out,
+            std::ostream& err) {
   return WithOutputChecked(RunAsAsked(args, program, out, err), out, err);
 }
 

@@ -4,8 +4,8 @@
 
 #include "platform/pc/key_names.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <unistd.h>
 
@@ -37,16 +37,21 @@ void ReadArgument(std::string_view option, const std::string& text, Parse parse)
 
 uint64_t ReadFrame(const std::string& text) {
   const std::optional<uint64_t> frame = ParseFrameNumber(text);
-  if (!frame) throw std::invalid_argument("FRAME is a whole number from 1 (frames count retraces since power-on)");
+  if (!frame)
+    throw std::invalid_argument(
+        "FRAME is a whole number from 1 (frames count retraces since power-on)");
   return *frame;
 }
 
 std::string LowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
-std::string LowerCaseExtension(const std::filesystem::path& file) { return LowerCase(file.extension().string()); }
+std::string LowerCaseExtension(const std::filesystem::path& file) {
+  return LowerCase(file.extension().string());
+}
 
 // Caught now rather than after a long run: a folder that is not there, or that cannot be
 // looked at (a link loop in its path, a folder we may not enter).
@@ -56,7 +61,9 @@ void RequireFolder(const std::filesystem::path& folder) {
   if (status.type() == std::filesystem::file_type::not_found) {
     throw std::invalid_argument(fmt::format("folder {} does not exist", folder.string()));
   }
-  if (error) throw std::invalid_argument(fmt::format("folder {} cannot be reached: {}", folder.string(), error.message()));
+  if (error)
+    throw std::invalid_argument(
+        fmt::format("folder {} cannot be reached: {}", folder.string(), error.message()));
   if (status.type() != std::filesystem::file_type::directory) {
     throw std::invalid_argument(fmt::format("{} is not a folder", folder.string()));
   }
@@ -68,7 +75,8 @@ void RequireFolderOf(const std::filesystem::path& file) {
   const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
   RequireFolder(folder);
   if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-    throw std::invalid_argument(fmt::format("folder {} is not writable: {}", folder.string(), std::strerror(errno)));
+    throw std::invalid_argument(
+        fmt::format("folder {} is not writable: {}", folder.string(), std::strerror(errno)));
   }
 }
 
@@ -83,7 +91,8 @@ void RequireFileName(const std::filesystem::path& file, std::string_view extensi
 ScreenshotRequest ReadScreenshot(const std::string& text) {
   FrameArgument argument = ParseFrameArgument(text, "FILE.png");
   std::filesystem::path file(argument.value);
-  if (!file.filename().empty() && !LowerCase(file.filename().string()).ends_with(ScreenshotExtension)) {
+  if (!file.filename().empty() &&
+      !LowerCase(file.filename().string()).ends_with(ScreenshotExtension)) {
     throw std::invalid_argument("screenshots are PNG files: FILE must end in .png");
   }
   RequireFileName(file, ScreenshotExtension);
@@ -107,7 +116,9 @@ RecordRequest ReadRecord(const std::string& text) {
 KeyRequest ReadKey(const std::string& text) {
   FrameArgument argument = ParseFrameArgument(text, "KEY");
   const std::optional<pc::Key> key = pc::KeyNamed(argument.value);
-  if (!key) throw std::invalid_argument(fmt::format("no key is called {}; KEY is one of {}", argument.value, pc::KeyNameSummary()));
+  if (!key)
+    throw std::invalid_argument(
+        fmt::format("no key is called {}; KEY is one of {}", argument.value, pc::KeyNameSummary()));
   return KeyRequest{argument.frame, *key};
 }
 
@@ -115,7 +126,8 @@ uint32_t ReadSeed(const std::string& text) {
   uint32_t seed = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, seed);
-  if (text.empty() || error != std::errc{} || stop != end) throw std::invalid_argument("N is a whole number from 0 to 4294967295");
+  if (text.empty() || error != std::errc{} || stop != end)
+    throw std::invalid_argument("N is a whole number from 0 to 4294967295");
   return seed;
 }
 
@@ -142,7 +154,6 @@ Value ReadChoice(const std::map<std::string, Value>& names, const std::string& t
   throw std::invalid_argument(fmt::format("choose {}", choices));
 }
 
-
 std::filesystem::path ReadFolder(const std::string& text) {
   RequireFolder(text);
   return text;
@@ -150,11 +161,13 @@ std::filesystem::path ReadFolder(const std::string& text) {
 
 DumpRequest ReadDump(const std::string& text) {
   const size_t colon = text.find(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) throw std::invalid_argument("expected PASSES:FILE");
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
+    throw std::invalid_argument("expected PASSES:FILE");
   uint32_t passes = 0;
   const char* end = text.data() + colon;
   const auto [stop, error] = std::from_chars(text.data(), end, passes);
-  if (error != std::errc{} || stop != end) throw std::invalid_argument("PASSES is a whole number of frame-loop passes from 0");
+  if (error != std::errc{} || stop != end)
+    throw std::invalid_argument("PASSES is a whole number of frame-loop passes from 0");
   DumpRequest request{passes, text.substr(colon + 1)};
   RequireFolderOf(request.file);
   return request;
@@ -171,92 +184,112 @@ std::filesystem::path ReadPassSums(const std::string& text) {
 template <typename Read>
 CLI::Option* AddReadOption(CLI::App& app, const std::string& name, const std::string& value_name,
                            const std::string& help, Read read) {
-  return app.add_option_function<std::string>(
-                name, [name, read](const std::string& text) { ReadArgument(name, text, read); }, help)
+  return app
+      .add_option_function<std::string>(
+          name, [name, read](const std::string& text) { ReadArgument(name, text, read); }, help)
       ->type_name(value_name);
 }
 
 // The same for an option that may be given again and again.
 template <typename Read>
-CLI::Option* AddRepeatedOption(CLI::App& app, const std::string& name, const std::string& value_name,
-                               const std::string& help, Read read) {
-  return app.add_option_function<std::vector<std::string>>(
-                name,
-                [name, read](const std::vector<std::string>& texts) {
-                  for (const std::string& text : texts) ReadArgument(name, text, read);
-                },
-                help)
+CLI::Option* AddRepeatedOption(CLI::App& app, const std::string& name,
+                               const std::string& value_name, const std::string& help, Read read) {
+  return app
+      .add_option_function<std::vector<std::string>>(
+          name,
+          [name, read](const std::vector<std::string>& texts) {
+            for (const std::string& text : texts) ReadArgument(name, text, read);
+          },
+          help)
       ->type_name(value_name);
 }
 
 // The one table of kaax's options, each with its help text and the reading of its argument.
 void DeclareOptions(CLI::App& app, KaaxOptions& options) {
   WindowOptions& window = options.window;
-  app.add_flag("--headless", options.headless,
-               "Run without a window, on the free-running virtual clock (as fast as the host allows)");
-  AddReadOption(app, "--dir", "DIR",
-                "Run the intro in folder DIR: it reads its kaax.dat and kaax.ovr there. Without --dir, "
-                "the current folder when it holds either file, else the installed data folder",
-                [&options](const std::string& t) { options.intro_folder = ReadFolder(t); });
-  AddReadOption(app, "--until", "FRAME",
-                "Stop the machine once frame FRAME has been composed; a program still running then ends "
-                "with exit code 124",
-                [&options](const std::string& t) { options.until_frame = ReadFrame(t); });
-  AddRepeatedOption(app, "--screenshot", "FRAME:FILE.png",
-                    "Write frame FRAME as an 8-bit indexed PNG: the frame's colour indices and its 256 DAC "
-                    "colours (repeatable)",
-                    [&options](const std::string& t) { options.screenshots.push_back(ReadScreenshot(t)); });
-  AddReadOption(app, "--machine", "vga|ega",
-                "The machine's display card: vga (the default), or ega, a card without the VGA's "
-                "display-combination call",
-                [&options](const std::string& t) { options.machine.card = ReadChoice(MachineNames, t); });
+  app.add_flag(
+      "--headless", options.headless,
+      "Run without a window, on the free-running virtual clock (as fast as the host allows)");
+  AddReadOption(
+      app, "--dir", "DIR",
+      "Run the intro in folder DIR: it reads its kaax.dat and kaax.ovr there. Without --dir, "
+      "the current folder when it holds either file, else the installed data folder",
+      [&options](const std::string& t) { options.intro_folder = ReadFolder(t); });
+  AddReadOption(
+      app, "--until", "FRAME",
+      "Stop the machine once frame FRAME has been composed; a program still running then ends "
+      "with exit code 124",
+      [&options](const std::string& t) { options.until_frame = ReadFrame(t); });
+  AddRepeatedOption(
+      app, "--screenshot", "FRAME:FILE.png",
+      "Write frame FRAME as an 8-bit indexed PNG: the frame's colour indices and its 256 DAC "
+      "colours (repeatable)",
+      [&options](const std::string& t) { options.screenshots.push_back(ReadScreenshot(t)); });
+  AddReadOption(
+      app, "--machine", "vga|ega",
+      "The machine's display card: vga (the default), or ega, a card without the VGA's "
+      "display-combination call",
+      [&options](const std::string& t) { options.machine.card = ReadChoice(MachineNames, t); });
   AddRepeatedOption(app, "--key", "FRAME:KEY",
-                    "Press KEY at the start of retrace FRAME (repeatable). KEY is one of " + pc::KeyNameSummary() +
+                    "Press KEY at the start of retrace FRAME (repeatable). KEY is one of " +
+                        pc::KeyNameSummary() +
                         "; a lock key toggles its lock and puts nothing in the keyboard buffer",
                     [&options](const std::string& t) { options.keys.push_back(ReadKey(t)); });
-  app.add_flag("--trace-leds", options.trace_leds,
-               "Write each change of the keyboard's three LEDs, with its frame number, on standard error");
-  app.add_flag("--trace-unmodelled", options.trace_unmodelled,
-               "Say on standard error, once for each, every port, register, BIOS function or interrupt "
-               "that the program uses and the emulated PC does not model");
-  CLI::Option* dump =
-      AddReadOption(app, "--dump", "PASSES:FILE",
-                    "After PASSES passes of the frame loop, write the four VGA planes, the DAC and the start "
-                    "address to FILE and press Space; the text screen follows when the program ends. The "
-                    "same bytes as KAAXCHK.COM writes on a real PC with the same --seed",
-                    [&options](const std::string& t) { options.dump = ReadDump(t); });
-  AddReadOption(app, "--pass-sums", "FILE",
-                "With --dump, write to FILE one line after each frame-loop pass, from 0 passes to the dump's: "
-                "the pass count and hashes of each plane, of the DAC and the start address, as KAAXCHK.COM "
-                "PASSES SEED FILE SUMS writes them",
-                [&options](const std::string& t) { options.pass_sums = ReadPassSums(t); })
+  app.add_flag(
+      "--trace-leds", options.trace_leds,
+      "Write each change of the keyboard's three LEDs, with its frame number, on standard error");
+  app.add_flag(
+      "--trace-unmodelled", options.trace_unmodelled,
+      "Say on standard error, once for each, every port, register, BIOS function or interrupt "
+      "that the program uses and the emulated PC does not model");
+  CLI::Option* dump = AddReadOption(
+      app, "--dump", "PASSES:FILE",
+      "After PASSES passes of the frame loop, write the four VGA planes, the DAC and the start "
+      "address to FILE and press Space; the text screen follows when the program ends. The "
+      "same bytes as KAAXCHK.COM writes on a real PC with the same --seed",
+      [&options](const std::string& t) { options.dump = ReadDump(t); });
+  AddReadOption(
+      app, "--pass-sums", "FILE",
+      "With --dump, write to FILE one line after each frame-loop pass, from 0 passes to the "
+      "dump's: "
+      "the pass count and hashes of each plane, of the DAC and the start address, as KAAXCHK.COM "
+      "PASSES SEED FILE SUMS writes them",
+      [&options](const std::string& t) { options.pass_sums = ReadPassSums(t); })
       ->needs(dump);
-  AddReadOption(app, "--seed", "N",
-                "Seed the program's random numbers with N instead of the time of day, for repeatable runs",
-                [&options](const std::string& t) { options.machine.seed = ReadSeed(t); });
-  AddReadOption(app, "--record", "FILE",
-                "Record the run into FILE: .gif at about 35 frames a second (giflib), or .mp4, .webm or "
-                ".apng at the display's exact 70.086 (the ffmpeg program, when installed)",
-                [&options](const std::string& t) { options.record = ReadRecord(t); });
-  AddReadOption(app, "--scale", "sharp|nearest",
-                "How the window scales the picture: sharp (the default: whole multiples of a pixel, "
-                "then smoothed to the window) or nearest (each window pixel from its nearest pixel)",
-                [&window](const std::string& t) { window.scale = ReadChoice(ScalingNames, t); });
-  AddReadOption(app, "--aspect", "4:3|square",
-                "The window's picture shape: 4:3 (the default, as a VGA monitor shows both 320x200 and "
-                "720x400) or square (every pixel square)",
-                [&window](const std::string& t) { window.aspect = ReadChoice(AspectNames, t); });
-  app.add_flag("--fullscreen", window.fullscreen, "Start the window full screen (Alt+Enter toggles it)");
-  app.add_flag_callback("--no-leds", [&window] { window.leds = false; },
-                        "Hide the strip beside the picture that shows the keyboard's Num, Caps and Scroll Lock lights");
-  AddReadOption(app, "--frame-log", "FILE",
-                "Write one line per composed frame to FILE when the window closes: its number, when it "
-                "was composed and when the window showed it, in microseconds since the start",
-                [&window](const std::string& t) {
-                  RequireFileName(t, "");
-                  RequireFolderOf(t);
-                  window.frame_log = t;
-                });
+  AddReadOption(
+      app, "--seed", "N",
+      "Seed the program's random numbers with N instead of the time of day, for repeatable runs",
+      [&options](const std::string& t) { options.machine.seed = ReadSeed(t); });
+  AddReadOption(
+      app, "--record", "FILE",
+      "Record the run into FILE: .gif at about 35 frames a second (giflib), or .mp4, .webm or "
+      ".apng at the display's exact 70.086 (the ffmpeg program, when installed)",
+      [&options](const std::string& t) { options.record = ReadRecord(t); });
+  AddReadOption(
+      app, "--scale", "sharp|nearest",
+      "How the window scales the picture: sharp (the default: whole multiples of a pixel, "
+      "then smoothed to the window) or nearest (each window pixel from its nearest pixel)",
+      [&window](const std::string& t) { window.scale = ReadChoice(ScalingNames, t); });
+  AddReadOption(
+      app, "--aspect", "4:3|square",
+      "The window's picture shape: 4:3 (the default, as a VGA monitor shows both 320x200 and "
+      "720x400) or square (every pixel square)",
+      [&window](const std::string& t) { window.aspect = ReadChoice(AspectNames, t); });
+  app.add_flag("--fullscreen", window.fullscreen,
+               "Start the window full screen (Alt+Enter toggles it)");
+  app.add_flag_callback(
+      "--no-leds", [&window] { window.leds = false; },
+      "Hide the strip beside the picture that shows the keyboard's Num, Caps and Scroll Lock "
+      "lights");
+  AddReadOption(
+      app, "--frame-log", "FILE",
+      "Write one line per composed frame to FILE when the window closes: its number, when it "
+      "was composed and when the window showed it, in microseconds since the start",
+      [&window](const std::string& t) {
+        RequireFileName(t, "");
+        RequireFolderOf(t);
+        window.frame_log = t;
+      });
 }
 
 // What the options ask for together that cannot be done, found before the run.
@@ -270,9 +303,10 @@ std::optional<std::string> ConflictIn(const KaaxOptions& options) {
       const ScreenshotRequest& first = options.screenshots[i];
       const ScreenshotRequest& second = options.screenshots[j];
       std::error_code ignored;
-      if (std::filesystem::weakly_canonical(first.file, ignored) == std::filesystem::weakly_canonical(second.file, ignored)) {
-        return fmt::format("--screenshot: frames {} and {} both name {}; give each its own file", first.frame,
-                           second.frame, second.file.string());
+      if (std::filesystem::weakly_canonical(first.file, ignored) ==
+          std::filesystem::weakly_canonical(second.file, ignored)) {
+        return fmt::format("--screenshot: frames {} and {} both name {}; give each its own file",
+                           first.frame, second.frame, second.file.string());
       }
     }
   }
@@ -296,14 +330,15 @@ FrameArgument ParseFrameArgument(std::string_view text, std::string_view value_n
   }
   const std::optional<uint64_t> frame = ParseFrameNumber(text.substr(0, colon));
   if (!frame) {
-    throw std::invalid_argument(
-        fmt::format("expected FRAME:{}, FRAME a whole number from 1 (frames count retraces since power-on)",
-                    value_name));
+    throw std::invalid_argument(fmt::format(
+        "expected FRAME:{}, FRAME a whole number from 1 (frames count retraces since power-on)",
+        value_name));
   }
   return FrameArgument{*frame, std::string(text.substr(colon + 1))};
 }
 
-CommandLine ReadCommandLine(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+CommandLine ReadCommandLine(std::span<const std::string_view> args, std::ostream& out,
+                            std::ostream& err) {
   KaaxOptions options;
   CLI::App app("kaax: the intro on an emulated VGA PC of the DOS era, 70 frames a second.", "kaax");
   app.set_version_flag("--version", "kaax " KAAX_VERSION);

@@ -25,8 +25,8 @@ struct ScreenshotRequest {
 
 // One --record FILE: what the run's frames become.
 enum class RecordingKind {
-  Gif,     // through giflib, every second frame
-  Video,   // .mp4, .webm or .apng through the ffmpeg program, every frame
+  Gif,    // through giflib, every second frame
+  Video,  // .mp4, .webm or .apng through the ffmpeg program, every frame
 };
 struct RecordRequest {
   std::filesystem::path file;
@@ -35,12 +35,12 @@ struct RecordRequest {
 
 // How the window fits the frame into its picture area.
 enum class WindowScaling {
-  Sharp,     // whole multiples of the frame's pixels, then a smooth last step to the area
-  Nearest,   // straight to the area, each window pixel from its nearest frame pixel
+  Sharp,    // whole multiples of the frame's pixels, then a smooth last step to the area
+  Nearest,  // straight to the area, each window pixel from its nearest frame pixel
 };
 enum class PictureAspect {
-  FourThree,   // the 4:3 of a VGA monitor: a 320x200 pixel is 1.2 times as tall as wide
-  Square,      // every frame pixel square: 320x200 as 16:10
+  FourThree,  // the 4:3 of a VGA monitor: a 320x200 pixel is 1.2 times as tall as wide
+  Square,     // every frame pixel square: 320x200 as 16:10
 };
 
 // One --dump PASSES:FILE: the display dump after PASSES passes of the frame loop (dump.h).
@@ -54,8 +54,8 @@ struct WindowOptions {
   WindowScaling scale = WindowScaling::Sharp;
   PictureAspect aspect = PictureAspect::FourThree;
   bool fullscreen = false;
-  bool leds = true;                            // the strip with the keyboard's three LEDs
-  std::optional<std::filesystem::path> frame_log;   // when each frame was composed and shown
+  bool leds = true;                                // the strip with the keyboard's three LEDs
+  std::optional<std::filesystem::path> frame_log;  // when each frame was composed and shown
 };
 
 // One --key FRAME:KEY.
@@ -69,16 +69,16 @@ struct KaaxOptions {
   // the streams.
   pc::MachineOptions machine;
   bool headless = false;
-  std::optional<std::filesystem::path> intro_folder;   // --dir: where the intro runs
-  std::optional<uint64_t> until_frame;         // stop once this frame has been composed
-  std::vector<ScreenshotRequest> screenshots;  // in command-line order
-  std::vector<KeyRequest> keys;                // pressed at the start of their frame's retrace
-  bool trace_leds = false;                     // each LED change on standard error
-  bool trace_unmodelled = false;               // what the machine does not model, on standard error
-  std::optional<DumpRequest> dump;             // display memory after a pass count (dump.h)
-  std::optional<std::filesystem::path> pass_sums;   // hashes of it after every pass up to the dump
-  std::optional<RecordRequest> record;         // the run's frames into a GIF or a video
-  WindowOptions window;                        // a headless run takes no notice of them
+  std::optional<std::filesystem::path> intro_folder;  // --dir: where the intro runs
+  std::optional<uint64_t> until_frame;                // stop once this frame has been composed
+  std::vector<ScreenshotRequest> screenshots;         // in command-line order
+  std::vector<KeyRequest> keys;     // pressed at the start of their frame's retrace
+  bool trace_leds = false;          // each LED change on standard error
+  bool trace_unmodelled = false;    // what the machine does not model, on standard error
+  std::optional<DumpRequest> dump;  // display memory after a pass count (dump.h)
+  std::optional<std::filesystem::path> pass_sums;  // hashes of it after every pass up to the dump
+  std::optional<RecordRequest> record;             // the run's frames into a GIF or a video
+  WindowOptions window;                            // a headless run takes no notice of them
 };
 
 // What the command line asks for: a run with `options`, or nothing more to do (help or
@@ -90,7 +90,8 @@ struct CommandLine {
 
 // `args` are the arguments after the program's name. Help and version go to `out`, usage
 // errors to `err` as one line naming the option and what is wrong with it.
-CommandLine ReadCommandLine(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+CommandLine ReadCommandLine(std::span<const std::string_view> args, std::ostream& out,
+                            std::ostream& err);
 
 // The FRAME of the FRAME:... arguments: a whole number from 1 (frames count retraces since
 // power-on, so there is no frame 0). Gives nothing for anything else.

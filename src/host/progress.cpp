@@ -13,12 +13,16 @@ namespace host {
 
 namespace {
 constexpr auto UpdateEvery = std::chrono::milliseconds(200);
-constexpr uint64_t FramesBetweenLooks = 64;       // the wall clock is read this seldom
+constexpr uint64_t FramesBetweenLooks = 64;  // the wall clock is read this seldom
 constexpr double DisplayFramesPerSecond = 70.086;
 }  // namespace
 
 ProgressLine::ProgressLine(std::optional<uint64_t> last_frame, std::ostream& out, Clock clock)
-    : last_frame_(last_frame), out_(out), clock_(std::move(clock)), start_(clock_()), next_update_(start_ + UpdateEvery) {}
+    : last_frame_(last_frame),
+      out_(out),
+      clock_(std::move(clock)),
+      start_(clock_()),
+      next_update_(start_ + UpdateEvery) {}
 
 void ProgressLine::OnRetraceStart(uint64_t number) {
   if (number % FramesBetweenLooks != 0) return;
@@ -26,11 +30,13 @@ void ProgressLine::OnRetraceStart(uint64_t number) {
   if (now < next_update_) return;
   next_update_ = now + UpdateEvery;
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  const double speed = seconds > 0 ? static_cast<double>(number) / DisplayFramesPerSecond / seconds : 0.0;
+  const double speed =
+      seconds > 0 ? static_cast<double>(number) / DisplayFramesPerSecond / seconds : 0.0;
   const std::string line =
-      last_frame_ ? fmt::format("kaax: frame {} of {} ({} %), {:.0f} times real time", number, *last_frame_,
-                                number * 100 / *last_frame_, speed)
-                  : fmt::format("kaax: frame {}, {:.0f} times real time (Ctrl+C ends the run)", number, speed);
+      last_frame_ ? fmt::format("kaax: frame {} of {} ({} %), {:.0f} times real time", number,
+                                *last_frame_, number * 100 / *last_frame_, speed)
+                  : fmt::format("kaax: frame {}, {:.0f} times real time (Ctrl+C ends the run)",
+                                number, speed);
   // Padded to the line before, so none of a longer one is left behind.
   out_ << '\r' << fmt::format("{:<{}}", line, shown_length_) << std::flush;
   shown_length_ = std::max(shown_length_, line.size());
@@ -43,7 +49,8 @@ void ProgressLine::Clear() {
 }
 
 LineStartHook::int_type LineStartHook::overflow(int_type character) {
-  if (traits_type::eq_int_type(character, traits_type::eof())) return traits_type::not_eof(character);
+  if (traits_type::eq_int_type(character, traits_type::eof()))
+    return traits_type::not_eof(character);
   const char c = traits_type::to_char_type(character);
   return xsputn(&c, 1) == 1 ? character : traits_type::eof();
 }
@@ -52,7 +59,8 @@ std::streamsize LineStartHook::xsputn(const char* text, std::streamsize count) {
   std::streamsize done = 0;
   while (done < count) {
     if (at_line_start_) before_line_();
-    const char* end = static_cast<const char*>(std::memchr(text + done, '\n', static_cast<size_t>(count - done)));
+    const char* end =
+        static_cast<const char*>(std::memchr(text + done, '\n', static_cast<size_t>(count - done)));
     const std::streamsize piece = end == nullptr ? count - done : end - (text + done) + 1;
     target_.write(text + done, piece);
     at_line_start_ = end != nullptr;

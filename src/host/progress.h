@@ -20,7 +20,8 @@ namespace host {
 class ProgressLine : public RunComponent {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
-  ProgressLine(std::optional<uint64_t> last_frame, std::ostream& out, Clock clock = std::chrono::steady_clock::now);
+  ProgressLine(std::optional<uint64_t> last_frame, std::ostream& out,
+               Clock clock = std::chrono::steady_clock::now);
 
   void OnRetraceStart(uint64_t number) override;
   void AtEnd(pc::Machine& /*machine*/, RunReport& /*report*/) override { Clear(); }
@@ -34,7 +35,7 @@ class ProgressLine : public RunComponent {
   std::ostream& out_;
   Clock clock_;
   std::chrono::steady_clock::time_point start_, next_update_;
-  size_t shown_length_ = 0;   // of the line on the terminal now; 0 when none is
+  size_t shown_length_ = 0;  // of the line on the terminal now; 0 when none is
 };
 
 // A stream buffer that hands everything on to `target`, calling `before_line` before the first

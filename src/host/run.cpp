@@ -26,13 +26,14 @@ void RunReport::FellShort(std::string_view line) {
 
 // The run is the machine's one display and LED observer on the host's side, so the order in
 // which components see a retrace or a frame is the list's.
-Run::Run(const pc::MachineOptions& machine_options, std::ostream& err) : err_(err), machine_(machine_options) {
+Run::Run(const pc::MachineOptions& machine_options, std::ostream& err)
+    : err_(err), machine_(machine_options) {
   machine_.vga.AddObserver(this);
   machine_.keyboard.AddLedObserver(this);
   machine_.SetStopCheck([this] { StopIfAsked(); });
 }
 
-Run::~Run() = default;   // the machine goes first, and with it its references to this run
+Run::~Run() = default;  // the machine goes first, and with it its references to this run
 
 int Run::Execute(void (*program)()) {
   RunReport report(err_, machine_);
@@ -55,7 +56,8 @@ int Run::Execute(void (*program)()) {
   if (std::ostream* echo = machine_.options().console_echo) echo->flush();
   if (!fault.empty()) {
     FailAll();
-    err_ << fmt::format("kaax: the run failed after {} retraces: {}\n", machine_.frame_count(), fault);
+    err_ << fmt::format("kaax: the run failed after {} retraces: {}\n", machine_.frame_count(),
+                        fault);
     return ExitHostFailure;
   }
 
@@ -71,7 +73,8 @@ int Run::Execute(void (*program)()) {
 
 void Run::StopIfAsked() {
   for (RunComponent* component : components_) {
-    if (const std::optional<int> exit_code = component->PendingStop()) throw pc::MachineStopped{*exit_code};
+    if (const std::optional<int> exit_code = component->PendingStop())
+      throw pc::MachineStopped{*exit_code};
   }
 }
 

@@ -109,7 +109,7 @@ class Run final : private pc::FrameObserver, private pc::LedObserver {
   std::ostream& err_;
   pc::Machine machine_;
   std::vector<std::unique_ptr<RunComponent>> owned_;
-  std::vector<RunComponent*> components_;   // in the run's order
+  std::vector<RunComponent*> components_;  // in the run's order
 };
 
 }  // namespace host

@@ -19,7 +19,8 @@ namespace host {
 // with each 6-bit component widened to 8 bits, written as files::OutputFile writes an output: a
 // failure leaves no half-written file. Gives nothing on success, else what went wrong, naming
 // the file.
-std::optional<std::string> WriteIndexedPng(const pc::Frame& frame, const std::filesystem::path& file);
+std::optional<std::string> WriteIndexedPng(const pc::Frame& frame,
+                                           const std::filesystem::path& file);
 
 // A DAC component (0..63) as an 8-bit one, as every picture kaax writes or shows takes it
 // (images::WidenDacLevel, which kaaxtool's pictures use too).
@@ -37,7 +38,7 @@ class Screenshots : public RunComponent {
   void AtEnd(pc::Machine& machine, RunReport& report) override;
 
  private:
-  std::vector<ScreenshotRequest> requests_;   // by frame; the written ones are before next_
+  std::vector<ScreenshotRequest> requests_;  // by frame; the written ones are before next_
   size_t next_ = 0;
   std::optional<std::string> failure_;
 };

@@ -14,7 +14,8 @@ namespace {
 // Atomic rather than sig_atomic_t: the window's machine runs on a thread of its own, and the
 // handler may run on any thread.
 std::atomic<int> pending_signal = 0;
-static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
+static_assert(std::atomic<int>::is_always_lock_free,
+              "a signal handler may only touch lock-free atomics");
 struct sigaction previous_interrupt, previous_terminate;
 
 // The signal's name for a message.
@@ -64,7 +65,8 @@ std::optional<int> StopOnSignal::PendingStop() {
 
 void StopOnSignal::AtEnd(pc::Machine& machine, RunReport& report) {
   if (stopped_by_ == 0) return;
-  report.Say(fmt::format("stopped by {} after {} retraces", SignalName(stopped_by_), machine.frame_count()));
+  report.Say(fmt::format("stopped by {} after {} retraces", SignalName(stopped_by_),
+                         machine.frame_count()));
 }
 
 }  // namespace host

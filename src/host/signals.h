@@ -26,7 +26,7 @@ class StopOnSignal : public RunComponent {
   void AtEnd(pc::Machine& machine, RunReport& report) override;
 
  private:
-  int stopped_by_ = 0;   // the signal that stopped the run, 0 when none did
+  int stopped_by_ = 0;  // the signal that stopped the run, 0 when none did
 };
 
 }  // namespace host

@@ -12,7 +12,8 @@ namespace host {
 // list, so every capture has frame `last_frame` by then.
 class StopAtFrame : public RunComponent {
  public:
-  StopAtFrame(uint64_t last_frame, int exit_code) : last_frame_(last_frame), exit_code_(exit_code) {}
+  StopAtFrame(uint64_t last_frame, int exit_code)
+      : last_frame_(last_frame), exit_code_(exit_code) {}
 
   bool WantsFrame(uint64_t number) const override { return number == last_frame_; }
   void OnFrame(const pc::Frame& frame) override;
@@ -21,7 +22,7 @@ class StopAtFrame : public RunComponent {
  private:
   uint64_t last_frame_;
   int exit_code_;
-  bool stopped_ = false;   // the run ended here, not by the program's own end
+  bool stopped_ = false;  // the run ended here, not by the program's own end
 };
 
 }  // namespace host

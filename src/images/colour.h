@@ -13,6 +13,8 @@ struct Rgb {
 
 // A DAC level (0..63) as an 8-bit one: the top bits repeat in the bottom two, so 0 stays 0 and
 // 63 becomes 255.
-constexpr uint8_t WidenDacLevel(uint8_t level6) { return static_cast<uint8_t>((level6 << 2) | (level6 >> 4)); }
+constexpr uint8_t WidenDacLevel(uint8_t level6) {
+  return static_cast<uint8_t>((level6 << 2) | (level6 >> 4));
+}
 
 }  // namespace images

@@ -18,18 +18,21 @@ constexpr unsigned char Opaque = 255;
 
 }  // namespace
 
-std::vector<uint8_t> EncodeIndexedPng(uint32_t width, uint32_t height, std::span<const uint8_t> pixels,
+std::vector<uint8_t> EncodeIndexedPng(uint32_t width, uint32_t height,
+                                      std::span<const uint8_t> pixels,
                                       std::span<const Rgb, 256> palette, std::string& failure) {
   if (pixels.size() < static_cast<uint64_t>(width) * height) {
-    failure = fmt::format("{} pixels are too few for a picture of {} x {}", pixels.size(), width, height);
+    failure =
+        fmt::format("{} pixels are too few for a picture of {} x {}", pixels.size(), width, height);
     return {};
   }
   lodepng::State state;
-  state.encoder.auto_convert = 0;   // keep the indices and all 256 colours as they are
+  state.encoder.auto_convert = 0;  // keep the indices and all 256 colours as they are
   for (LodePNGColorMode* mode : {&state.info_raw, &state.info_png.color}) {
     mode->colortype = LCT_PALETTE;
     mode->bitdepth = PaletteBitDepth;
-    for (const Rgb& colour : palette) lodepng_palette_add(mode, colour.red, colour.green, colour.blue, Opaque);
+    for (const Rgb& colour : palette)
+      lodepng_palette_add(mode, colour.red, colour.green, colour.blue, Opaque);
   }
   std::vector<unsigned char> png;
   if (const unsigned error = lodepng::encode(png, pixels.data(), width, height, state)) {
@@ -39,8 +42,9 @@ std::vector<uint8_t> EncodeIndexedPng(uint32_t width, uint32_t height, std::span
   return png;
 }
 
-std::optional<std::string> WriteIndexedPng(const std::filesystem::path& file, uint32_t width, uint32_t height,
-                                           std::span<const uint8_t> pixels, std::span<const Rgb, 256> palette) {
+std::optional<std::string> WriteIndexedPng(const std::filesystem::path& file, uint32_t width,
+                                           uint32_t height, std::span<const uint8_t> pixels,
+                                           std::span<const Rgb, 256> palette) {
   std::string failure;
   const std::vector<uint8_t> png = EncodeIndexedPng(width, height, pixels, palette, failure);
   if (!failure.empty()) return fmt::format("cannot write {}: {}", file.string(), failure);

@@ -15,13 +15,15 @@ namespace images {
 // `pixels` (width x height indices, row by row) and the 256 colours of `palette` as the bytes
 // of an 8-bit palette PNG, every index and colour kept as it is; or, in `failure`, what went
 // wrong (too few pixels, an encoding error).
-std::vector<uint8_t> EncodeIndexedPng(uint32_t width, uint32_t height, std::span<const uint8_t> pixels,
+std::vector<uint8_t> EncodeIndexedPng(uint32_t width, uint32_t height,
+                                      std::span<const uint8_t> pixels,
                                       std::span<const Rgb, 256> palette, std::string& failure);
 
 // The same PNG as the file `file`, written as files::OutputFile writes an output: a failure
 // leaves no half-written file. Gives nothing on success, else "cannot write FILE: " and what
 // went wrong.
-std::optional<std::string> WriteIndexedPng(const std::filesystem::path& file, uint32_t width, uint32_t height,
-                                           std::span<const uint8_t> pixels, std::span<const Rgb, 256> palette);
+std::optional<std::string> WriteIndexedPng(const std::filesystem::path& file, uint32_t width,
+                                           uint32_t height, std::span<const uint8_t> pixels,
+                                           std::span<const Rgb, 256> palette);
 
 }  // namespace images

@@ -3,11 +3,15 @@
 #include "lights/lights.h"
 
 uint8_t LedTable[2 * LedStepCount + 1] = {
-    0,                                // unused: the table counts from 1
-    CapsLockBit,   NumLockBit,        // step 1: Num Lock
-    NumLockBit,    CapsLockBit,       // step 2: Caps Lock
-    CapsLockBit,   ScrollLockBit,     // step 3: Scroll Lock
-    ScrollLockBit, CapsLockBit,       // step 4: Caps Lock
+    0,  // unused: the table counts from 1
+    CapsLockBit,
+    NumLockBit,  // step 1: Num Lock
+    NumLockBit,
+    CapsLockBit,  // step 2: Caps Lock
+    CapsLockBit,
+    ScrollLockBit,  // step 3: Scroll Lock
+    ScrollLockBit,
+    CapsLockBit,  // step 4: Caps Lock
 };
 int16_t LedTimer = 0;
 int16_t LedStep = 0;
@@ -15,8 +19,8 @@ int16_t LedStep = 0;
 namespace {
 
 constexpr uint8_t KeyboardInterrupt = 0x16;
-constexpr uint8_t KeyAvailableService = 0x01;   // AH: INT 16h key test; the BIOS also sets
-                                                // the lights while serving it
+constexpr uint8_t KeyAvailableService = 0x01;  // AH: INT 16h key test; the BIOS also sets
+                                               // the lights while serving it
 constexpr int16_t BlinkCount = 10;
 constexpr uint16_t BlinkHalfPeriodMs = 100;
 

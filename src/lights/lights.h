@@ -15,14 +15,14 @@ constexpr uint8_t ScrollLockBit = 0x10;
 constexpr uint8_t NumLockBit = 0x20;
 constexpr uint8_t CapsLockBit = 0x40;
 
-constexpr int16_t LedStepCount = 4;        // chase steps, then the first again
-constexpr int16_t CallsPerLedStep = 30;    // ChaseLights calls from one step to the next
+constexpr int16_t LedStepCount = 4;      // chase steps, then the first again
+constexpr int16_t CallsPerLedStep = 30;  // ChaseLights calls from one step to the next
 
 // Entries 1..8 (0 unused): four (clear, set) pairs, one per chase step, and in entries 1, 3
 // and 6 the three lock bits that make the blink mask. Filled before the program starts.
 extern uint8_t LedTable[2 * LedStepCount + 1];
-extern int16_t LedTimer;   // ChaseLights calls since the last step, 0..29 between calls
-extern int16_t LedStep;    // the step last made, 0..3 between calls (0 again after step 4)
+extern int16_t LedTimer;  // ChaseLights calls since the last step, 0..29 between calls
+extern int16_t LedStep;   // the step last made, 0..3 between calls (0 again after step 4)
 
 // Flag byte := flag byte OR mask (or AND NOT mask) in one step the keyboard interrupt cannot
 // split, then the refresh call, which sets the lights to the lock bits. Bits that already

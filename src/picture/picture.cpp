@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr uint16_t ScreenWidth = 320;     // pixels outside these are dropped: a picture too
-constexpr uint16_t ScreenHeight = 200;    // large for its place never writes into another page
-constexpr uint8_t CountBits = 0xC0;       // both top bits set: a count byte
-constexpr uint8_t CountMask = 0x3F;       // its low six bits: the run's length
-constexpr uint8_t DacShift = 2;           // 8-bit file levels to the DAC's 6 bits
+constexpr uint16_t ScreenWidth = 320;   // pixels outside these are dropped: a picture too
+constexpr uint16_t ScreenHeight = 200;  // large for its place never writes into another page
+constexpr uint8_t CountBits = 0xC0;     // both top bits set: a count byte
+constexpr uint8_t CountMask = 0x3F;     // its low six bits: the run's length
+constexpr uint8_t DacShift = 2;         // 8-bit file levels to the DAC's 6 bits
 constexpr uint16_t PaletteEntries = 256;
 
 constexpr char RefusalLine1[] = "Fuck you, sucker !!!";
@@ -43,7 +43,7 @@ struct Decoder {
 };
 
 void PlotPixel(const Decoder& decoder, uint8_t colour) {
-  if (decoder.width != 0 && decoder.column >= decoder.width) return;   // a padding byte
+  if (decoder.width != 0 && decoder.column >= decoder.width) return;  // a padding byte
   const uint32_t x = static_cast<uint32_t>(decoder.x0) + decoder.column;
   if (x < ScreenWidth && decoder.row < ScreenHeight) {
     PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(decoder.row), colour);
@@ -78,7 +78,7 @@ void DecodeBlock(Decoder& decoder, const uint8_t* block, uint16_t count) {
       DrawRun(decoder, decoder.pending, b);
       decoder.pending = 0;
     } else if ((b & CountBits) == CountBits) {
-      decoder.pending = b & CountMask;   // C0h leaves none pending: the next byte is a code
+      decoder.pending = b & CountMask;  // C0h leaves none pending: the next byte is a code
     } else {
       PlotPixel(decoder, b);
       decoder.column = static_cast<uint16_t>(decoder.column + 1);

@@ -8,11 +8,11 @@
 // ---- PCX picture (picture.cpp) ------------------------------------------------------------
 
 constexpr uint16_t PcxHeaderBytes = 128;
-constexpr uint8_t PcxManufacturer = 10;      // header byte 0
-constexpr uint8_t PcxBitsPerPixel = 8;       // header byte 3: one byte per pixel, one plane
-constexpr int PcxBytesPerLineAt = 66;        // header word: a row's bytes, padding included
-constexpr uint16_t PcxBlockBytes = 2048;     // pixel data is read in blocks of this size
-constexpr uint16_t PcxPaletteBytes = 769;    // the marker, then 256 entries of red, green, blue
+constexpr uint8_t PcxManufacturer = 10;    // header byte 0
+constexpr uint8_t PcxBitsPerPixel = 8;     // header byte 3: one byte per pixel, one plane
+constexpr int PcxBytesPerLineAt = 66;      // header word: a row's bytes, padding included
+constexpr uint16_t PcxBlockBytes = 2048;   // pixel data is read in blocks of this size
+constexpr uint16_t PcxPaletteBytes = 769;  // the marker, then 256 entries of red, green, blue
 constexpr uint8_t PcxPaletteMarker = 12;
 
 // Draws the picture in file `name` with its top-left pixel at (x0, y0) of the draw page and

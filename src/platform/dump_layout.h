@@ -45,7 +45,7 @@ struct PassSums {
   uint8_t start[StartAddressBytes];
 };
 
-constexpr uint16_t SumsLineBytes = 5 + 5 * 9 + 5 + 2;   // passes, five hashes, start, CR LF
+constexpr uint16_t SumsLineBytes = 5 + 5 * 9 + 5 + 2;  // passes, five hashes, start, CR LF
 
 // The line of `sums` into `line`, SumsLineBytes characters: the one formatter of both writers.
 inline void FormatSumsLine(const PassSums& sums, char* line) {
@@ -59,7 +59,8 @@ inline void FormatSumsLine(const PassSums& sums, char* line) {
   at += 5;
   auto hex = [&](uint32_t value, int digits) {
     line[at++] = ' ';
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) line[at++] = Hex[(value >> shift) & 0xF];
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+      line[at++] = Hex[(value >> shift) & 0xF];
   };
   for (const uint32_t plane : sums.planes) hex(plane, 8);
   hex(sums.dac, 8);

@@ -32,8 +32,8 @@ struct Registers {
   void set_dl(uint8_t v) { dx = static_cast<uint16_t>((dx & 0xFF00) | v); }
 };
 
-constexpr uint16_t CarryFlag = 0x0001;   // Flags bit 0: set by a service that failed
-constexpr uint16_t ZeroFlag = 0x0040;    // Flags bit 6: INT 16h AH=01h sets it when no key waits
+constexpr uint16_t CarryFlag = 0x0001;  // Flags bit 0: set by a service that failed
+constexpr uint16_t ZeroFlag = 0x0040;   // Flags bit 6: INT 16h AH=01h sets it when no key waits
 
 // A real-mode address. The null far pointer has segment 0 and offset 0.
 struct FarPtr {
@@ -84,20 +84,22 @@ struct ShortString {
 };
 
 // Text console (the BIOS's text screen, not DOS's standard output: no redirection).
-void ClearScreen();                                  // blank the screen, cursor top left
-void WriteLine(const char* text, uint8_t length);    // at the cursor, then a line break
+void ClearScreen();                                // blank the screen, cursor top left
+void WriteLine(const char* text, uint8_t length);  // at the cursor, then a line break
 template <uint8_t Capacity>
-void WriteLine(const ShortString<Capacity>& line) { WriteLine(line.text, line.length); }
-void TextMode(uint8_t mode);                         // 3: 80x25 colour text, default colours
+void WriteLine(const ShortString<Capacity>& line) {
+  WriteLine(line.text, line.length);
+}
+void TextMode(uint8_t mode);  // 3: 80x25 colour text, default colours
 
 // Keyboard.
-bool KeyAvailable();      // a key waits, or the second half of an extended key is pending
-char ReadKey();           // waits; an extended key gives 0, then its scan code at the next read
+bool KeyAvailable();  // a key waits, or the second half of an extended key is pending
+char ReadKey();       // waits; an extended key gives 0, then its scan code at the next read
 
 // Time and chance.
 void Delay(uint16_t delay_ms);
-void SeedRandom();                   // from the time of day (or the host's fixed seed)
-uint16_t Random(uint16_t n);         // 0 .. n - 1; 0 when n is 0
+void SeedRandom();            // from the time of day (or the host's fixed seed)
+uint16_t Random(uint16_t n);  // 0 .. n - 1; 0 when n is 0
 
 // Heap blocks, never freed; exhaustion is run-time error 203.
 void* Allocate(uint16_t size);
@@ -105,14 +107,14 @@ void* Allocate(uint16_t size);
 // Files, named relative to the current directory. The opens return an I/O result (0 = opened)
 // for the caller to test; every other failure ends the program with a run-time error.
 struct File {
-  int16_t handle;          // the machine's own number for the open file; -1 when closed
-  uint16_t record_size;    // bytes per record of a block file; 1 in the intro
-  bool text;               // opened with OpenText
+  int16_t handle;        // the machine's own number for the open file; -1 when closed
+  uint16_t record_size;  // bytes per record of a block file; 1 in the intro
+  bool text;             // opened with OpenText
 };
 constexpr uint16_t IoOk = 0;
 
 uint16_t OpenForBlocks(File& file, const char* name, uint16_t record_size);
-void BlockRead(File& file, void* buffer, uint16_t count);      // fewer bytes: error 100
+void BlockRead(File& file, void* buffer, uint16_t count);  // fewer bytes: error 100
 void BlockRead(File& file, void* buffer, uint16_t count, uint16_t& count_read);
 void Seek(File& file, uint32_t offset);
 uint32_t FileSize(File& file);

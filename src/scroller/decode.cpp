@@ -33,10 +33,13 @@ void DecodeValue(int16_t& v) {
   // over 8 |d|, rounded by adding half the divisor, then the sign of v / d. |v| and |d| are at
   // most 32768, so the sum stays below 2^26; the result is taken to 16 bits.
   const uint32_t magnitudeV = static_cast<uint32_t>(v < 0 ? -v : v);
-  const uint32_t divisor = static_cast<uint32_t>(ScaleDenominator) * static_cast<uint32_t>(d < 0 ? -d : d);
-  const uint32_t rounded = (static_cast<uint32_t>(ScaleNumerator) * magnitudeV + divisor / 2) / divisor;
+  const uint32_t divisor =
+      static_cast<uint32_t>(ScaleDenominator) * static_cast<uint32_t>(d < 0 ? -d : d);
+  const uint32_t rounded =
+      (static_cast<uint32_t>(ScaleNumerator) * magnitudeV + divisor / 2) / divisor;
   const bool negative = (v < 0) != (d < 0);
-  v = static_cast<int16_t>(negative ? -static_cast<int32_t>(rounded) : static_cast<int32_t>(rounded));
+  v = static_cast<int16_t>(negative ? -static_cast<int32_t>(rounded)
+                                    : static_cast<int32_t>(rounded));
 }
 
 void DecodeLine(platform::ShortString<255>& line) {

@@ -22,7 +22,7 @@ constexpr int32_t ScaleDenominator = 8;
 constexpr int16_t SpaceValue = 1;
 constexpr int16_t RunFirst = 2;
 constexpr int16_t RunLast = 95;
-constexpr int16_t GlyphOffset = 31;   // RunFirst + GlyphOffset is '!', RunLast + GlyphOffset '~'
+constexpr int16_t GlyphOffset = 31;  // RunFirst + GlyphOffset is '!', RunLast + GlyphOffset '~'
 constexpr int16_t LetterCount = 7;
 constexpr int16_t LetterValues[LetterCount] = {96, 97, 98, 99, 100, 101, 102};
 // u-, a-, A-, o-, O-, U-umlaut and sharp s in code page 437, in the order of LetterValues.

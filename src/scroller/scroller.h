@@ -8,8 +8,8 @@
 #include "platform/platform.h"
 #include "scroller/scramble.h"
 
-constexpr int16_t TextLineCapacity = 200;   // entries 1..200
-constexpr uint8_t TextLineLength = 40;      // characters per entry
+constexpr int16_t TextLineCapacity = 200;  // entries 1..200
+constexpr uint8_t TextLineLength = 40;     // characters per entry
 
 // ---- The line table (text_lines.cpp) ------------------------------------------------------
 
@@ -19,8 +19,8 @@ extern platform::ShortString<TextLineLength> TextLines[TextLineCapacity + 1];
 // The last entry filled: 2..200 when the file was read, 200 with the fallback.
 extern int16_t LineCount;
 
-extern const char CreditLine[];     // ours, at most 40 characters
-extern const char FallbackLine[];   // entries 4..200 when kaax.ovr cannot be opened
+extern const char CreditLine[];    // ours, at most 40 characters
+extern const char FallbackLine[];  // entries 4..200 when kaax.ovr cannot be opened
 
 // Fills TextLines and LineCount from kaax.ovr in the current directory: entry 1 the credit
 // line, then the decoded file lines, at most 199, each cut to 40 characters. A file that

@@ -11,8 +11,8 @@ const char FallbackLine[] = "Fuck you, sucker! Dammned Intro-Cracker!";
 namespace {
 
 const char ScrollerFileName[] = "kaax.ovr";
-constexpr int16_t FirstFallbackEntry = 4;    // entries 2 and 3 stay empty without the file
-constexpr int16_t LastFileEntry = 200;       // at most 199 file lines, entries 2..200
+constexpr int16_t FirstFallbackEntry = 4;  // entries 2 and 3 stay empty without the file
+constexpr int16_t LastFileEntry = 200;     // at most 199 file lines, entries 2..200
 
 // Stores `length` characters of `text` into `entry`, keeping the first 40 as a short string
 // of that capacity does.

@@ -22,7 +22,7 @@ constexpr int16_t BandLastRow = 8;
 constexpr int16_t TextX = 2;
 constexpr int16_t TextY = 1;
 constexpr uint8_t TextColour = 180;
-constexpr uint8_t BandScrollSteps = 7;   // 14 rows: the band's 8 rows are out of sight
+constexpr uint8_t BandScrollSteps = 7;  // 14 rows: the band's 8 rows are out of sight
 constexpr uint16_t ColourRegisters = 256;
 
 void ClearBand() {

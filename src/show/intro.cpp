@@ -40,6 +40,6 @@ void IntroMain() {
   platform::ClearScreen();
   Say(FarewellLine);
   BlinkLights();
-  LightsOn(NumLockBit);   // left on at the end, the other two locks off
+  LightsOn(NumLockBit);  // left on at the end, the other two locks off
   platform::Exit(0);
 }

@@ -19,7 +19,7 @@ constexpr char PictureFile[] = "kaax.dat";
 constexpr uint16_t PictureLeft = 1;
 constexpr uint16_t PictureTop = 14;
 constexpr uint8_t FrameColour = 250;
-constexpr int16_t FrameLeft = 1;          // the frame runs round the picture, one row above it
+constexpr int16_t FrameLeft = 1;  // the frame runs round the picture, one row above it
 constexpr int16_t FrameTop = 13;
 constexpr int16_t FrameRight = 319;
 constexpr int16_t FrameBottom = 199;
@@ -27,22 +27,22 @@ constexpr char Signature[] = "MARVOKS";
 constexpr int16_t SignatureX = 260;
 constexpr int16_t SignatureY = 191;
 constexpr uint8_t SignatureColour = 220;
-constexpr uint16_t SlideSteps = 80;       // two rows a step: the picture comes in from 160 rows down
+constexpr uint16_t SlideSteps = 80;  // two rows a step: the picture comes in from 160 rows down
 
 // The images in building order, and which of them each bob wears.
 struct ImagePlan {
-  uint8_t block;          // index into ArtTable
+  uint8_t block;  // index into ArtTable
   uint8_t page;
   int16_t top;
   char firstChar;
   uint8_t colourBase;
 };
 constexpr ImagePlan Images[] = {
-    {1, 2, 0, 'A', 150},    // K
-    {2, 3, 0, 'A', 60},     // A, worn twice
-    {0, 3, 30, 'A', 60},    // X
-    {3, 2, 40, 'A', 50},    // ARE / PROUD / TO
-    {4, 2, 80, 'F', 30},    // PRE / SENT
+    {1, 2, 0, 'A', 150},  // K
+    {2, 3, 0, 'A', 60},   // A, worn twice
+    {0, 3, 30, 'A', 60},  // X
+    {3, 2, 40, 'A', 50},  // ARE / PROUD / TO
+    {4, 2, 80, 'F', 30},  // PRE / SENT
 };
 constexpr uint8_t ImageOfBob[BobCount] = {0, 1, 1, 2, 3, 4};
 
@@ -55,8 +55,8 @@ constexpr int16_t SlotRowStep = 30;
 
 constexpr int16_t BobColumnStep = 53;
 constexpr int16_t BobFirstColumn = 6;
-constexpr uint16_t StartRows = 160;       // a bob's first row is random in 0..159
-constexpr uint16_t Speeds = 4;            // and its speed 1..4 rows a frame
+constexpr uint16_t StartRows = 160;  // a bob's first row is random in 0..159
+constexpr uint16_t Speeds = 4;       // and its speed 1..4 rows a frame
 
 void DrawFramedPicture(uint16_t page) {
   SetDrawPage(page);
@@ -85,7 +85,8 @@ void PrepareShow() {
   BobImage* built[sizeof Images / sizeof Images[0]];
   for (size_t k = 0; k < sizeof Images / sizeof Images[0]; ++k) {
     const ImagePlan& plan = Images[k];
-    built[k] = BuildImage(ArtTable[plan.block].bytes, ArtRows, plan.page, plan.top, plan.firstChar, plan.colourBase);
+    built[k] = BuildImage(ArtTable[plan.block].bytes, ArtRows, plan.page, plan.top, plan.firstChar,
+                          plan.colourBase);
   }
   for (uint8_t i = 0; i < BobCount; ++i) ImageSlots[i] = built[ImageOfBob[i]];
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr uint16_t ReadDisplayCombination = 0x1A00;   // AX; a VGA BIOS answers AL = 1Ah
+constexpr uint16_t ReadDisplayCombination = 0x1A00;  // AX; a VGA BIOS answers AL = 1Ah
 constexpr uint8_t FunctionSupported = 0x1A;
 
 }  // namespace

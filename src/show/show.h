@@ -8,7 +8,7 @@
 #include "bobs/bobs.h"
 
 constexpr uint8_t BobCount = 6;
-constexpr uint8_t BandColour = 20;   // colour register the text band is cleared with, set black
+constexpr uint8_t BandColour = 20;  // colour register the text band is cleared with, set black
 
 // The steps of one bob, per page: the pass that draws on page p moves it by (dx[p], dy[p]).
 struct BobMotion {
@@ -31,9 +31,9 @@ void PrepareShow();
 
 // ---- Frame loop (frame_loop.cpp) ----------------------------------------------------------
 
-extern int16_t FrameCount;   // passes since the last text change, up to 180
-extern int16_t TextPhase;    // 0: a change starts, 1: the second page lacks the line, 2: steady
-extern int16_t LineIndex;    // the text line on show
+extern int16_t FrameCount;  // passes since the last text change, up to 180
+extern int16_t TextPhase;   // 0: a change starts, 1: the second page lacks the line, 2: steady
+extern int16_t LineIndex;   // the text line on show
 // The draw page of the pass, 0 or 1; it goes on display one pass later. The frame loop has
 // always called it `flag`, and the name stays.
 extern uint8_t flag;

@@ -12,16 +12,16 @@ namespace kaax_test {
 namespace {
 
 struct BlockRoles {
-  int block;                 // index into ArtTable
-  std::string bodies;        // the characters of the strokes
-  char edge;                 // the character of the edge line
+  int block;           // index into ArtTable
+  std::string bodies;  // the characters of the strokes
+  char edge;           // the character of the edge line
 };
 const BlockRoles kBlockRoles[] = {
-    {0, "B", 'A'},           // X
-    {1, "B", 'A'},           // K
-    {2, "D", 'L'},           // A
-    {3, "mpt", 'L'},         // ARE / PROUD / TO
-    {4, "ls", 'L'},          // PRE / SENT
+    {0, "B", 'A'},    // X
+    {1, "B", 'A'},    // K
+    {2, "D", 'L'},    // A
+    {3, "mpt", 'L'},  // ARE / PROUD / TO
+    {4, "ls", 'L'},   // PRE / SENT
 };
 
 bool IsBody(const BlockRoles& roles, int r, int j) {
@@ -46,7 +46,8 @@ TEST_F(ArtImages, EveryBlockBuildsIntoAWholeImageOf32By20Characters) {
       for (int c = 0; c < 36; ++c) {
         const char ch = c < ArtColumns ? ArtChar(ArtTable[block], r, c) : ' ';
         ASSERT_NE(ch, '\0') << "row " << r << " column " << c;
-        ASSERT_EQ(PixelAt(2, c, top + r), ch == ' ' ? NoPixel : static_cast<uint8_t>(ch)) << "row " << r << " column " << c;
+        ASSERT_EQ(PixelAt(2, c, top + r), ch == ' ' ? NoPixel : static_cast<uint8_t>(ch))
+            << "row " << r << " column " << c;
       }
     }
   }
@@ -61,9 +62,11 @@ TEST(ArtTable, GivesEveryStrokeItsEdgeLineAlongItsTopAndRightSideAndNothingElse)
       for (int j = 0; j < ArtColumns; ++j) {
         const char ch = ArtChar(ArtTable[roles.block], r, j);
         used.insert(ch);
-        const bool besideStroke = IsBody(roles, r + 1, j) || IsBody(roles, r, j - 1) || IsBody(roles, r + 1, j - 1);
+        const bool besideStroke =
+            IsBody(roles, r + 1, j) || IsBody(roles, r, j - 1) || IsBody(roles, r + 1, j - 1);
         const bool edgeExpected = !IsBody(roles, r, j) && besideStroke;
-        EXPECT_EQ(ch == roles.edge, edgeExpected) << "block " << roles.block << " row " << r << " column " << j;
+        EXPECT_EQ(ch == roles.edge, edgeExpected)
+            << "block " << roles.block << " row " << r << " column " << j;
         if (!IsBody(roles, r, j) && !edgeExpected) {
           EXPECT_EQ(ch, ' ') << "block " << roles.block << " row " << r << " column " << j;
         }
@@ -94,14 +97,14 @@ TEST(ArtTable, LettersFillTheWhole32By20Block) {
 struct WordRows {
   int block;
   char body;
-  int edgeRow;               // the word's edge row; its five stroke rows follow
+  int edgeRow;  // the word's edge row; its five stroke rows follow
 };
 const WordRows kWordRows[] = {
-    {3, 'm', 0},             // ARE
-    {3, 'p', 7},             // PROUD
-    {3, 't', 14},            // TO
-    {4, 'l', 2},             // PRE
-    {4, 's', 10},            // SENT
+    {3, 'm', 0},   // ARE
+    {3, 'p', 7},   // PROUD
+    {3, 't', 14},  // TO
+    {4, 'l', 2},   // PRE
+    {4, 's', 10},  // SENT
 };
 
 TEST(ArtTable, CaptionWordsStandInTheirRowsUnderTheirEdgeRow) {
@@ -109,7 +112,8 @@ TEST(ArtTable, CaptionWordsStandInTheirRowsUnderTheirEdgeRow) {
   for (auto& rows : wordOfRow)
     for (int& w : rows) w = -1;
   for (int w = 0; w < static_cast<int>(std::size(kWordRows)); ++w)
-    for (int r = kWordRows[w].edgeRow; r <= kWordRows[w].edgeRow + 5; ++r) wordOfRow[kWordRows[w].block][r] = w;
+    for (int r = kWordRows[w].edgeRow; r <= kWordRows[w].edgeRow + 5; ++r)
+      wordOfRow[kWordRows[w].block][r] = w;
 
   for (int block = 3; block < ArtImageCount; ++block) {
     for (int r = 0; r < ArtRows; ++r) {
@@ -121,9 +125,11 @@ TEST(ArtTable, CaptionWordsStandInTheirRowsUnderTheirEdgeRow) {
         if (w < 0) {
           EXPECT_EQ(ch, ' ') << "block " << block << " row " << r << " is blank";
         } else if (r == kWordRows[w].edgeRow) {
-          EXPECT_TRUE(ch == ' ' || ch == 'L') << "block " << block << " row " << r << " is an edge row";
+          EXPECT_TRUE(ch == ' ' || ch == 'L')
+              << "block " << block << " row " << r << " is an edge row";
         } else {
-          EXPECT_TRUE(ch == ' ' || ch == 'L' || ch == kWordRows[w].body) << "block " << block << " row " << r;
+          EXPECT_TRUE(ch == ' ' || ch == 'L' || ch == kWordRows[w].body)
+              << "block " << block << " row " << r;
         }
       }
       if (w >= 0) {

@@ -36,7 +36,8 @@ class BobTest : public BobsTest {
     const Page background = Pattern(page);
     for (int r = 0; r < 20; ++r)
       for (int c = 0; c < 36; ++c)
-        ASSERT_EQ(PixelAt(3, SlotX + page * 36 + c, SlotY + r), background[(y + r) * PageColumns + x / 4 * 4 + c])
+        ASSERT_EQ(PixelAt(3, SlotX + page * 36 + c, SlotY + r),
+                  background[(y + r) * PageColumns + x / 4 * 4 + c])
             << "slot half " << page << " row " << r << " column " << c;
   }
   void ScribbleOnSlot() {
@@ -78,14 +79,14 @@ struct MoveCase {
   uint8_t flags;
 };
 const MoveCase kMoveCases[] = {
-    {0, 100, 33, 0, -4, 100, 31, TopEdge},                  // row 29 mirrors about 30
-    {1, 100, 158, 0, 4, 100, 160, BottomEdge},              // row 162 mirrors about 161
-    {0, 1, 100, -4, 0, 3, 100, LeftEdge},                   // column -3 mirrors about 0
-    {1, 281, 100, 4, 0, 283, 100, RightEdge},               // 321 - w becomes 319 - w
-    {0, 280, 100, 4, 0, 284, 100, RightEdge},               // 320 - w is kept, and reported
-    {1, 112, 10, 0, 4, 112, 46, TopEdge},                   // above the band, moving down
+    {0, 100, 33, 0, -4, 100, 31, TopEdge},      // row 29 mirrors about 30
+    {1, 100, 158, 0, 4, 100, 160, BottomEdge},  // row 162 mirrors about 161
+    {0, 1, 100, -4, 0, 3, 100, LeftEdge},       // column -3 mirrors about 0
+    {1, 281, 100, 4, 0, 283, 100, RightEdge},   // 321 - w becomes 319 - w
+    {0, 280, 100, 4, 0, 284, 100, RightEdge},   // 320 - w is kept, and reported
+    {1, 112, 10, 0, 4, 112, 46, TopEdge},       // above the band, moving down
     {0, 6, 120, 0, 8, 6, 128, 0},
-    {1, 0, 30, 0, 0, 0, 30, 0},                             // on the bounds: no flag
+    {1, 0, 30, 0, 0, 0, 30, 0},  // on the bounds: no flag
     {0, 283, 161, 0, 0, 283, 161, 0},
     {1, 1, 31, -3, -3, 2, 32, LeftEdge | TopEdge},
     {0, 283, 160, 3, 4, 282, 158, RightEdge | BottomEdge},
@@ -96,13 +97,15 @@ TEST_F(BobTest, MoveBobReflectsAtEachBoundReportsItAndMovesOnlyThatPage) {
     PaintBackgrounds();
     const int other = 1 - c.page;
     const int16_t otherX = 150, otherY = 70;
-    if (c.page == 0) PlaceBob(*bob, c.x, c.y, otherX, otherY);
-    else PlaceBob(*bob, otherX, otherY, c.x, c.y);
+    if (c.page == 0)
+      PlaceBob(*bob, c.x, c.y, otherX, otherY);
+    else
+      PlaceBob(*bob, otherX, otherY, c.x, c.y);
 
     const uint8_t flags = MoveBob(*bob, c.page, c.dx, c.dy);
 
-    SCOPED_TRACE(testing::Message() << "page " << int(c.page) << " from (" << c.x << ", " << c.y << ") by ("
-                                    << c.dx << ", " << c.dy << ")");
+    SCOPED_TRACE(testing::Message() << "page " << int(c.page) << " from (" << c.x << ", " << c.y
+                                    << ") by (" << c.dx << ", " << c.dy << ")");
     EXPECT_EQ(flags, c.flags);
     EXPECT_EQ(bob->x[c.page], c.newX);
     EXPECT_EQ(bob->y[c.page], c.newY);
@@ -119,7 +122,7 @@ TEST_F(BobTest, MoveBobReflectsAtEachBoundReportsItAndMovesOnlyThatPage) {
 TEST_F(BobTest, MoveBobThatEndsWhereItStartedCopiesNothing) {
   const MoveCase cases[] = {
       {0, 100, 100, 0, 0, 100, 100, 0},
-      {1, 284, 100, 0, 0, 284, 100, RightEdge},   // 320 - w mirrors onto itself
+      {1, 284, 100, 0, 0, 284, 100, RightEdge},  // 320 - w mirrors onto itself
   };
   for (const MoveCase& c : cases) {
     PaintBackgrounds();
@@ -145,9 +148,9 @@ struct ShowBob {
   uint8_t colourBase;
 };
 const ShowBob kShowBobs[] = {
-    {1, 6, 0, 8, 2, 0, 'A', 150},       // start row below its step: page 1 starts at row 0
+    {1, 6, 0, 8, 2, 0, 'A', 150},  // start row below its step: page 1 starts at row 0
     {2, 59, 3, 4, 3, 0, 'A', 60},
-    {2, 112, 29, 2, 3, 0, 'A', 60},     // shares the image of the bob before it
+    {2, 112, 29, 2, 3, 0, 'A', 60},  // shares the image of the bob before it
     {0, 165, 100, 6, 3, 30, 'A', 60},
     {3, 218, 159, 8, 2, 40, 'A', 50},
     {4, 271, 141, 2, 2, 80, 'F', 30},
@@ -161,10 +164,13 @@ TEST_F(BobsTest, SixBouncingBobsStayInTheirBandAndRestoringThemGivesBackThePages
   BobImage* shared = nullptr;
   for (int i = 0; i < 6; ++i) {
     const ShowBob& s = kShowBobs[i];
-    BobImage* image = i == 2 ? shared : BuildImage(ArtTable[s.block].bytes, 20, s.page, s.top, s.firstChar, s.colourBase);
+    BobImage* image =
+        i == 2 ? shared
+               : BuildImage(ArtTable[s.block].bytes, 20, s.page, s.top, s.firstChar, s.colourBase);
     shared = image;
     const int n = i + 1;
-    bobs[i] = CreateBob(image, 3, static_cast<int16_t>(n % 3 * 100), static_cast<int16_t>(60 + n / 3 * 30));
+    bobs[i] = CreateBob(image, 3, static_cast<int16_t>(n % 3 * 100),
+                        static_cast<int16_t>(60 + n / 3 * 30));
     PlaceBob(*bobs[i], s.x, s.y, s.x, static_cast<int16_t>(s.y < s.dy ? 0 : s.y - s.dy));
     steps[i][0] = steps[i][1] = s.dy;
   }
@@ -172,7 +178,8 @@ TEST_F(BobsTest, SixBouncingBobsStayInTheirBandAndRestoringThemGivesBackThePages
     Page pixels = Pattern(page);
     for (int i = 0; i < 6; ++i) {
       const ShowBob& s = kShowBobs[i];
-      Paint(pixels, ArtTable[s.block], bobs[i]->x[page], bobs[i]->y[page], s.firstChar, s.colourBase);
+      Paint(pixels, ArtTable[s.block], bobs[i]->x[page], bobs[i]->y[page], s.firstChar,
+            s.colourBase);
     }
     return pixels;
   };

@@ -15,7 +15,7 @@
 
 namespace kaax_test {
 
-constexpr int PageRows = 204;    // whole rows of 320 pixels in a page
+constexpr int PageRows = 204;  // whole rows of 320 pixels in a page
 constexpr int PageColumns = 320;
 
 // Character j of row r of an art block, as its rows are stored.
@@ -40,12 +40,14 @@ class BobsTest : public MachineTest {
   static uint16_t PixelOffset(int page, int x, int y) {
     return static_cast<uint16_t>(page * PageBytes + RowBytes * y + (x >> 2));
   }
-  uint8_t PixelAt(int page, int x, int y) const { return machine.vga.planes.Byte(x & 3, PixelOffset(page, x, y)); }
+  uint8_t PixelAt(int page, int x, int y) const {
+    return machine.vga.planes.Byte(x & 3, PixelOffset(page, x, y));
+  }
   void SetPixelAt(int page, int x, int y, uint8_t colour) {
     machine.vga.planes.SetByte(x & 3, PixelOffset(page, x, y), colour);
   }
 
-  using Page = std::vector<uint8_t>;   // PageRows x PageColumns colour indices
+  using Page = std::vector<uint8_t>;  // PageRows x PageColumns colour indices
   Page ReadPage(int page) {
     Page pixels(PageRows * PageColumns);
     for (int y = 0; y < PageRows; ++y)
@@ -65,11 +67,13 @@ class BobsTest : public MachineTest {
     return pixels;
   }
   // `pixels` with bob art drawn at (x, y): the art's non-space characters in their colours.
-  static void Paint(Page& pixels, const ArtImage& art, int x, int y, char firstChar, uint8_t colourBase) {
+  static void Paint(Page& pixels, const ArtImage& art, int x, int y, char firstChar,
+                    uint8_t colourBase) {
     for (int r = 0; r < ArtRows; ++r)
       for (int j = 0; j < ArtColumns; ++j) {
         const char ch = ArtChar(art, r, j);
-        if (ch != ' ') pixels[(y + r) * PageColumns + x + j] = static_cast<uint8_t>(colourBase + ch - firstChar);
+        if (ch != ' ')
+          pixels[(y + r) * PageColumns + x + j] = static_cast<uint8_t>(colourBase + ch - firstChar);
       }
   }
 };

@@ -44,7 +44,8 @@ TEST_F(BuildImageTest, DrawsFourCopiesEachShiftedIntoItsOwnBlock) {
         const int j = c - k;
         const char ch = j >= 0 && j < 32 ? ArtChar(ArtTable[1], r, j) : ' ';
         const uint8_t expected = ch == ' ' ? NoPixel : static_cast<uint8_t>(150 + ch - 'A');
-        ASSERT_EQ(PixelAt(2, k * 36 + c, 40 + r), expected) << "block " << k << " row " << r << " column " << c;
+        ASSERT_EQ(PixelAt(2, k * 36 + c, 40 + r), expected)
+            << "block " << k << " row " << r << " column " << c;
       }
     }
   }
@@ -65,8 +66,10 @@ TEST_F(BuildImageTest, MasksMarkExactlyTheBlockPixelsThatAreNotNoPixel) {
             << "block " << k << " row " << r << " column " << j;
   // The art of 32 columns spans block columns k .. k + 31.
   for (int r = 0; r < 20; ++r) {
-    for (int j : {0, 1, 2, 35}) EXPECT_FALSE(MaskBit(*image, 3, r, j)) << "block 3 row " << r << " column " << j;
-    for (int j : {32, 33, 34, 35}) EXPECT_FALSE(MaskBit(*image, 0, r, j)) << "block 0 row " << r << " column " << j;
+    for (int j : {0, 1, 2, 35})
+      EXPECT_FALSE(MaskBit(*image, 3, r, j)) << "block 3 row " << r << " column " << j;
+    for (int j : {32, 33, 34, 35})
+      EXPECT_FALSE(MaskBit(*image, 0, r, j)) << "block 0 row " << r << " column " << j;
   }
 }
 
@@ -75,10 +78,11 @@ TEST_F(BuildImageTest, MasksMarkExactlyTheBlockPixelsThatAreNotNoPixel) {
 struct SizeCase {
   int columns, rows;
   int width, maskBytes;
-  uint8_t lastByteOfMask3;   // the art is all strokes, so block 3's pixels 3 .. n + 2 are set
+  uint8_t lastByteOfMask3;  // the art is all strokes, so block 3's pixels 3 .. n + 2 are set
 };
 const SizeCase kSizeCases[] = {
-    {32, 20, 36, 90, 0x7F},  // 720 pixels, no partial byte: the last byte is columns 28-35 of row 19
+    {32, 20, 36, 90,
+     0x7F},  // 720 pixels, no partial byte: the last byte is columns 28-35 of row 19
     {32, 19, 36, 86, 0x07},  // 684 pixels: the last byte holds columns 32-35 in bits 0-3
     {29, 20, 32, 80, 0xFF},  // 29 + 3 fits 32 exactly: block 3 ends with art
     {30, 2, 36, 9, 0x1F},    // 72 pixels, the last byte columns 28-35 of row 1: art up to column 32
@@ -88,12 +92,15 @@ const SizeCase kSizeCases[] = {
 TEST_F(BuildImageTest, SizesBlocksAndMasksFromTheArtRowLengthAndTheRowCount) {
   int top = 0;
   for (const SizeCase& c : kSizeCases) {
-    const std::vector<uint8_t> art = MakeArt(std::vector<std::string>(c.rows, std::string(c.columns, 'B')));
-    const BobImage* image = BuildImage(art.data(), static_cast<uint8_t>(c.rows), 2, static_cast<int16_t>(top), 'A', 1);
+    const std::vector<uint8_t> art =
+        MakeArt(std::vector<std::string>(c.rows, std::string(c.columns, 'B')));
+    const BobImage* image =
+        BuildImage(art.data(), static_cast<uint8_t>(c.rows), 2, static_cast<int16_t>(top), 'A', 1);
 
     EXPECT_EQ(image->width, c.width) << c.columns << " columns";
     EXPECT_EQ(image->maskBytes, c.maskBytes) << c.columns << " x " << c.rows;
-    EXPECT_EQ(image->masks[4 * image->maskBytes - 1], c.lastByteOfMask3) << c.columns << " x " << c.rows;
+    EXPECT_EQ(image->masks[4 * image->maskBytes - 1], c.lastByteOfMask3)
+        << c.columns << " x " << c.rows;
     for (int k = 0; k < 4; ++k)
       for (int r = 0; r < c.rows; ++r)
         for (int j = 0; j < c.width; ++j)
@@ -112,12 +119,9 @@ struct ColourCase {
   uint8_t colour;
 };
 const ColourCase kColourCases[] = {
-    {'A', 150, 'A', 150},
-    {'A', 150, 'B', 151},
-    {'A', 60, 'L', 71},
-    {'F', 30, 's', 75},
-    {'F', 3, 'A', 254},      // before firstChar: below colourBase, modulo 256
-    {'A', 250, 'F', 255},    // comes to NoPixel
+    {'A', 150, 'A', 150}, {'A', 150, 'B', 151}, {'A', 60, 'L', 71},
+    {'F', 30, 's', 75},   {'F', 3, 'A', 254},  // before firstChar: below colourBase, modulo 256
+    {'A', 250, 'F', 255},                      // comes to NoPixel
     {'A', 150, ' ', 255},
 };
 
@@ -125,7 +129,8 @@ TEST_F(BuildImageTest, GivesEachCharacterItsColourCountedFromTheFirstCharacter) 
   int top = 0;
   for (const ColourCase& c : kColourCases) {
     const std::vector<uint8_t> art = MakeArt({std::string(1, c.ch)});
-    const BobImage* image = BuildImage(art.data(), 1, 3, static_cast<int16_t>(top), c.firstChar, c.colourBase);
+    const BobImage* image =
+        BuildImage(art.data(), 1, 3, static_cast<int16_t>(top), c.firstChar, c.colourBase);
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(PixelAt(3, k * 4 + k, top), c.colour) << "'" << c.ch << "' block " << k;
       EXPECT_EQ(MaskBit(*image, k, 0, k), c.colour != NoPixel) << "'" << c.ch << "' block " << k;

@@ -19,7 +19,8 @@ class LatchBlitter : public DisplayTest {
   // Every plane byte distinct from its neighbours and from the other planes' byte beside it.
   void FillPlanes() {
     for (int p = 0; p < 4; ++p) {
-      for (uint32_t o = 0; o < pc::vga::PlaneSize; ++o) SetPlaneByte(p, o, static_cast<uint8_t>(o * 7 + o / 251 + p * 61));
+      for (uint32_t o = 0; o < pc::vga::PlaneSize; ++o)
+        SetPlaneByte(p, o, static_cast<uint8_t>(o * 7 + o / 251 + p * 61));
     }
   }
   Planes planes() const {
@@ -35,13 +36,15 @@ uint32_t ByteOf(int page, int x, int y) {
   EXPECT_LT(offset, pc::vga::PlaneSize) << "the case leaves the window";
   return offset;
 }
-uint8_t PixelOf(const Planes& planes, int page, int x, int y) { return planes[x & 3][ByteOf(page, x, y)]; }
+uint8_t PixelOf(const Planes& planes, int page, int x, int y) {
+  return planes[x & 3][ByteOf(page, x, y)];
+}
 
 struct BlitCase {
   const char* what;
   uint16_t srcPage, srcX, srcY, dstPage, dstX, dstY, width, height;
-  int groupX, srcGroupX;   // leftmost destination and source pixel columns actually used
-  int groups, rows;        // 4-pixel groups a row, rows
+  int groupX, srcGroupX;  // leftmost destination and source pixel columns actually used
+  int groups, rows;       // 4-pixel groups a row, rows
 };
 
 const BlitCase kPlainCases[] = {
@@ -87,10 +90,11 @@ TEST_F(LatchBlitter, PlainCopyMovesWholeGroupsOfAllFourPlanesAndNothingElse) {
 // Graphics Mode comes back whole, read mode and the rest included, and the indices stay where
 // the copy left them.
 TEST_F(LatchBlitter, LeavesGraphicsModeAsItFoundItAndTheIndicesAtMapMaskAndGraphicsMode) {
-  const std::vector<uint8_t> mask(90, 0x5A);   // groups: planes 1 and 3, then 0 and 2
+  const std::vector<uint8_t> mask(90, 0x5A);  // groups: planes 1 and 3, then 0 and 2
   for (const uint8_t mode : {uint8_t{0x40}, uint8_t{0x4B}, uint8_t{0x02}}) {
     for (const uint8_t* stream : {static_cast<const uint8_t*>(nullptr), mask.data()}) {
-      SCOPED_TRACE(testing::Message() << std::hex << "mode " << int(mode) << (stream ? " masked" : " plain"));
+      SCOPED_TRACE(testing::Message()
+                   << std::hex << "mode " << int(mode) << (stream ? " masked" : " plain"));
       FillPlanes();
       const Planes before = planes();
       platform::OutPortWord(GraphicsIndex, static_cast<uint16_t>(GraphicsMode | (mode << 8)));
@@ -100,9 +104,11 @@ TEST_F(LatchBlitter, LeavesGraphicsModeAsItFoundItAndTheIndicesAtMapMaskAndGraph
 
       EXPECT_EQ(platform::InPort(SequencerIndex), MapMask);
       EXPECT_EQ(platform::InPort(GraphicsIndex), GraphicsMode);
-      EXPECT_EQ(platform::InPort(SequencerData), stream ? 0x05 : 0x0F) << "Map Mask: last nibble, or all planes";
+      EXPECT_EQ(platform::InPort(SequencerData), stream ? 0x05 : 0x0F)
+          << "Map Mask: last nibble, or all planes";
       EXPECT_EQ(platform::InPort(GraphicsData), mode);
-      EXPECT_EQ(PixelOf(planes(), 0, 41, 40), PixelOf(before, 2, 1, 0)) << "copied whatever the read mode";
+      EXPECT_EQ(PixelOf(planes(), 0, 41, 40), PixelOf(before, 2, 1, 0))
+          << "copied whatever the read mode";
     }
   }
   platform::OutPortWord(GraphicsIndex, static_cast<uint16_t>(GraphicsMode | (0x40 << 8)));
@@ -114,10 +120,14 @@ TEST_F(LatchBlitter, MaskedCopyTakesOneNibbleAGroupCarriedAcrossRows) {
     const char* what;
     uint16_t width, height;
     std::vector<uint8_t> stream;
-    std::vector<std::vector<uint8_t>> planesWritten;   // per row, per group
+    std::vector<std::vector<uint8_t>> planesWritten;  // per row, per group
   };
   const MaskCase cases[] = {
-      {"12 x 2: the second row begins with a high nibble", 12, 2, {0x21, 0x84, 0x3C}, {{0x1, 0x2, 0x4}, {0x8, 0xC, 0x3}}},
+      {"12 x 2: the second row begins with a high nibble",
+       12,
+       2,
+       {0x21, 0x84, 0x3C},
+       {{0x1, 0x2, 0x4}, {0x8, 0xC, 0x3}}},
       {"mask byte 00h: eight pixels unchanged", 8, 1, {0x00}, {{0x0, 0x0}}},
       {"mask byte FFh: all eight written", 8, 1, {0xFF}, {{0xF, 0xF}}},
       {"mask byte 0Fh: the first four only", 8, 1, {0x0F}, {{0xF, 0x0}}},
@@ -139,7 +149,8 @@ TEST_F(LatchBlitter, MaskedCopyTakesOneNibbleAGroupCarriedAcrossRows) {
         for (int p = 0; p < 4; ++p) {
           const int x = 200 + 4 * group + p, y = 100 + row;
           const bool written = (c.planesWritten[row][group] >> p) & 1;
-          const uint8_t want = written ? PixelOf(before, 3, 20 + 4 * group + p, 5 + row) : PixelOf(before, 1, x, y);
+          const uint8_t want =
+              written ? PixelOf(before, 3, 20 + 4 * group + p, 5 + row) : PixelOf(before, 1, x, y);
           wrong += PixelOf(after, 1, x, y) != want;
         }
       }
@@ -165,8 +176,9 @@ TEST_F(LatchBlitter, AnAllOnesMaskGivesThePlainCopy) {
 // After any copy the pixel path works as before: write mode 0 for PutPixel, read mode 0 for
 // GetPixel, which read back the pixels the copy moved.
 TEST_F(LatchBlitter, PixelAccessRightAfterACopySeesTheCopiedPixels) {
-  const uint8_t mask[2] = {0x3C, 0x0F};   // groups: planes 2-3, planes 0-1, all, none
-  for (const uint8_t* stream : {static_cast<const uint8_t*>(nullptr), static_cast<const uint8_t*>(mask)}) {
+  const uint8_t mask[2] = {0x3C, 0x0F};  // groups: planes 2-3, planes 0-1, all, none
+  for (const uint8_t* stream :
+       {static_cast<const uint8_t*>(nullptr), static_cast<const uint8_t*>(mask)}) {
     SCOPED_TRACE(stream ? "masked" : "plain");
     FillPlanes();
     const Planes before = planes();
@@ -174,13 +186,20 @@ TEST_F(LatchBlitter, PixelAccessRightAfterACopySeesTheCopiedPixels) {
     SetDrawPage(0);
     for (int16_t x = 60; x < 76; ++x) {
       const int group = (x - 60) / 4;
-      const uint8_t nibble = stream ? ((group == 0) ? 0xC : group == 1 ? 0x3 : group == 2 ? 0xF : 0x0) : 0xF;
+      const uint8_t nibble = stream ? ((group == 0) ? 0xC
+                                       : group == 1 ? 0x3
+                                       : group == 2 ? 0xF
+                                                    : 0x0)
+                                    : 0xF;
       const bool written = (nibble >> (x & 3)) & 1;
-      EXPECT_EQ(GetPixel(x, 33), written ? PixelOf(before, 2, x - 20, 7) : PixelOf(before, 0, x, 33)) << "x " << x;
+      EXPECT_EQ(GetPixel(x, 33),
+                written ? PixelOf(before, 2, x - 20, 7) : PixelOf(before, 0, x, 33))
+          << "x " << x;
     }
     PutPixel(61, 33, 0x99);
     EXPECT_EQ(GetPixel(61, 33), 0x99);
-    EXPECT_EQ(PixelOf(planes(), 0, 60, 33), stream ? PixelOf(before, 0, 60, 33) : PixelOf(before, 2, 40, 7))
+    EXPECT_EQ(PixelOf(planes(), 0, 60, 33),
+              stream ? PixelOf(before, 0, 60, 33) : PixelOf(before, 2, 40, 7))
         << "the other planes of the byte keep the copy";
   }
 }

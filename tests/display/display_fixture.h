@@ -29,7 +29,9 @@ class DisplayTest : public MachineTest {
     InitUnchained();
   }
 
-  void SetPlaneByte(int plane, uint32_t offset, uint8_t value) { machine.vga.planes.SetByte(plane, offset, value); }
+  void SetPlaneByte(int plane, uint32_t offset, uint8_t value) {
+    machine.vga.planes.SetByte(plane, offset, value);
+  }
 
   pc::Picoseconds Now() const { return machine.clock.now(); }
   pc::Picoseconds FramePs() const { return machine.vga.timing().frame_ps(); }

@@ -16,11 +16,11 @@ enum class Step { To, Down, Up };
 
 struct ScrollCase {
   const char* what;
-  uint16_t fromX, fromY;   // where the view is before, reached by ScrollTo
+  uint16_t fromX, fromY;  // where the view is before, reached by ScrollTo
   Step step;
-  uint16_t x, y;           // ScrollTo's arguments
+  uint16_t x, y;  // ScrollTo's arguments
   int count;
-  bool carriedOut;         // false: refused, nothing changes and no time passes
+  bool carriedOut;  // false: refused, nothing changes and no time passes
   uint16_t scrollX, scrollY, start;
   uint8_t pan;
 };
@@ -46,7 +46,7 @@ const ScrollCase kScrollCases[] = {
 TEST_F(HardwareScrolling, EachStepSetsStartAndPanningOneFrameApartOrIsRefusedAtOnce) {
   for (const ScrollCase& c : kScrollCases) {
     SCOPED_TRACE(c.what);
-    ScrollTo(c.fromX, c.fromY);   // returns as a retrace begins, as every step of a run does
+    ScrollTo(c.fromX, c.fromY);  // returns as a retrace begins, as every step of a run does
     ASSERT_EQ(ScrollY, c.fromY);
     const uint16_t startBefore = machine.vga.crtc.start_address;
     platform::PokeWord(0x0000, BiosDisplayStart, 0xBEEF);
@@ -134,7 +134,7 @@ TEST_F(HardwareScrolling, WritesThePanningInsideTheRetraceThatTakesOverTheStart)
   machine.vga.RemoveObserver(&watch);
 
   // Retrace k (from 1) is step k's: it begins with step k - 1's panning and ends with step k's.
-  const std::vector<uint8_t> pans = {0, 2, 4, 6, 0, 2, 4, 6, 0, 2};   // steps 0..9: (x mod 4) * 2
+  const std::vector<uint8_t> pans = {0, 2, 4, 6, 0, 2, 4, 6, 0, 2};  // steps 0..9: (x mod 4) * 2
   EXPECT_EQ(watch.at_start, std::vector<uint8_t>(pans.begin(), pans.end() - 1));
   EXPECT_EQ(watch.at_end, pans) << "the frame before the first step, then one per step";
 }
@@ -164,14 +164,15 @@ TEST_F(HardwareScrolling, FramesOfAPanningRunMoveOnePixelPerFrame) {
   WaitRetraceEnd();
   machine.vga.RemoveObserver(&catcher);
 
-  ASSERT_EQ(catcher.frames.size(), 10u) << "the frame after each step, and the one before the first";
+  ASSERT_EQ(catcher.frames.size(), 10u)
+      << "the frame after each step, and the one before the first";
   for (int shift = 0; shift <= 9; ++shift) {
     SCOPED_TRACE(testing::Message() << "view at pixel " << shift);
     const pc::Frame& frame = catcher.frames[shift];
     int wrong = 0;
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) {
-        const int pixel = x + shift;   // past 319: the first pixels of the next row
+        const int pixel = x + shift;  // past 319: the first pixels of the next row
         wrong += frame.at(x, y) != Page0Colour(pixel % 320, y + pixel / 320);
       }
     }
@@ -190,7 +191,7 @@ TEST_F(HardwareScrolling, AViewPastRow199ShowsTheBytesBehindPageZeroThenPageOneS
   ASSERT_EQ(frame.height, 200);
 
   auto expected = [](int x, int row) -> uint8_t {
-    if (row < 44) return Page0Colour(x, 160 + row);    // rows 160-199, then 200-203 whole
+    if (row < 44) return Page0Colour(x, 160 + row);  // rows 160-199, then 200-203 whole
     if (row == 44) return x < 256 ? Page0Colour(x, 204) : Page1Colour(x - 256, 0);
     // From display row 45 on: pixels 64-319 of one page-1 row, then 0-63 of the next.
     const int pageRow = row - 45;

@@ -11,7 +11,7 @@ namespace {
 class RetraceStatus : public DisplayTest {};
 
 TEST_F(RetraceStatus, AReadRightAfterOneThatSawTheRetraceBeginStillSeesTheRetrace) {
-  WaitRetraceStart();   // its last read saw bit 3 turn on
+  WaitRetraceStart();  // its last read saw bit 3 turn on
   const uint64_t frames = Frames();
   const pc::Picoseconds began = Now();
   EXPECT_NE(platform::InPort(InputStatus) & VerticalRetrace, 0);
@@ -20,7 +20,7 @@ TEST_F(RetraceStatus, AReadRightAfterOneThatSawTheRetraceBeginStillSeesTheRetrac
 }
 
 TEST_F(RetraceStatus, AReadRightAfterOneThatSawTheRetraceEndStillSeesItEnded) {
-  WaitRetraceEnd();     // its last read saw bit 3 turn off
+  WaitRetraceEnd();  // its last read saw bit 3 turn off
   const pc::Picoseconds ended = Now();
   EXPECT_EQ(platform::InPort(InputStatus) & VerticalRetrace, 0);
   EXPECT_LT(Now() - ended, FramePs() - RetracePs()) << "the read did not wait for the next retrace";

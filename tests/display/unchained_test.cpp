@@ -31,7 +31,8 @@ TEST(InitUnchained, ClearsEveryByteOfAllFourPlanesAndEveryPixelOfEveryPage) {
 
   for (int p = 0; p < 4; ++p) {
     const PlaneBytes plane = CopyPlane(machine.vga.planes, p);
-    EXPECT_EQ(std::count(plane.begin(), plane.end(), 0), static_cast<long>(plane.size())) << "plane " << p;
+    EXPECT_EQ(std::count(plane.begin(), plane.end(), 0), static_cast<long>(plane.size()))
+        << "plane " << p;
   }
   for (uint16_t page = 0; page < 4; ++page) {
     SetDrawPage(page);
@@ -82,14 +83,16 @@ TEST(InitUnchained, ChangesOnlyTheAddressingBitsOfTheModeSet) {
       {CrtcIndex, ModeControl, 0, ByteMode},
   };
   uint8_t before[std::size(changes)];
-  for (size_t i = 0; i < std::size(changes); ++i) before[i] = ReadRegister(changes[i].port, changes[i].index);
+  for (size_t i = 0; i < std::size(changes); ++i)
+    before[i] = ReadRegister(changes[i].port, changes[i].index);
   const uint8_t mapMaskBefore = ReadRegister(SequencerIndex, MapMask);
   const uint8_t readMapBefore = ReadRegister(GraphicsIndex, ReadMapSelect);
 
   InitUnchained();
 
   for (size_t i = 0; i < std::size(changes); ++i) {
-    SCOPED_TRACE(testing::Message() << std::hex << "port " << changes[i].port << " index " << int(changes[i].index));
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << "port " << changes[i].port << " index " << int(changes[i].index));
     EXPECT_EQ(ReadRegister(changes[i].port, changes[i].index),
               static_cast<uint8_t>((before[i] & ~changes[i].clear) | changes[i].set));
   }
@@ -105,22 +108,22 @@ TEST(InitUnchained, ChangesOnlyTheAddressingBitsOfTheModeSet) {
 struct PixelCase {
   uint16_t page;
   int16_t x, y;
-  int plane;         // -1: the address lies past the 64 KB window, outside display memory
-  uint32_t offset;   // byte of the plane
+  int plane;        // -1: the address lies past the 64 KB window, outside display memory
+  uint32_t offset;  // byte of the plane
 };
 
 const PixelCase kPixelCases[] = {
     {0, 0, 0, 0, 0},
-    {0, 319, 199, 3, 15999},              // last pixel of the screen
-    {0, 320, 5, 0, 80 * 6},               // no clipping: x 320 is pixel 0 of the next row
+    {0, 319, 199, 3, 15999},  // last pixel of the screen
+    {0, 320, 5, 0, 80 * 6},   // no clipping: x 320 is pixel 0 of the next row
     {0, 323, 5, 3, 80 * 6},
     {3, 7, 2, 3, 49152 + 160 + 1},
     {1, 1, 0, 1, 16384 + 0},
-    {2, 319, 203, 3, 32768 + 16319},      // rows 200-203 follow row 199 inside the page
-    {0, 0, 205, 0, 16400},                // past page 0's end: page 1, row 0, pixel 64
-    {0, -1, 1, 3, 80 + 16383},            // x taken as unsigned: 65535 div 4 = 16383
-    {0, 5, -1, 1, 65456 + 1},             // 80 * 65535 kept to 16 bits is 65456
-    {3, 0, 205, -1, 0},                   // AC00:4010 is B0010, past the window's end
+    {2, 319, 203, 3, 32768 + 16319},  // rows 200-203 follow row 199 inside the page
+    {0, 0, 205, 0, 16400},            // past page 0's end: page 1, row 0, pixel 64
+    {0, -1, 1, 3, 80 + 16383},        // x taken as unsigned: 65535 div 4 = 16383
+    {0, 5, -1, 1, 65456 + 1},         // 80 * 65535 kept to 16 bits is 65456
+    {3, 0, 205, -1, 0},               // AC00:4010 is B0010, past the window's end
 };
 
 TEST_F(UnchainedDisplay, PutPixelWritesOnlyItsPlaneByteAndGetPixelReadsItBack) {
@@ -159,8 +162,8 @@ struct DrawPageCase {
 };
 
 const DrawPageCase kDrawPageCases[] = {
-    {0, 0xA000}, {1, 0xA400}, {2, 0xA800}, {3, 0xAC00},
-    {0x0102, 0xA800},   // only the low 8 bits count
+    {0, 0xA000}, {1, 0xA400},      {2, 0xA800},
+    {3, 0xAC00}, {0x0102, 0xA800},  // only the low 8 bits count
 };
 
 TEST_F(UnchainedDisplay, SetDrawPageSelectsThePageSegment) {
@@ -251,13 +254,13 @@ TEST_F(UnchainedDisplay, WaitsKeepTheirPaceWhileTheScreenIsOff) {
 struct ColourCase {
   uint16_t index;
   uint8_t red, green, blue;
-  uint8_t reg;   // the register that changes
+  uint8_t reg;  // the register that changes
 };
 
 const ColourCase kColourCases[] = {
     {5, 10, 20, 30, 5},
     {255, 63, 0, 63, 255},
-    {256, 1, 2, 3, 0},      // BX whole; the BIOS names the register by BL
+    {256, 1, 2, 3, 0},  // BX whole; the BIOS names the register by BL
     {0x01FF, 4, 5, 6, 255},
 };
 
@@ -289,7 +292,7 @@ TEST_F(UnchainedDisplay, SetPaletteBlockLoadsTheTableFromEmulatedMemory) {
   }
 
   const uint8_t block[6] = {1, 2, 3, 4, 5, 6};
-  uint8_t* part = machine.memory.ram().data() + 0x30005;   // an odd address: ES:DX, not ES alone
+  uint8_t* part = machine.memory.ram().data() + 0x30005;  // an odd address: ES:DX, not ES alone
   std::memcpy(part, block, sizeof block);
   SetPaletteBlock(10, 2, part);
   EXPECT_EQ(machine.vga.dac.colours[10].red, 1);

@@ -13,8 +13,9 @@ namespace {
 // The mnemonics of the program's code section, counted, from objdump's 16-bit disassembly of
 // the linked program: its .text is the first part of the .COM, byte for byte.
 std::map<std::string, int> Mnemonics(const std::string& program) {
-  const std::string command = std::string("'" KAAX_OBJDUMP "' -d -j .text -Maddr16,data16 --no-show-raw-insn '") +
-                              KAAX_DOS_DIR + "/" + program + ".elf'";
+  const std::string command =
+      std::string("'" KAAX_OBJDUMP "' -d -j .text -Maddr16,data16 --no-show-raw-insn '") +
+      KAAX_DOS_DIR + "/" + program + ".elf'";
   std::map<std::string, int> mnemonics;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return mnemonics;
@@ -27,7 +28,8 @@ std::map<std::string, int> Mnemonics(const std::string& program) {
     std::istringstream instruction(line.substr(tab + 2));
     std::string mnemonic;
     instruction >> mnemonic;
-    if (mnemonic == "rep" || mnemonic == "repz" || mnemonic == "repnz" || mnemonic == "lock") instruction >> mnemonic;
+    if (mnemonic == "rep" || mnemonic == "repz" || mnemonic == "repnz" || mnemonic == "lock")
+      instruction >> mnemonic;
     if (!mnemonic.empty()) ++mnemonics[mnemonic];
   }
   ::pclose(pipe);
@@ -41,8 +43,10 @@ class DosCode : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DosCode, HoldsNoX87Instruction) {
   const std::map<std::string, int> mnemonics = Mnemonics(GetParam());
-  ASSERT_GT(mnemonics.count("out"), 0u) << "no port write found: the disassembly is not the program's code";
-  ASSERT_GT(mnemonics.count("movsb"), 0u) << "no block move found: the disassembly is not the program's code";
+  ASSERT_GT(mnemonics.count("out"), 0u)
+      << "no port write found: the disassembly is not the program's code";
+  ASSERT_GT(mnemonics.count("movsb"), 0u)
+      << "no block move found: the disassembly is not the program's code";
   for (const auto& [mnemonic, count] : mnemonics)
     EXPECT_FALSE(IsX87(mnemonic)) << count << " x " << mnemonic;
 }

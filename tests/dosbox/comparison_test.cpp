@@ -28,12 +28,14 @@ std::string Describe(size_t offset) {
   }
   offset -= 4 * dump_layout::PlaneBytes;
   constexpr const char* Components[3] = {"red", "green", "blue"};
-  if (offset < dump_layout::DacBytes) return fmt::format("DAC entry {} {}", offset / 3, Components[offset % 3]);
+  if (offset < dump_layout::DacBytes)
+    return fmt::format("DAC entry {} {}", offset / 3, Components[offset % 3]);
   offset -= dump_layout::DacBytes;
-  if (offset < dump_layout::StartAddressBytes) return offset == 0 ? "start address high" : "start address low";
+  if (offset < dump_layout::StartAddressBytes)
+    return offset == 0 ? "start address high" : "start address low";
   offset -= dump_layout::StartAddressBytes;
-  return fmt::format("text buffer offset {:04X}h (row {}, column {}, {})", offset, offset / 160, offset % 160 / 2,
-                     offset % 2 == 0 ? "character" : "attribute");
+  return fmt::format("text buffer offset {:04X}h (row {}, column {}, {})", offset, offset / 160,
+                     offset % 160 / 2, offset % 2 == 0 ? "character" : "attribute");
 }
 
 // A drive with KAAXCHK.COM and the data files.
@@ -50,21 +52,26 @@ std::filesystem::path DriveWithTheIntro(const std::string& name) {
 // DOSBOX.SUM and HOST.SUM. Returns the seconds both runs took.
 double RunBoth(const std::filesystem::path& drive, uint32_t passes, bool sums) {
   const auto start = std::chrono::steady_clock::now();
-  const std::string dosbox = fmt::format("KAAXCHK {} {} DOSBOX.DMP{}", passes, Seed, sums ? " DOSBOX.SUM" : "");
+  const std::string dosbox =
+      fmt::format("KAAXCHK {} {} DOSBOX.DMP{}", passes, Seed, sums ? " DOSBOX.SUM" : "");
   EXPECT_EQ(RunDosbox({drive, {dosbox}}), 0) << dosbox;
-  const std::string host = fmt::format("cd '{}' && '{}' --headless --seed {} --dump {}:HOST.DMP{} > host.log 2>&1",
-                                       drive.string(), KAAX_HOST_PROGRAM, Seed, passes, sums ? " --pass-sums HOST.SUM" : "");
+  const std::string host = fmt::format(
+      "cd '{}' && '{}' --headless --seed {} --dump {}:HOST.DMP{} > host.log 2>&1", drive.string(),
+      KAAX_HOST_PROGRAM, Seed, passes, sums ? " --pass-sums HOST.SUM" : "");
   EXPECT_EQ(std::system(host.c_str()), 0) << host;
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Where two dumps first differ, in a reader's words; empty when they are byte-identical.
-std::string FirstDifference(const std::vector<uint8_t>& dosbox, const std::vector<uint8_t>& emulated) {
+std::string FirstDifference(const std::vector<uint8_t>& dosbox,
+                            const std::vector<uint8_t>& emulated) {
   if (dosbox.size() != emulated.size())
-    return fmt::format("DOSBox's dump has {} bytes, the emulated PC's {}", dosbox.size(), emulated.size());
+    return fmt::format("DOSBox's dump has {} bytes, the emulated PC's {}", dosbox.size(),
+                       emulated.size());
   for (size_t i = 0; i < dosbox.size(); ++i) {
     if (dosbox[i] != emulated[i])
-      return fmt::format("first difference at {}: DOSBox {}, emulated PC {}", Describe(i), dosbox[i], emulated[i]);
+      return fmt::format("first difference at {}: DOSBox {}, emulated PC {}", Describe(i),
+                         dosbox[i], emulated[i]);
   }
   return {};
 }
@@ -80,7 +87,9 @@ const PassCase kPassCases[] = {
     {300, "a few hundred passes: bobs reflected, lights chasing"},
 };
 
-void PrintTo(const PassCase& pass, std::ostream* out) { *out << pass.passes << " passes: " << pass.moment; }
+void PrintTo(const PassCase& pass, std::ostream* out) {
+  *out << pass.passes << " passes: " << pass.moment;
+}
 
 class DosboxComparison : public ::testing::TestWithParam<PassCase> {};
 
@@ -93,11 +102,14 @@ TEST_P(DosboxComparison, DumpsOfDosboxAndTheEmulatedPcAreByteIdentical) {
   const std::vector<uint8_t> dosbox = ReadBytes(drive / "DOSBOX.DMP");
   const std::vector<uint8_t> emulated = ReadBytes(drive / "HOST.DMP");
   ASSERT_EQ(emulated.size(), dump_layout::TotalBytes);
-  ASSERT_EQ(dosbox.size(), dump_layout::TotalBytes) << "KAAXCHK.COM in DOSBox wrote a dump of another size";
+  ASSERT_EQ(dosbox.size(), dump_layout::TotalBytes)
+      << "KAAXCHK.COM in DOSBox wrote a dump of another size";
   const std::string difference = FirstDifference(dosbox, emulated);
-  ASSERT_TRUE(difference.empty()) << "after " << pass.passes << " passes (" << pass.moment << "), " << difference;
+  ASSERT_TRUE(difference.empty()) << "after " << pass.passes << " passes (" << pass.moment << "), "
+                                  << difference;
   RecordProperty("seconds", fmt::format("{:.1f}", seconds));
-  std::printf("dumps of %zu bytes after %u passes identical; both runs took %.1f s\n", dosbox.size(), pass.passes, seconds);
+  std::printf("dumps of %zu bytes after %u passes identical; both runs took %.1f s\n",
+              dosbox.size(), pass.passes, seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(PassCounts, DosboxComparison, ::testing::ValuesIn(kPassCases),
@@ -144,7 +156,8 @@ TEST(DosboxPassSums, EveryPassOfTwoThousandLeavesTheSameDisplayOnBothMachines) {
            << "\n  emulated PC: " << emulated[pass] << "\n  the dumps after " << pass << " passes: "
            << FirstDifference(ReadBytes(again / "DOSBOX.DMP"), ReadBytes(again / "HOST.DMP"));
   }
-  const std::string difference = FirstDifference(ReadBytes(drive / "DOSBOX.DMP"), ReadBytes(drive / "HOST.DMP"));
+  const std::string difference =
+      FirstDifference(ReadBytes(drive / "DOSBOX.DMP"), ReadBytes(drive / "HOST.DMP"));
   EXPECT_TRUE(difference.empty()) << "after " << Passes << " passes, " << difference;
   RecordProperty("seconds", fmt::format("{:.1f}", seconds));
   std::printf("pass sums of %u passes identical; both runs took %.1f s\n", Passes, seconds);

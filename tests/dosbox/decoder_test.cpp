@@ -25,7 +25,8 @@ TEST(ScrollerDecoder, DosBuildAndHostAgreeOnEveryCodeUnderEveryKey) {
       const size_t at = static_cast<size_t>(key * 256 + code) * 2;
       const auto dos = static_cast<int16_t>(table[at] | table[at + 1] << 8);
       if (dos != v && ++differences <= 10)
-        ADD_FAILURE() << "key character " << key << ", code " << code << ": DOS " << dos << ", host " << v;
+        ADD_FAILURE() << "key character " << key << ", code " << code << ": DOS " << dos
+                      << ", host " << v;
     }
   }
   EXPECT_EQ(differences, 0);
@@ -46,7 +47,7 @@ TEST(ScrollerDecoder, NoCodeUnderAnyKeyLandsNearAHalfThatABuildCouldRoundEitherW
     if (divisor == 0) continue;
     for (int code = 0; code < 256; ++code) {
       const long v = line_key < WrapThreshold && code > WrapLimit ? code - WrapLimit : code;
-      const long n = scale_eighths * v;     // halves round away from zero: the sign is no matter
+      const long n = scale_eighths * v;  // halves round away from zero: the sign is no matter
       const long d = 8 * std::labs(divisor);
       if (2 * (n % d) != d) continue;
       const long reduced = std::labs(divisor) / std::gcd(v, std::labs(divisor));

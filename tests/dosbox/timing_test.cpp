@@ -27,7 +27,8 @@ std::map<std::string, PassTiming> ReadTiming(const std::filesystem::path& file) 
     std::istringstream words(colon == std::string::npos ? line : line.substr(colon + 1));
     PassTiming t;
     std::string passes, missed, retraces;
-    if (words >> passes >> t.passes >> missed >> t.missed >> retraces >> t.retraces) timing[kind] = t;
+    if (words >> passes >> t.passes >> missed >> t.missed >> retraces >> t.retraces)
+      timing[kind] = t;
   }
   return timing;
 }
@@ -37,7 +38,7 @@ struct SpeedCase {
   const char* cycles;
 };
 const SpeedCase kSpeeds[] = {
-    {"DosboxDefault", DefaultSpeed},      // cycles=auto: 3000 a millisecond in real mode
+    {"DosboxDefault", DefaultSpeed},  // cycles=auto: 3000 a millisecond in real mode
     {"Fixed1800Cycles", "fixed 1800"},
 };
 
@@ -62,14 +63,18 @@ TEST_P(DosboxTiming, NoPassOutsideATextChangeMissesItsRetrace) {
   EXPECT_EQ(all.passes, 300);
   EXPECT_EQ(changes.passes, 4) << "two text changes of two passes each";
   EXPECT_EQ(elsewhere.passes, 296);
-  EXPECT_EQ(elsewhere.missed, 0) << elsewhere.retraces << " retraces went by unseen outside the text changes";
+  EXPECT_EQ(elsewhere.missed, 0) << elsewhere.retraces
+                                 << " retraces went by unseen outside the text changes";
   EXPECT_LE(all.missed, 4);
-  std::printf("%s: passes %ld missed %ld (in text changes %ld, elsewhere %ld), retraces unseen %ld\n",
-              GetParam().name, all.passes, all.missed, changes.missed, elsewhere.missed, all.retraces);
+  std::printf(
+      "%s: passes %ld missed %ld (in text changes %ld, elsewhere %ld), retraces unseen %ld\n",
+      GetParam().name, all.passes, all.missed, changes.missed, elsewhere.missed, all.retraces);
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, DosboxTiming, ::testing::ValuesIn(kSpeeds),
-                         [](const ::testing::TestParamInfo<SpeedCase>& speed) { return speed.param.name; });
+                         [](const ::testing::TestParamInfo<SpeedCase>& speed) {
+                           return speed.param.name;
+                         });
 
 }  // namespace
 }  // namespace kaax_test

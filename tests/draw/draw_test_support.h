@@ -11,7 +11,7 @@
 
 namespace kaax_test {
 
-using Point = std::pair<int, int>;   // x, y on page 0
+using Point = std::pair<int, int>;  // x, y on page 0
 
 class DrawTest : public MachineTest {
  protected:
@@ -33,9 +33,7 @@ class DrawTest : public MachineTest {
     }
     return points;
   }
-  void ClearPlanes() {
-    machine.vga.planes.Fill(0);
-  }
+  void ClearPlanes() { machine.vga.planes.Fill(0); }
 };
 
 }  // namespace kaax_test

@@ -28,18 +28,31 @@ std::vector<Point> Column(int x, int from_y, int to_y) {
 }
 
 const LineCase kLineCases[] = {
-    {5, 5, 5, 5, {{5, 5}}},                                             // a single point
-    {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},                     // 45 degrees: all diagonal
-    {0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},             // d starts at 0: diagonal
-    {0, 0, 2, 4, {{0, 0}, {1, 1}, {1, 2}, {2, 3}, {2, 4}}},             // y-major
+    {5, 5, 5, 5, {{5, 5}}},                                  // a single point
+    {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},          // 45 degrees: all diagonal
+    {0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},  // d starts at 0: diagonal
+    {0, 0, 2, 4, {{0, 0}, {1, 1}, {1, 2}, {2, 3}, {2, 4}}},  // y-major
     {0, 0, 7, 3, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}}},
-    {0, 2, 4, 0, {{0, 2}, {1, 1}, {2, 1}, {3, 0}, {4, 0}}},             // minor step -1
+    {0, 2, 4, 0, {{0, 2}, {1, 1}, {2, 1}, {3, 0}, {4, 0}}},  // minor step -1
     {3, 0, 0, 3, {{0, 3}, {1, 2}, {2, 1}, {3, 0}}},
     {10, 10, 3, 12, {{3, 12}, {4, 12}, {5, 11}, {6, 11}, {7, 11}, {8, 11}, {9, 10}, {10, 10}}},
-    {7, 30, 3, 40, {{7, 30}, {7, 31}, {6, 32}, {6, 33}, {5, 34}, {5, 35},   // y-major, minor -1
-                    {5, 36}, {4, 37}, {4, 38}, {3, 39}, {3, 40}}},
-    {1, 13, 319, 13, Row(13, 1, 319)},                                  // the frame's top edge
-    {1, 13, 1, 199, Column(1, 13, 199)},                                // and its left edge
+    {7,
+     30,
+     3,
+     40,
+     {{7, 30},
+      {7, 31},
+      {6, 32},
+      {6, 33},
+      {5, 34},
+      {5, 35},  // y-major, minor -1
+      {5, 36},
+      {4, 37},
+      {4, 38},
+      {3, 39},
+      {3, 40}}},
+    {1, 13, 319, 13, Row(13, 1, 319)},    // the frame's top edge
+    {1, 13, 1, 199, Column(1, 13, 199)},  // and its left edge
 };
 
 class DrawLineTest : public DrawTest {};
@@ -50,8 +63,8 @@ TEST_F(DrawLineTest, DrawsExactlyThePixelsOfEachCaseInBothDirections) {
     const std::set<Point> expected(c.pixels.begin(), c.pixels.end());
     ASSERT_EQ(expected.size(), c.pixels.size()) << "a case lists each pixel once";
     for (bool reversed : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << ","
-                                      << c.y2 << ")" << (reversed ? " reversed" : ""));
+      SCOPED_TRACE(testing::Message() << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2
+                                      << ")" << (reversed ? " reversed" : ""));
       ClearPlanes();
       if (reversed) {
         DrawLine(c.x2, c.y2, c.x1, c.y1, colour);

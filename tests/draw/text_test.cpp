@@ -13,24 +13,24 @@ namespace {
 
 using Glyph = std::array<uint8_t, 8>;
 
-constexpr uint16_t FontSegment = 0x1000;    // a font of the test's own, below the heap
-constexpr uint8_t Untouched = 77;           // what the page held before the text
+constexpr uint16_t FontSegment = 0x1000;  // a font of the test's own, below the heap
+constexpr uint8_t Untouched = 77;         // what the page held before the text
 
 class FontText : public DrawTest {
  protected:
-  FontText() { FontPtr = platform::FarPtr{0, 0}; }   // a fresh run: nothing fetched yet
+  FontText() { FontPtr = platform::FarPtr{0, 0}; }  // a fresh run: nothing fetched yet
 
   // Puts glyph `g` of code `ch` into a font at segment:offset and makes it the font in use.
   void UseFont(uint16_t segment, uint16_t offset) { FontPtr = platform::FarPtr{offset, segment}; }
   void PutGlyph(uint8_t ch, const Glyph& g) {
     for (int r = 0; r < 8; ++r) {
-      platform::PokeByte(FontPtr.segment,
-                         static_cast<uint16_t>(FontPtr.offset + ch * 8 + r), g[r]);
+      platform::PokeByte(FontPtr.segment, static_cast<uint16_t>(FontPtr.offset + ch * 8 + r), g[r]);
     }
   }
   void FillCell(int x, int y, int width, uint8_t colour) {
     for (int r = -1; r <= 8; ++r)
-      for (int k = -1; k <= width; ++k) PutPixel(static_cast<int16_t>(x + k), static_cast<int16_t>(y + r), colour);
+      for (int k = -1; k <= width; ++k)
+        PutPixel(static_cast<int16_t>(x + k), static_cast<int16_t>(y + r), colour);
   }
   // The cell at (x, y) as the viewer sees it, against what glyph `g` in fg over bg should give.
   void ExpectGlyph(int x, int y, const Glyph& g, uint8_t fg, uint8_t bg) {
@@ -61,14 +61,23 @@ struct GlyphCase {
 };
 
 const GlyphCase kGlyphCases[] = {
-    {"leftmost bit, transparent", {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}, 9, NoBackground},
-    {"rightmost bit, transparent", {0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01}, 9, NoBackground},
+    {"leftmost bit, transparent",
+     {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},
+     9,
+     NoBackground},
+    {"rightmost bit, transparent",
+     {0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01},
+     9,
+     NoBackground},
     {"mixed rows, transparent", {0x80, 0x01, 0x00, 0xFF, 0xA5, 0x5A, 0x18, 0x81}, 9, NoBackground},
     {"mixed rows, opaque", {0x80, 0x01, 0x00, 0xFF, 0xA5, 0x5A, 0x18, 0x81}, 9, 3},
     {"blank glyph, transparent: nothing written", {}, 9, NoBackground},
     {"blank glyph, opaque: 64 background pixels", {}, 9, 3},
     {"254 is an ordinary background", {0x80, 0x01, 0x00, 0xFF, 0xA5, 0x5A, 0x18, 0x81}, 9, 254},
-    {"foreground 255 is drawn", {0x80, 0x01, 0x00, 0xFF, 0xA5, 0x5A, 0x18, 0x81}, 255, NoBackground},
+    {"foreground 255 is drawn",
+     {0x80, 0x01, 0x00, 0xFF, 0xA5, 0x5A, 0x18, 0x81},
+     255,
+     NoBackground},
     {"foreground 255 over 254", {0xF0, 0x0F, 0xF0, 0x0F, 0xF0, 0x0F, 0xF0, 0x0F}, 255, 254},
 };
 
@@ -77,7 +86,7 @@ TEST_F(FontText, DrawsGlyphBitsAsForegroundAndBackgroundOrLeavesThePage) {
   for (const GlyphCase& c : kGlyphCases) {
     SCOPED_TRACE(c.what);
     PutGlyph('A', c.glyph);
-    FillCell(13, 21, 8, Untouched);   // x = 13: the cell straddles three plane groups
+    FillCell(13, 21, 8, Untouched);  // x = 13: the cell straddles three plane groups
     DrawChar('A', 13, 21, c.fg, c.bg);
     ExpectGlyph(13, 21, c.glyph, c.fg, c.bg);
     ExpectFrameUntouched(13, 21, 8);
@@ -117,7 +126,8 @@ TEST_F(FontText, AsksTheBiosForTheFontOnceAndKeepsIt) {
   ASSERT_FALSE(bios_font.segment == 0 && bios_font.offset == 0) << "the BIOS has an 8x8 font";
   Glyph bios_a;
   for (int r = 0; r < 8; ++r) {
-    bios_a[r] = platform::PeekByte(bios_font.segment, static_cast<uint16_t>(bios_font.offset + 'A' * 8 + r));
+    bios_a[r] = platform::PeekByte(bios_font.segment,
+                                   static_cast<uint16_t>(bios_font.offset + 'A' * 8 + r));
   }
 
   FillCell(100, 100, 8, Untouched);

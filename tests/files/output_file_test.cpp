@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -65,7 +65,8 @@ class OutputFileTest : public ::testing::Test {
   // The names in `where`: a temporary file left behind would be among them.
   static std::vector<std::string> Names(const fs::path& where) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(where)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(where))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -152,7 +153,8 @@ TEST_F(OutputFileTest, RefusesAWriteProtectedFileUnlessRootAndKeepsItsProtection
     ASSERT_EQ(::chown(theirs.c_str(), Nobody, NoGroup), 0);
     const pid_t child = ::fork();
     if (child == 0) {
-      const bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(NoGroup, NoGroup, NoGroup) == 0 &&
+      const bool dropped = ::setgroups(0, nullptr) == 0 &&
+                           ::setresgid(NoGroup, NoGroup, NoGroup) == 0 &&
                            ::setresuid(Nobody, Nobody, Nobody) == 0;
       ::_exit(dropped ? files::WriteFile(theirs, New) : 255);
     }
@@ -193,7 +195,8 @@ TEST_F(OutputFileTest, WritesADeviceStraightThroughAndReportsWhatItSays) {
     EXPECT_EQ(About(device).st_rdev, ::makedev(1, device == null ? 3 : 7));
   }
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"full", "null"}));
-  EXPECT_EQ(files::WriteFailure(full, ENOSPC), "cannot write " + full.string() + ": No space left on device");
+  EXPECT_EQ(files::WriteFailure(full, ENOSPC),
+            "cannot write " + full.string() + ": No space left on device");
 }
 
 TEST_F(OutputFileTest, WritesAFifoStraightThrough) {
@@ -221,7 +224,8 @@ TEST_F(OutputFileTest, WritesThisProcesssOwnDescriptorWhereItStands) {
     EXPECT_EQ(Read(log), Old + NewText + "!");
     EXPECT_EQ(Names(folder), std::vector<std::string>{"log.txt"});
   }
-  EXPECT_EQ(files::WriteFile("/dev/fd/999", New), ENOENT) << "as a redirection to a descriptor not open";
+  EXPECT_EQ(files::WriteFile("/dev/fd/999", New), ENOENT)
+      << "as a redirection to a descriptor not open";
 }
 
 // Readers of the name see the old file until the new one is complete, then all of it; an
@@ -244,7 +248,7 @@ TEST_F(OutputFileTest, ShowsReadersTheOldFileUntilTheNewOneIsCommitted) {
     output.Abandon();
   }
   {
-    files::OutputFile forgotten;   // neither committed nor abandoned: gone with it
+    files::OutputFile forgotten;  // neither committed nor abandoned: gone with it
     ASSERT_EQ(forgotten.Open(file), 0);
     ASSERT_EQ(forgotten.Write(Bytes(10, 'y')), 0);
   }

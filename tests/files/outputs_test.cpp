@@ -44,15 +44,16 @@ struct Writer {
   const char* what;
   std::string command;
   std::string suffix;
-  int exit_code = 0;                 // when the output was written
-  int failed_exit_code = 1;          // when it could not be
-  std::string failure = "cannot write OUT: ";   // what the failure says, before its reason
-  bool same_bytes_each_run = true;   // the frame log holds wall-clock times
+  int exit_code = 0;                           // when the output was written
+  int failed_exit_code = 1;                    // when it could not be
+  std::string failure = "cannot write OUT: ";  // what the failure says, before its reason
+  bool same_bytes_each_run = true;             // the frame log holds wall-clock times
 };
 
 constexpr int StoppedByUntil = 124;
 
-const std::string Kaax = std::string(KAAX_BINARY) + " --dir " + Quoted(KAAX_DATA_FOLDER) + " --seed 7";
+const std::string Kaax =
+    std::string(KAAX_BINARY) + " --dir " + Quoted(KAAX_DATA_FOLDER) + " --seed 7";
 const std::string Kaaxtool = KAAXTOOL_BINARY;
 
 const Writer kWriters[] = {
@@ -62,12 +63,15 @@ const Writer kWriters[] = {
     {"kaaxtool icon", Kaaxtool + " icon 16 OUT", ".png"},
     {"kaaxtool ovr encode", Kaaxtool + " ovr encode in.txt OUT", ".ovr"},
     {"kaaxtool ovr decode -o", Kaaxtool + " ovr decode in.ovr -o OUT", ".txt"},
-    {"kaax --screenshot", Kaax + " --headless --screenshot 50:OUT --until 60", ".png", StoppedByUntil},
-    {"kaax --dump", Kaax + " --headless --dump 0:OUT --until 2000", ".dump", 0, 1, "no dump: "},   // and the file
-    {"kaax --record", Kaax + " --headless --record OUT --until 60", ".gif", StoppedByUntil, 1, "cannot record OUT: "},
+    {"kaax --screenshot", Kaax + " --headless --screenshot 50:OUT --until 60", ".png",
+     StoppedByUntil},
+    {"kaax --dump", Kaax + " --headless --dump 0:OUT --until 2000", ".dump", 0, 1,
+     "no dump: "},  // and the file
+    {"kaax --record", Kaax + " --headless --record OUT --until 60", ".gif", StoppedByUntil, 1,
+     "cannot record OUT: "},
     // The window's log is written as the window closes, after the run's own ending.
-    {"kaax --frame-log", "SDL_VIDEODRIVER=dummy " + Kaax + " --frame-log OUT --until 20", ".log", StoppedByUntil,
-     StoppedByUntil, "cannot write the frame log OUT: ", false},
+    {"kaax --frame-log", "SDL_VIDEODRIVER=dummy " + Kaax + " --frame-log OUT --until 20", ".log",
+     StoppedByUntil, StoppedByUntil, "cannot write the frame log OUT: ", false},
 };
 
 class OutputsTest : public ::testing::TestWithParam<Writer> {
@@ -77,8 +81,9 @@ class OutputsTest : public ::testing::TestWithParam<Writer> {
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
     folder = pattern;
     // The inputs the kaaxtool commands read.
-    Run(Kaaxtool + " picture in.pcx && " + Kaaxtool + " png in.pcx in.png && printf 'Hello\\nWorld\\n' > in.txt && " +
-        Kaaxtool + " ovr encode in.txt in.ovr");
+    Run(Kaaxtool + " picture in.pcx && " + Kaaxtool +
+        " png in.pcx in.png && printf 'Hello\\nWorld\\n' > in.txt && " + Kaaxtool +
+        " ovr encode in.txt in.ovr");
     reference = folder / ("reference" + GetParam().suffix);
     Run(Command(reference.filename().string()));
   }
@@ -103,7 +108,8 @@ class OutputsTest : public ::testing::TestWithParam<Writer> {
   std::string Log() const { return Read(folder.string() + ".log"); }
   void ExpectTheReferenceBytes(const std::string& written) const {
     if (GetParam().same_bytes_each_run) {
-      EXPECT_TRUE(written == Read(reference)) << written.size() << " bytes, not the " << Read(reference).size();
+      EXPECT_TRUE(written == Read(reference))
+          << written.size() << " bytes, not the " << Read(reference).size();
     } else {
       EXPECT_FALSE(written.empty());
     }
@@ -139,7 +145,8 @@ TEST_P(OutputsTest, ReplaceTheFileALinkLeadsToAndKeepItsModeAndTheLink) {
 TEST_P(OutputsTest, ReplaceAWriteProtectedFileOnlyAsRootAndKeepItProtected) {
   const std::string name = "protected" + GetParam().suffix;
   std::ofstream(folder / name) << "old";
-  fs::permissions(folder / name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(folder / name,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const int exit_code = Run(Command(name));
   if (::geteuid() == 0) {
     EXPECT_EQ(exit_code, GetParam().exit_code) << Log();
@@ -153,7 +160,8 @@ TEST_P(OutputsTest, ReplaceAWriteProtectedFileOnlyAsRootAndKeepItProtected) {
 
 TEST_P(OutputsTest, WriteADeviceStraightThroughAndLeaveItADevice) {
   const fs::path null = folder / ("null" + GetParam().suffix);
-  if (::mknod(null.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device node here";
+  if (::mknod(null.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+    GTEST_SKIP() << "cannot make a device node here";
   EXPECT_EQ(Run(Command(null.filename())), GetParam().exit_code) << Log();
   EXPECT_TRUE(S_ISCHR(About(null).st_mode)) << "the device was replaced";
 }
@@ -162,7 +170,8 @@ TEST_P(OutputsTest, WriteAFifoStraightThroughToItsReader) {
   const std::string fifo = "pipe" + GetParam().suffix;
   ASSERT_EQ(::mkfifo((folder / fifo).c_str(), 0644), 0);
   // A reader that would wait for ever on a FIFO replaced by a file gives up.
-  EXPECT_EQ(Run("timeout 5 cat " + fifo + " > caught & " + Command(fifo) + "; status=$?; wait; exit $status"),
+  EXPECT_EQ(Run("timeout 5 cat " + fifo + " > caught & " + Command(fifo) +
+                "; status=$?; wait; exit $status"),
             GetParam().exit_code)
       << Log();
   EXPECT_TRUE(S_ISFIFO(About(folder / fifo).st_mode)) << "the FIFO was replaced";

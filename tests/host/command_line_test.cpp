@@ -22,14 +22,15 @@ TEST(KaaxCommandLine, HelpNamesEveryOptionAndVersionNamesKaax) {
   demo::ran = false;
   const KaaxRun help = RunKaaxWith({"--help"}, demo::ReturnAtOnce);
   EXPECT_EQ(help.exit_code, 0);
-  for (const char* option : {"--headless", "--until", "--screenshot", "--machine", "--help", "--version",
-                             "--dir", "--record", "--dump", "--key", "--seed", "--trace-leds",
-                             "--trace-unmodelled", "--scale", "--aspect", "--fullscreen", "--no-leds",
-                             "--frame-log"}) {
+  for (const char* option :
+       {"--headless", "--until", "--screenshot", "--machine", "--help", "--version", "--dir",
+        "--record", "--dump", "--key", "--seed", "--trace-leds", "--trace-unmodelled", "--scale",
+        "--aspect", "--fullscreen", "--no-leds", "--frame-log"}) {
     EXPECT_THAT(help.out, HasSubstr(option));
   }
   EXPECT_THAT(help.out, HasSubstr("FRAME:FILE.png"));
-  EXPECT_THAT(help.out, ::testing::Not(HasSubstr("{false}"))) << "CLI11's default syntax is no help text";
+  EXPECT_THAT(help.out, ::testing::Not(HasSubstr("{false}")))
+      << "CLI11's default syntax is no help text";
   EXPECT_EQ(help.err, "");
 
   const KaaxRun version = RunKaaxWith({"--version"}, demo::ReturnAtOnce);
@@ -40,7 +41,7 @@ TEST(KaaxCommandLine, HelpNamesEveryOptionAndVersionNamesKaax) {
 
 struct UsageCase {
   std::vector<std::string> args;
-  std::string message;   // part of the one-line complaint
+  std::string message;  // part of the one-line complaint
 };
 
 class KaaxUsageErrors : public ScratchFolderTest {};
@@ -62,35 +63,48 @@ TEST_F(KaaxUsageErrors, EndWithExitCode2AndSayWhatIsWrongBeforeTheProgramRuns) {
       {{"--headless", "--until", "18446744073709551616"}, "--until \"18446744073709551616\""},
       {{"--headless", "--screenshot", "5"}, "--screenshot \"5\": expected FRAME:FILE.png"},
       {{"--headless", "--screenshot", "5:"}, "--screenshot \"5:\": expected FRAME:FILE.png"},
-      {{"--headless", "--screenshot", "0:a.png"}, "--screenshot \"0:a.png\": expected FRAME:FILE.png, FRAME a whole number from 1"},
-      {{"--headless", "--screenshot=-1:a.png"}, "--screenshot \"-1:a.png\": expected FRAME:FILE.png"},
-      {{"--headless", "--screenshot", "x:a.png"}, "--screenshot \"x:a.png\": expected FRAME:FILE.png"},
-      {{"--headless", "--screenshot", "5:a.bmp"}, "--screenshot \"5:a.bmp\": screenshots are PNG files: FILE must end in .png"},
+      {{"--headless", "--screenshot", "0:a.png"},
+       "--screenshot \"0:a.png\": expected FRAME:FILE.png, FRAME a whole number from 1"},
+      {{"--headless", "--screenshot=-1:a.png"},
+       "--screenshot \"-1:a.png\": expected FRAME:FILE.png"},
+      {{"--headless", "--screenshot", "x:a.png"},
+       "--screenshot \"x:a.png\": expected FRAME:FILE.png"},
+      {{"--headless", "--screenshot", "5:a.bmp"},
+       "--screenshot \"5:a.bmp\": screenshots are PNG files: FILE must end in .png"},
       {{"--headless", "--screenshot", "5:" + missing_folder},
-       "--screenshot \"5:" + missing_folder + "\": folder " + PathOf("no-such-folder") + " does not exist"},
+       "--screenshot \"5:" + missing_folder + "\": folder " + PathOf("no-such-folder") +
+           " does not exist"},
       {{"--headless", "--machine", "cga"}, "--machine \"cga\": choose ega or vga"},
       {{"--headless", "--until", "5", "--dump", "5:" + looped + "/d.bin"},
        "--dump \"5:" + looped + "/d.bin\": folder " + looped + " cannot be reached"},
-      {{"--headless", "--screenshot", "5:" + looped + "/a.png"}, "folder " + looped + " cannot be reached"},
+      {{"--headless", "--screenshot", "5:" + looped + "/a.png"},
+       "folder " + looped + " cannot be reached"},
       {{"--headless", "--record", looped + "/a.gif"}, "folder " + looped + " cannot be reached"},
-      {{"--headless", "--dump", "5:" + under_a_file}, "--dump \"5:" + under_a_file + "\": " + PathOf("plain") + " is not a folder"},
+      {{"--headless", "--dump", "5:" + under_a_file},
+       "--dump \"5:" + under_a_file + "\": " + PathOf("plain") + " is not a folder"},
       {{"--headless", "--dump", "5"}, "--dump \"5\": expected PASSES:FILE"},
       {{"--headless", "--dump", "-1:d.bin"}, "--dump \"-1:d.bin\": PASSES is a whole number"},
       {{"--headless", "--dump", "4294967296:d.bin"}, "PASSES is a whole number"},
-      {{"--headless", "--screenshot", "50:.png"}, "--screenshot \"50:.png\": FILE needs a name before .png"},
+      {{"--headless", "--screenshot", "50:.png"},
+       "--screenshot \"50:.png\": FILE needs a name before .png"},
       {{"--headless", "--screenshot", "50:" + PathOf(".PNG")}, "FILE needs a name before .png"},
-      {{"--headless", "--screenshot", "3:" + PathOf("a.png"), "--screenshot", "5:" + folder.string() + "/./a.png"},
+      {{"--headless", "--screenshot", "3:" + PathOf("a.png"), "--screenshot",
+        "5:" + folder.string() + "/./a.png"},
        "--screenshot: frames 3 and 5 both name"},
-      {{"--headless", "--frame-log", PathOf("frames.txt")}, "--frame-log: a headless run has no window"},
+      {{"--headless", "--frame-log", PathOf("frames.txt")},
+       "--frame-log: a headless run has no window"},
       {{"--frame-log", missing_folder}, "--frame-log \"" + missing_folder + "\": folder"},
   };
   std::vector<UsageCase> all(std::begin(cases), std::end(cases));
   // A folder kaax may not write in; root may write anywhere, so only others see this one.
   if (::geteuid() != 0) {
     std::filesystem::create_directories(folder / "locked");
-    std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    all.push_back({{"--headless", "--screenshot", "5:" + PathOf("locked/a.png")}, "folder " + PathOf("locked") + " is not writable"});
-    all.push_back({{"--headless", "--record", PathOf("locked/a.gif"), "--until", "5"}, "is not writable"});
+    std::filesystem::permissions(
+        folder / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    all.push_back({{"--headless", "--screenshot", "5:" + PathOf("locked/a.png")},
+                   "folder " + PathOf("locked") + " is not writable"});
+    all.push_back(
+        {{"--headless", "--record", PathOf("locked/a.gif"), "--until", "5"}, "is not writable"});
     all.push_back({{"--headless", "--dump", "5:" + PathOf("locked/d.bin")}, "is not writable"});
   }
   for (const UsageCase& usage : all) {
@@ -108,8 +122,9 @@ TEST_F(KaaxUsageErrors, EndWithExitCode2AndSayWhatIsWrongBeforeTheProgramRuns) {
 
 TEST(KaaxCommandLine, AcceptsEachMachineAndRepeatedScreenshotsWhateverTheCase) {
   std::ostringstream out, err;
-  const std::vector<std::string_view> args = {"--headless", "--machine", "EGA", "--screenshot", "3:a.PNG",
-                                              "--screenshot", "1:b.png", "--until", "7"};
+  const std::vector<std::string_view> args = {"--headless",   "--machine", "EGA",
+                                              "--screenshot", "3:a.PNG",   "--screenshot",
+                                              "1:b.png",      "--until",   "7"};
   const host::CommandLine command_line = host::ReadCommandLine(args, out, err);
   ASSERT_TRUE(command_line.options) << err.str();
   EXPECT_EQ(command_line.options->machine.card, pc::CardKind::Ega);
@@ -133,7 +148,8 @@ TEST(KaaxCommandLine, WithoutHeadlessAndWithoutADisplaySaysSoInOneLineAndSuggest
   const KaaxRun run = RunKaaxWith({"--until", "5"}, demo::ReturnAtOnce);
   EXPECT_EQ(run.exit_code, host::ExitUsage);
   EXPECT_EQ(run.err,
-            "kaax: found no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set); run with "
+            "kaax: found no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+            "run with "
             "--headless to run without one\n");
   EXPECT_FALSE(demo::ran);
 }
@@ -143,12 +159,17 @@ TEST(KaaxCommandLine, WithADisplayThatDoesNotAnswerNamesThatDisplay) {
   unsetenv("SDL_VIDEODRIVER");
   const char* saved = std::getenv("DISPLAY");
   const std::string restore = saved ? saved : "";
-  setenv("DISPLAY", ":4711", 1);   // no X server listens there
+  setenv("DISPLAY", ":4711", 1);  // no X server listens there
   demo::ran = false;
   const KaaxRun run = RunKaaxWith({"--until", "5"}, demo::ReturnAtOnce);
-  if (restore.empty()) unsetenv("DISPLAY"); else setenv("DISPLAY", restore.c_str(), 1);
+  if (restore.empty())
+    unsetenv("DISPLAY");
+  else
+    setenv("DISPLAY", restore.c_str(), 1);
   EXPECT_EQ(run.exit_code, host::ExitUsage);
-  EXPECT_THAT(run.err, ::testing::StartsWith("kaax: cannot open a window on DISPLAY :4711: no display answers there"));
+  EXPECT_THAT(run.err,
+              ::testing::StartsWith(
+                  "kaax: cannot open a window on DISPLAY :4711: no display answers there"));
   EXPECT_THAT(run.err, HasSubstr("run with --headless"));
   EXPECT_FALSE(demo::ran);
 }

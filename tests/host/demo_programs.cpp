@@ -8,17 +8,17 @@ namespace demo {
 
 namespace {
 
-constexpr uint16_t InputStatus1 = 0x3DA;       // bit 3: vertical retrace
+constexpr uint16_t InputStatus1 = 0x3DA;  // bit 3: vertical retrace
 constexpr uint8_t VerticalRetrace = 0x08;
 constexpr uint16_t SequencerIndex = 0x3C4;
 constexpr uint8_t MapMask = 0x02;
-constexpr uint8_t MemoryMode = 0x04;           // bit 3: chain 4
+constexpr uint8_t MemoryMode = 0x04;  // bit 3: chain 4
 constexpr uint8_t Chain4 = 0x08;
 constexpr uint8_t OddEvenOff = 0x04;
 constexpr uint16_t CrtcIndex = 0x3D4;
-constexpr uint8_t UnderlineLocation = 0x14;    // bit 6: double-word addressing
+constexpr uint8_t UnderlineLocation = 0x14;  // bit 6: double-word addressing
 constexpr uint8_t DoubleWord = 0x40;
-constexpr uint8_t ModeControl = 0x17;          // bit 6: byte addressing
+constexpr uint8_t ModeControl = 0x17;  // bit 6: byte addressing
 constexpr uint8_t ByteMode = 0x40;
 constexpr uint16_t DacWriteIndex = 0x3C8;
 constexpr uint16_t DacData = 0x3C9;
@@ -34,7 +34,7 @@ void Begin() {
 
 void SetMode(uint8_t mode) {
   platform::Registers regs{};
-  regs.ax = mode;   // AH=00h: set video mode
+  regs.ax = mode;  // AH=00h: set video mode
   platform::Interrupt(VideoInterrupt, regs);
 }
 
@@ -89,7 +89,8 @@ void DrawNumberedFrames() {
     platform::OutPort(SequencerIndex + 1, static_cast<uint8_t>(1 << plane));
     for (int y = 0; y < ScreenHeight; ++y) {
       for (int x = plane; x < ScreenWidth; x += 4) {
-        platform::PokeByte(GraphicsSegment, static_cast<uint16_t>(RowBytes * y + x / 4), PatternColour(x, y));
+        platform::PokeByte(GraphicsSegment, static_cast<uint16_t>(RowBytes * y + x / 4),
+                           PatternColour(x, y));
       }
     }
   }
@@ -101,7 +102,7 @@ void DrawNumberedFrames() {
     platform::OutPort(DacData, static_cast<uint8_t>(63 - (entry & 63)));
   }
   platform::OutPort(SequencerIndex, MapMask);
-  platform::OutPort(SequencerIndex + 1, 0x01);   // pixel (0, 0) is in plane 0
+  platform::OutPort(SequencerIndex + 1, 0x01);  // pixel (0, 0) is in plane 0
   for (;;) {
     WaitForRetraceStart();
     platform::PokeByte(GraphicsSegment, 0, static_cast<uint8_t>(retraces_seen));
@@ -131,7 +132,8 @@ void ShowText() {
   constexpr char Text[] = "kaax text screen";
   for (uint16_t i = 0; i + 1u < sizeof Text; ++i) {
     platform::PokeByte(TextSegment, static_cast<uint16_t>(2 * i), static_cast<uint8_t>(Text[i]));
-    platform::PokeByte(TextSegment, static_cast<uint16_t>(2 * i + 1), static_cast<uint8_t>(0x10 + i));
+    platform::PokeByte(TextSegment, static_cast<uint16_t>(2 * i + 1),
+                       static_cast<uint8_t>(0x10 + i));
   }
   for (;;) WaitForRetraceStart();
 }

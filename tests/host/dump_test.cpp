@@ -30,9 +30,11 @@ void NumberingLoop() {
   platform::Interrupt(0x10, regs);
   uint8_t pass = 0;
   while (!platform::KeyAvailable()) {
-    platform::PokeByte(0xA000, static_cast<uint16_t>(0x1000 + pass), static_cast<uint8_t>(0x80 + pass));
+    platform::PokeByte(0xA000, static_cast<uint16_t>(0x1000 + pass),
+                       static_cast<uint8_t>(0x80 + pass));
     platform::OutPort(0x3C8, pass);
-    for (int level = 0; level < 3; ++level) platform::OutPort(0x3C9, static_cast<uint8_t>(pass + level));
+    for (int level = 0; level < 3; ++level)
+      platform::OutPort(0x3C9, static_cast<uint8_t>(pass + level));
     ++pass;
     while (platform::InPort(0x3DA) & 0x08) {}
     while (!(platform::InPort(0x3DA) & 0x08)) {}
@@ -44,7 +46,8 @@ void NumberingLoop() {
 uint32_t Hash(const std::vector<uint8_t>& bytes, size_t from, size_t count) {
   uint32_t h = 2166136261u;
   for (size_t i = from; i < from + count; i += 4) {
-    const uint32_t word = static_cast<uint32_t>(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | bytes[i + 3] << 24);
+    const uint32_t word = static_cast<uint32_t>(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 |
+                                                bytes[i + 3] << 24);
     h = (h ^ word) * 16777619u;
   }
   return h;
@@ -61,8 +64,9 @@ class KaaxDump : public ScratchFolderTest {
 // Line n after n passes, 0 to the dump's; the dump's line hashes the dump's own planes, DAC and
 // start address.
 TEST_F(KaaxDump, PassSumsHashTheDisplayAfterEveryPassUpToTheDump) {
-  const KaaxRun run = RunKaaxWith(
-      {"--headless", "--until", "2000", "--dump", "3:" + PathOf("d.bin"), "--pass-sums", PathOf("s.txt")}, NumberingLoop);
+  const KaaxRun run = RunKaaxWith({"--headless", "--until", "2000", "--dump",
+                                   "3:" + PathOf("d.bin"), "--pass-sums", PathOf("s.txt")},
+                                  NumberingLoop);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<uint8_t> sums = Bytes("s.txt");
   ASSERT_EQ(sums.size(), 4u * dump_layout::SumsLineBytes);
@@ -75,13 +79,16 @@ TEST_F(KaaxDump, PassSumsHashTheDisplayAfterEveryPassUpToTheDump) {
   ASSERT_EQ(dump.size(), dump_layout::TotalBytes);
   constexpr size_t Plane = dump_layout::PlaneBytes;
   const size_t dac = 4 * Plane, start = dac + dump_layout::DacBytes;
-  EXPECT_EQ(lines[3], fmt::format("00003 {:08X} {:08X} {:08X} {:08X} {:08X} {:02X}{:02X}\r\n", Hash(dump, 0, Plane),
-                                  Hash(dump, Plane, Plane), Hash(dump, 2 * Plane, Plane), Hash(dump, 3 * Plane, Plane),
-                                  Hash(dump, dac, dump_layout::DacBytes), dump[start], dump[start + 1]));
+  EXPECT_EQ(lines[3],
+            fmt::format("00003 {:08X} {:08X} {:08X} {:08X} {:08X} {:02X}{:02X}\r\n",
+                        Hash(dump, 0, Plane), Hash(dump, Plane, Plane),
+                        Hash(dump, 2 * Plane, Plane), Hash(dump, 3 * Plane, Plane),
+                        Hash(dump, dac, dump_layout::DacBytes), dump[start], dump[start + 1]));
   for (size_t n = 0; n < lines.size(); ++n) {
     EXPECT_EQ(lines[n].substr(0, 6), fmt::format("{:05} ", n));
     if (n > 0) {
-      EXPECT_NE(lines[n].substr(6, 45), lines[n - 1].substr(6, 45)) << "pass " << n << " changed planes and DAC";
+      EXPECT_NE(lines[n].substr(6, 45), lines[n - 1].substr(6, 45))
+          << "pass " << n << " changed planes and DAC";
     }
   }
 }
@@ -94,15 +101,17 @@ TEST_F(KaaxDump, PassSumsWithoutADumpAreAUsageError) {
 
 TEST_F(KaaxDump, PassSumsThatCannotBeWrittenStopTheRunBeforeTheProgram) {
   std::filesystem::create_directories(folder / "taken");
-  const KaaxRun run = RunKaaxWith(
-      {"--headless", "--until", "2000", "--dump", "3:" + PathOf("d.bin"), "--pass-sums", PathOf("taken")}, KeyTestingLoop);
+  const KaaxRun run = RunKaaxWith({"--headless", "--until", "2000", "--dump",
+                                   "3:" + PathOf("d.bin"), "--pass-sums", PathOf("taken")},
+                                  KeyTestingLoop);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("cannot be written"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(folder / "d.bin")) << "the program ran";
 }
 
 TEST_F(KaaxDump, AFolderThatDoesNotExistIsAUsageError) {
-  const KaaxRun run = RunKaaxWith({"--headless", "--dump", "3:" + PathOf("missing/d.bin")}, KeyTestingLoop);
+  const KaaxRun run =
+      RunKaaxWith({"--headless", "--dump", "3:" + PathOf("missing/d.bin")}, KeyTestingLoop);
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("--dump"), std::string::npos) << run.err;
 }
@@ -111,8 +120,8 @@ TEST_F(KaaxDump, AnUnwritableFileStopsTheRunAtTheDumpWithExitCode1) {
   // The dump's name is a folder: opening it fails at the pass the dump belongs to. --until is
   // only the safety net that keeps a regression from running forever.
   std::filesystem::create_directories(folder / "taken");
-  const KaaxRun run =
-      RunKaaxWith({"--headless", "--until", "2000", "--dump", "3:" + PathOf("taken")}, KeyTestingLoop);
+  const KaaxRun run = RunKaaxWith(
+      {"--headless", "--until", "2000", "--dump", "3:" + PathOf("taken")}, KeyTestingLoop);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("cannot be written"), std::string::npos) << run.err;
 }

@@ -15,7 +15,8 @@ namespace {
 TEST(KaaxUntil, StopsAProgramStillRunningOnceTheFrameIsComposed) {
   for (const uint64_t until : {uint64_t{1}, uint64_t{5}, uint64_t{70}}) {
     SCOPED_TRACE(until);
-    const KaaxRun run = RunKaaxWith({"--headless", "--until", std::to_string(until)}, demo::CountRetracesForever);
+    const KaaxRun run =
+        RunKaaxWith({"--headless", "--until", std::to_string(until)}, demo::CountRetracesForever);
     EXPECT_EQ(run.exit_code, host::ExitStoppedByUntil);
     EXPECT_EQ(run.err, "kaax: stopped at frame " + std::to_string(until) + " (--until)\n");
     // The program was inside its wait for retrace `until` + 1 when the machine stopped.
@@ -35,11 +36,26 @@ struct EndingCase {
 TEST(KaaxUntil, LeavesTheExitCodeToAProgramThatEndsFirst) {
   const EndingCase cases[] = {
       {"returns at once", demo::ReturnAtOnce, 0, 0, {"--headless"}, 0},
-      {"returns at once, --until ahead", demo::ReturnAtOnce, 0, 0, {"--headless", "--until", "5"}, 0},
+      {"returns at once, --until ahead",
+       demo::ReturnAtOnce,
+       0,
+       0,
+       {"--headless", "--until", "5"},
+       0},
       {"returns after frame 4", demo::ReturnAfterFrames, 4, 0, {"--headless", "--until", "5"}, 0},
       {"exits with 3", demo::ExitAfterFrames, 2, 3, {"--headless", "--until", "10"}, 3},
-      {"exits with 124 itself", demo::ExitAfterFrames, 1, 124, {"--headless", "--until", "10"}, 124},
-      {"exits with 3 on the ega", demo::ExitAfterFrames, 0, 3, {"--headless", "--machine", "ega"}, 3},
+      {"exits with 124 itself",
+       demo::ExitAfterFrames,
+       1,
+       124,
+       {"--headless", "--until", "10"},
+       124},
+      {"exits with 3 on the ega",
+       demo::ExitAfterFrames,
+       0,
+       3,
+       {"--headless", "--machine", "ega"},
+       3},
   };
   for (const EndingCase& ending : cases) {
     SCOPED_TRACE(ending.name);
@@ -71,7 +87,7 @@ TEST(KaaxHeadless, EchoesEachConsoleLineToStandardOutput) {
 
 TEST(KaaxHeadless, RunsOnTheCardThatMachineNames) {
   const std::pair<std::vector<std::string>, uint8_t> cards[] = {
-      {{"--headless"}, 0x1A},                      // a VGA answers the display-combination call
+      {{"--headless"}, 0x1A},  // a VGA answers the display-combination call
       {{"--headless", "--machine", "vga"}, 0x1A},
       {{"--headless", "--machine", "ega"}, 0x00},  // an EGA has no such call: AL as it went in
   };

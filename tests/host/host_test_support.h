@@ -51,7 +51,8 @@ class ScratchFolderTest : public ::testing::Test {
   std::string PathOf(std::string_view name) const { return (folder / name).string(); }
   std::vector<std::string> FilesInFolder() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename());
     return names;
   }
 
@@ -65,12 +66,13 @@ struct StoredPng {
   LodePNGColorType colour_type = LCT_GREY;
   unsigned bit_depth = 0;
   std::vector<unsigned char> pixels;
-  std::vector<std::array<unsigned char, 4>> palette;   // red, green, blue, alpha
+  std::vector<std::array<unsigned char, 4>> palette;  // red, green, blue, alpha
 };
 
 inline StoredPng ReadStoredPng(const std::filesystem::path& file) {
   std::ifstream stream(file, std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(stream)),
+                                         std::istreambuf_iterator<char>());
   StoredPng png;
   lodepng::State state;
   state.decoder.color_convert = 0;

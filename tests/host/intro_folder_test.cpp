@@ -33,7 +33,7 @@ TEST_F(IntroFolder, IsDirThenTheCurrentFolderWithADataFileThenTheInstalledOne) {
   const fs::path empty = MakeFolder("empty");
   const fs::path other_files = MakeFolder("other", "kaax.txt");
   const fs::path folder_named_dat = MakeFolder("trap");
-  fs::create_directories(folder_named_dat / "kaax.dat");   // a folder, not a data file
+  fs::create_directories(folder_named_dat / "kaax.dat");  // a folder, not a data file
   const fs::path installed = MakeFolder("installed", "kaax.dat");
 
   struct FolderCase {
@@ -49,9 +49,11 @@ TEST_F(IntroFolder, IsDirThenTheCurrentFolderWithADataFileThenTheInstalledOne) {
       {"the scroller file alone", std::nullopt, ovr_only, installed, ovr_only},
       {"mixed case", std::nullopt, mixed_case, installed, mixed_case},
       {"no data file: the installed folder", std::nullopt, other_files, installed, installed},
-      {"a folder called kaax.dat is no data file", std::nullopt, folder_named_dat, installed, installed},
+      {"a folder called kaax.dat is no data file", std::nullopt, folder_named_dat, installed,
+       installed},
       {"nothing installed: the current folder", std::nullopt, empty, std::nullopt, empty},
-      {"a current folder that is gone", std::nullopt, folder / "gone", std::nullopt, folder / "gone"},
+      {"a current folder that is gone", std::nullopt, folder / "gone", std::nullopt,
+       folder / "gone"},
   };
   for (const FolderCase& c : cases) {
     EXPECT_EQ(host::ChooseIntroFolder(c.named, c.current, c.installed), c.expected) << c.what;
@@ -74,11 +76,13 @@ void PrintFirstLineOfThePicture() {
 
 TEST_F(IntroFolder, TheProgramReadsItsFilesInTheFolderThatDirNames) {
   MakeFolder("mine", "kaax.dat");
-  const KaaxRun run = RunKaaxWith({"--headless", "--dir", PathOf("mine")}, PrintFirstLineOfThePicture);
+  const KaaxRun run =
+      RunKaaxWith({"--headless", "--dir", PathOf("mine")}, PrintFirstLineOfThePicture);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "data of mine\n");
 
-  const KaaxRun missing = RunKaaxWith({"--headless", "--dir", PathOf("nowhere")}, PrintFirstLineOfThePicture);
+  const KaaxRun missing =
+      RunKaaxWith({"--headless", "--dir", PathOf("nowhere")}, PrintFirstLineOfThePicture);
   EXPECT_EQ(missing.exit_code, 2);
   EXPECT_NE(missing.err.find("--dir"), std::string::npos) << missing.err;
   EXPECT_EQ(missing.out, "");

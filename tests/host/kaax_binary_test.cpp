@@ -35,8 +35,10 @@ class KaaxBinary : public ScratchFolderTest {
     const std::string err_file = PathOf("stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     std::vector<std::string> command = {KAAX_BINARY};
     command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -74,7 +76,10 @@ TEST_F(KaaxBinary, AnswersHelpAndRejectsAWrongCommandLine) {
   const BinaryCase cases[] = {
       {{"--help"}, 0, "--screenshot", ""},
       {{"--headless", "--frobnicate"}, 2, "", "kaax: "},
-      {{}, 2, "", "--headless"},   // no display for the window: the one line that suggests --headless
+      {{},
+       2,
+       "",
+       "--headless"},  // no display for the window: the one line that suggests --headless
   };
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(variable);
   for (const BinaryCase& binary : cases) {
@@ -102,8 +107,9 @@ TEST_F(KaaxBinary, RunsTheIntroHeadlessUntilItEndsOrTheLastFrame) {
 
 TEST_F(KaaxBinary, AStandardOutputThatCannotBeWrittenIsReportedWithExitCode1) {
   // /dev/full takes nothing: the console lines and the help are lost, and kaax says so.
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless", "--until", "300"},
-                                               std::vector<std::string>{"--help"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--headless", "--until", "300"},
+        std::vector<std::string>{"--help"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
     const ProcessRun run = Run(args, "/dev/full");
     EXPECT_EQ(run.exit_code, host::ExitHostFailure);

@@ -26,7 +26,9 @@ KaaxRun Kaax(const std::vector<std::string>& args, void (*program)()) {
   return KaaxRun{exit_code, out.str(), err.str()};
 }
 
-void Write(const std::string& line) { platform::WriteLine(line.data(), static_cast<uint8_t>(line.size())); }
+void Write(const std::string& line) {
+  platform::WriteLine(line.data(), static_cast<uint8_t>(line.size()));
+}
 
 // Writes each key read as its code, "+" when the key test still says a key is there, and
 // ends with exit code 3 at Escape.
@@ -39,8 +41,8 @@ void ReadKeysUntilEscape() {
 }
 
 TEST(KaaxOptions, KeysArriveAtTheirFramesAndExtendedKeysReadAsZeroThenTheScanCode) {
-  const KaaxRun run = Kaax({"--headless", "--key", "3:F1", "--key", "5:up", "--key", "5:a",
-                            "--key", "7:capslock", "--key", "9:escape"},
+  const KaaxRun run = Kaax({"--headless", "--key", "3:F1", "--key", "5:up", "--key", "5:a", "--key",
+                            "7:capslock", "--key", "9:escape"},
                            ReadKeysUntilEscape);
   EXPECT_EQ(run.out, "0 +\n59\n0 +\n72 +\n97\n27\n") << "the lock key adds no key";
   EXPECT_EQ(run.exit_code, 3);
@@ -49,7 +51,9 @@ TEST(KaaxOptions, KeysArriveAtTheirFramesAndExtendedKeysReadAsZeroThenTheScanCod
 
 void WriteTwoLinesAndExit42() {
   Write("Wait a moment for KAAX stuff !!!");
-  Write("\x81" "ber");
+  Write(
+      "\x81"
+      "ber");
   platform::Exit(42);
 }
 
@@ -85,7 +89,7 @@ void SwitchLights() {
   platform::Delay(100);
   platform::AndByte(0x0040, 0x0017, static_cast<uint8_t>(~0x70));
   Refresh();
-  platform::Delay(500);   // Caps Lock is pressed at frame 20 meanwhile
+  platform::Delay(500);  // Caps Lock is pressed at frame 20 meanwhile
   Refresh();
 }
 
@@ -98,7 +102,8 @@ TEST(KaaxOptions, TraceLedsWritesEachLedChangeWithItsFrame) {
             "frame 49: LEDs Num Lock off, Caps Lock on, Scroll Lock off\n")
       << "the lock key of frame 20 lights only at the next refresh";
 
-  EXPECT_EQ(Kaax({"--headless", "--key", "20:capslock"}, SwitchLights).err, "") << "no trace unless asked";
+  EXPECT_EQ(Kaax({"--headless", "--key", "20:capslock"}, SwitchLights).err, "")
+      << "no trace unless asked";
 }
 
 void WriteThreeRandomNumbers() {
@@ -139,11 +144,11 @@ struct KeyNameCase {
   uint8_t scan_code, character;
 };
 const KeyNameCase kKeyNameCases[] = {
-    {"a", 0x1E, 'a'},      {"Q", 0x10, 'q'},     {"m", 0x32, 'm'},       {"p", 0x19, 'p'},
-    {"1", 0x02, '1'},      {"0", 0x0B, '0'},     {"space", 0x39, ' '},   {"Enter", 0x1C, 0x0D},
-    {"escape", 0x01, 0x1B}, {"f1", 0x3B, 0},     {"F10", 0x44, 0},       {"f12", 0x86, 0},
-    {"up", 0x48, 0},       {"down", 0x50, 0},    {"left", 0x4B, 0},      {"right", 0x4D, 0},
-    {"capslock", 0x3A, 0}, {"NumLock", 0x45, 0}, {"scrolllock", 0x46, 0},
+    {"a", 0x1E, 'a'},       {"Q", 0x10, 'q'},     {"m", 0x32, 'm'},        {"p", 0x19, 'p'},
+    {"1", 0x02, '1'},       {"0", 0x0B, '0'},     {"space", 0x39, ' '},    {"Enter", 0x1C, 0x0D},
+    {"escape", 0x01, 0x1B}, {"f1", 0x3B, 0},      {"F10", 0x44, 0},        {"f12", 0x86, 0},
+    {"up", 0x48, 0},        {"down", 0x50, 0},    {"left", 0x4B, 0},       {"right", 0x4D, 0},
+    {"capslock", 0x3A, 0},  {"NumLock", 0x45, 0}, {"scrolllock", 0x46, 0},
 };
 
 TEST(KeyNames, NameTheBiosScanCodeAndCharacterOfTheirKey) {
@@ -154,7 +159,8 @@ TEST(KeyNames, NameTheBiosScanCodeAndCharacterOfTheirKey) {
     EXPECT_EQ(key->scan_code, c.scan_code);
     EXPECT_EQ(key->character, c.character);
   }
-  for (const char* unknown : {"", "f13", "aa", "-", "shift"}) EXPECT_FALSE(pc::KeyNamed(unknown)) << unknown;
+  for (const char* unknown : {"", "f13", "aa", "-", "shift"})
+    EXPECT_FALSE(pc::KeyNamed(unknown)) << unknown;
 }
 
 // Asks the video BIOS twice for a function it does not serve (AH=0Bh, the CGA palette).

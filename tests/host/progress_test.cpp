@@ -87,7 +87,8 @@ struct HeadlessRun {
   std::string out, err;
 };
 
-HeadlessRun Headless(const std::vector<std::string>& args, host::ErrorOutput error_output, void (*program)()) {
+HeadlessRun Headless(const std::vector<std::string>& args, host::ErrorOutput error_output,
+                     void (*program)()) {
   std::ostringstream parse_out, parse_err;
   const std::vector<std::string_view> views(args.begin(), args.end());
   const host::CommandLine command_line = host::ReadCommandLine(views, parse_out, parse_err);
@@ -99,13 +100,16 @@ HeadlessRun Headless(const std::vector<std::string>& args, host::ErrorOutput err
 
 TEST(HeadlessRun, WarnsOnATerminalWhenNothingButTheProgramEndsTheRun) {
   demo::frames_to_run = 3;
-  const HeadlessRun endless = Headless({"--headless"}, host::ErrorOutput::Terminal, demo::ReturnAfterFrames);
+  const HeadlessRun endless =
+      Headless({"--headless"}, host::ErrorOutput::Terminal, demo::ReturnAfterFrames);
   EXPECT_EQ(endless.exit_code, 0);
-  EXPECT_THAT(endless.err, StartsWith("kaax: warning: nothing ends this headless run but the program itself"));
+  EXPECT_THAT(endless.err,
+              StartsWith("kaax: warning: nothing ends this headless run but the program itself"));
   EXPECT_THAT(endless.err, HasSubstr("--until FRAME or --key FRAME:KEY"));
 
-  for (const std::vector<std::string>& ended : {std::vector<std::string>{"--headless", "--until", "50"},
-                                                std::vector<std::string>{"--headless", "--key", "50:space"}}) {
+  for (const std::vector<std::string>& ended :
+       {std::vector<std::string>{"--headless", "--until", "50"},
+        std::vector<std::string>{"--headless", "--key", "50:space"}}) {
     EXPECT_EQ(Headless(ended, host::ErrorOutput::Terminal, demo::ReturnAfterFrames).err, "");
   }
   EXPECT_EQ(Headless({"--headless"}, host::ErrorOutput::Log, demo::ReturnAfterFrames).err, "")
@@ -117,9 +121,11 @@ class HeadlessRecording : public ScratchFolderTest {};
 TEST_F(HeadlessRecording, ThatNothingEndsIsRefusedBeforeTheProgramRuns) {
   for (const host::ErrorOutput output : {host::ErrorOutput::Terminal, host::ErrorOutput::Log}) {
     demo::ran = false;
-    const HeadlessRun run = Headless({"--headless", "--record", PathOf("run.gif")}, output, demo::ReturnAtOnce);
+    const HeadlessRun run =
+        Headless({"--headless", "--record", PathOf("run.gif")}, output, demo::ReturnAtOnce);
     EXPECT_EQ(run.exit_code, host::ExitUsage);
-    EXPECT_THAT(run.err, HasSubstr("kaax: a headless --record needs --until FRAME or --key FRAME:KEY"));
+    EXPECT_THAT(run.err,
+                HasSubstr("kaax: a headless --record needs --until FRAME or --key FRAME:KEY"));
     EXPECT_FALSE(demo::ran);
     EXPECT_TRUE(FilesInFolder().empty());
   }

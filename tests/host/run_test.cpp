@@ -56,7 +56,9 @@ class Logger : public host::RunComponent {
   }
   bool WantsFrame(uint64_t number) const override { return number <= 2; }
   void OnFrame(const pc::Frame& frame) override { Note("frame " + std::to_string(frame.number)); }
-  void OnLedsChanged(uint8_t leds, uint64_t /*frame*/) override { Note("leds " + std::to_string(leds)); }
+  void OnLedsChanged(uint8_t leds, uint64_t /*frame*/) override {
+    Note("leds " + std::to_string(leds));
+  }
   void AtEnd(pc::Machine& /*machine*/, host::RunReport& report) override {
     Note("end " + std::to_string(report.exit_code()));
     if (fail_at_end_) report.Fail(name_ + " could not finish");
@@ -86,19 +88,19 @@ struct RunFixture {
 TEST(Run, EveryPhaseReachesTheComponentsInTheListsOrder) {
   RunFixture fixture;
   EXPECT_EQ(fixture.run.Execute(ThreeRetracesThenExit7), 7);
-  EXPECT_THAT(fixture.log,
-              ElementsAre("first: before", "second: before", "first: retrace 1", "second: retrace 1",
-                          "first: frame 1", "second: frame 1", "first: retrace 2", "second: retrace 2",
-                          "first: frame 2", "second: frame 2", "first: retrace 3", "second: retrace 3",
-                          "first: end 7", "second: end 7"));
+  EXPECT_THAT(fixture.log, ElementsAre("first: before", "second: before", "first: retrace 1",
+                                       "second: retrace 1", "first: frame 1", "second: frame 1",
+                                       "first: retrace 2", "second: retrace 2", "first: frame 2",
+                                       "second: frame 2", "first: retrace 3", "second: retrace 3",
+                                       "first: end 7", "second: end 7"));
   EXPECT_EQ(fixture.err.str(), "");
 }
 
 TEST(Run, LedChangesReachTheComponentsInOrder) {
   RunFixture fixture;
   EXPECT_EQ(fixture.run.Execute(NumLockOffThenEnd), 0);
-  EXPECT_THAT(fixture.log, ElementsAre("first: before", "second: before", "first: leds 0", "second: leds 0",
-                                       "first: end 0", "second: end 0"));
+  EXPECT_THAT(fixture.log, ElementsAre("first: before", "second: before", "first: leds 0",
+                                       "second: leds 0", "first: end 0", "second: end 0"));
 }
 
 TEST(Run, AComponentThatStopsTheMachineHidesThatRetraceFromTheComponentsAfterIt) {
@@ -106,10 +108,9 @@ TEST(Run, AComponentThatStopsTheMachineHidesThatRetraceFromTheComponentsAfterIt)
   fixture.first.stop_at_retrace_ = 2;
   fixture.first.stop_exit_code_ = 42;
   EXPECT_EQ(fixture.run.Execute(ThreeRetracesThenExit7), 42);
-  EXPECT_THAT(fixture.log,
-              ElementsAre("first: before", "second: before", "first: retrace 1", "second: retrace 1",
-                          "first: frame 1", "second: frame 1", "first: retrace 2", "first: end 42",
-                          "second: end 42"));
+  EXPECT_THAT(fixture.log, ElementsAre("first: before", "second: before", "first: retrace 1",
+                                       "second: retrace 1", "first: frame 1", "second: frame 1",
+                                       "first: retrace 2", "first: end 42", "second: end 42"));
 }
 
 TEST(Run, AFailureBeforeTheProgramRunsNothingAndEveryComponentAbandons) {
@@ -134,7 +135,8 @@ TEST(Run, AFailureAtTheEndMakesTheComponentsAfterItAbandonAndTheRunExitWith1) {
 TEST(Run, AFaultOfTheMachineAbandonsEveryComponentBeforeItIsReported) {
   RunFixture fixture;
   EXPECT_EQ(fixture.run.Execute(Faulting), host::ExitHostFailure);
-  EXPECT_THAT(fixture.log, ElementsAre("first: before", "second: before", "first: failure", "second: failure"));
+  EXPECT_THAT(fixture.log,
+              ElementsAre("first: before", "second: before", "first: failure", "second: failure"));
   EXPECT_EQ(fixture.err.str(), "kaax: the run failed after 0 retraces: a fault of the host\n");
 }
 
@@ -165,7 +167,7 @@ TEST(Run, AStopFromOutsideEndsAReadThroughAHugeFileBeforeItsEnd) {
       std::filesystem::temp_directory_path() / ("kaax-run-huge-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "BIG.TXT").close();
-  std::filesystem::resize_file(folder / "BIG.TXT", 64u << 20);   // sparse: zeros, no CR
+  std::filesystem::resize_file(folder / "BIG.TXT", 64u << 20);  // sparse: zeros, no CR
   pc::MachineOptions options;
   options.current_directory = folder;
   std::ostringstream err;

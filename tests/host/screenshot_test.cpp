@@ -30,22 +30,26 @@ void ExpectPngIsFrame(const std::filesystem::path& file, const pc::Frame& frame)
   ASSERT_EQ(png.palette.size(), 256u);
   for (size_t i = 0; i < 256; ++i) {
     const pc::DacColour dac = frame.palette[i];
-    const std::array<unsigned char, 4> expected = {host::WidenDacComponent(dac.red), host::WidenDacComponent(dac.green),
+    const std::array<unsigned char, 4> expected = {host::WidenDacComponent(dac.red),
+                                                   host::WidenDacComponent(dac.green),
                                                    host::WidenDacComponent(dac.blue), 255};
     ASSERT_EQ(png.palette[i], expected) << "palette entry " << i;
   }
 }
 
 TEST(WidenDacComponent, SpreadsTheSixBitLevelsOverTheFullEightBitRange) {
-  const std::pair<uint8_t, uint8_t> levels[] = {{0, 0}, {1, 4}, {15, 60}, {16, 65}, {31, 125}, {32, 130}, {62, 251}, {63, 255}};
-  for (const auto& [six_bit, eight_bit] : levels) EXPECT_EQ(host::WidenDacComponent(six_bit), eight_bit) << int{six_bit};
+  const std::pair<uint8_t, uint8_t> levels[] = {{0, 0},    {1, 4},    {15, 60},  {16, 65},
+                                                {31, 125}, {32, 130}, {62, 251}, {63, 255}};
+  for (const auto& [six_bit, eight_bit] : levels)
+    EXPECT_EQ(host::WidenDacComponent(six_bit), eight_bit) << int{six_bit};
 }
 
 class KaaxScreenshot : public ScratchFolderTest {};
 
 TEST_F(KaaxScreenshot, WritesTheComposedGraphicsFrameAsAnExactPalettePng) {
-  const KaaxRun run = RunKaaxWith({"--headless", "--screenshot", "4:" + PathOf("four.png"), "--until", "6"},
-                                  demo::DrawNumberedFrames);
+  const KaaxRun run =
+      RunKaaxWith({"--headless", "--screenshot", "4:" + PathOf("four.png"), "--until", "6"},
+                  demo::DrawNumberedFrames);
   ASSERT_EQ(run.exit_code, host::ExitStoppedByUntil) << run.err;
 
   const pc::Frame frame = ComposedFrame(demo::DrawNumberedFrames, 4);
@@ -58,16 +62,18 @@ TEST_F(KaaxScreenshot, WritesTheComposedGraphicsFrameAsAnExactPalettePng) {
   ASSERT_EQ(png.height, 200u);
   EXPECT_EQ(png.pixels[0], 4);
   for (const auto& [x, y] : {std::pair{1, 0}, {2, 0}, {3, 0}, {317, 13}, {100, 100}, {319, 199}}) {
-    EXPECT_EQ(png.pixels[static_cast<size_t>(y) * 320 + x], demo::PatternColour(x, y)) << x << "," << y;
+    EXPECT_EQ(png.pixels[static_cast<size_t>(y) * 320 + x], demo::PatternColour(x, y))
+        << x << "," << y;
   }
   const std::array<unsigned char, 4> entry_37 = {150, 36, 105, 255};
   EXPECT_EQ(png.palette[37], entry_37);
 }
 
 TEST_F(KaaxScreenshot, TakesEveryRequestedFrameIncludingTheLastOneOfUntil) {
-  const KaaxRun run = RunKaaxWith({"--headless", "--screenshot", "3:" + PathOf("c.png"), "--screenshot",
-                                   "1:" + PathOf("a.png"), "--screenshot", "3:" + PathOf("b.png"), "--until", "3"},
-                                  demo::DrawNumberedFrames);
+  const KaaxRun run =
+      RunKaaxWith({"--headless", "--screenshot", "3:" + PathOf("c.png"), "--screenshot",
+                   "1:" + PathOf("a.png"), "--screenshot", "3:" + PathOf("b.png"), "--until", "3"},
+                  demo::DrawNumberedFrames);
   EXPECT_EQ(run.exit_code, host::ExitStoppedByUntil);
   EXPECT_EQ(run.err, "kaax: stopped at frame 3 (--until)\n");
   const std::pair<const char*, unsigned char> shots[] = {{"a.png", 1}, {"b.png", 3}, {"c.png", 3}};
@@ -80,8 +86,8 @@ TEST_F(KaaxScreenshot, TakesEveryRequestedFrameIncludingTheLastOneOfUntil) {
 }
 
 TEST_F(KaaxScreenshot, WritesTheTextScreenAtItsOwnSize) {
-  const KaaxRun run = RunKaaxWith({"--headless", "--screenshot", "2:" + PathOf("text.png"), "--until", "2"},
-                                  demo::ShowText);
+  const KaaxRun run = RunKaaxWith(
+      {"--headless", "--screenshot", "2:" + PathOf("text.png"), "--until", "2"}, demo::ShowText);
   ASSERT_EQ(run.exit_code, host::ExitStoppedByUntil) << run.err;
   const pc::Frame frame = ComposedFrame(demo::ShowText, 2);
   EXPECT_TRUE(frame.text);
@@ -92,18 +98,19 @@ TEST_F(KaaxScreenshot, WritesTheTextScreenAtItsOwnSize) {
 
 TEST_F(KaaxScreenshot, SaysWhichScreenshotsTheRunNeverReachedAndExitsWith1) {
   demo::frames_to_run = 2;
-  const KaaxRun run = RunKaaxWith({"--headless", "--screenshot", "2:" + PathOf("two.png"), "--screenshot",
-                                   "9:" + PathOf("nine.png")},
+  const KaaxRun run = RunKaaxWith({"--headless", "--screenshot", "2:" + PathOf("two.png"),
+                                   "--screenshot", "9:" + PathOf("nine.png")},
                                   demo::ReturnAfterFrames);
-  EXPECT_EQ(run.exit_code, host::ExitHostFailure);   // an output asked for was not written
-  EXPECT_EQ(run.err, "kaax: no screenshot " + PathOf("nine.png") + ": the run ended before frame 9, after 2 retraces\n");
+  EXPECT_EQ(run.exit_code, host::ExitHostFailure);  // an output asked for was not written
+  EXPECT_EQ(run.err, "kaax: no screenshot " + PathOf("nine.png") +
+                         ": the run ended before frame 9, after 2 retraces\n");
   EXPECT_THAT(FilesInFolder(), ElementsAre("two.png"));
 }
 
 TEST_F(KaaxScreenshot, AMissedScreenshotLeavesTheRunsRecordingWhole) {
   demo::frames_to_run = 4;
-  const KaaxRun run = RunKaaxWith({"--headless", "--screenshot", "9:" + PathOf("nine.png"), "--record",
-                                   PathOf("run.gif"), "--until", "50"},
+  const KaaxRun run = RunKaaxWith({"--headless", "--screenshot", "9:" + PathOf("nine.png"),
+                                   "--record", PathOf("run.gif"), "--until", "50"},
                                   demo::ReturnAfterFrames);
   EXPECT_EQ(run.exit_code, host::ExitHostFailure);
   EXPECT_THAT(run.err, HasSubstr("no screenshot " + PathOf("nine.png")));
@@ -113,8 +120,8 @@ TEST_F(KaaxScreenshot, AMissedScreenshotLeavesTheRunsRecordingWhole) {
 TEST_F(KaaxScreenshot, AFileThatCannotBeWrittenStopsTheRunAndLeavesNothingBehind) {
   // A folder where the picture should go: the rename onto it fails after the PNG was written.
   std::filesystem::create_directory(folder / "taken.png");
-  const KaaxRun run = RunKaaxWith({"--headless", "--screenshot", "2:" + PathOf("taken.png"), "--screenshot",
-                                   "3:" + PathOf("later.png")},
+  const KaaxRun run = RunKaaxWith({"--headless", "--screenshot", "2:" + PathOf("taken.png"),
+                                   "--screenshot", "3:" + PathOf("later.png")},
                                   demo::CountRetracesForever);
   EXPECT_EQ(run.exit_code, host::ExitHostFailure);
   EXPECT_THAT(run.err, ::testing::StartsWith("kaax: cannot write " + PathOf("taken.png") + ": "));
@@ -136,7 +143,8 @@ class WriteIndexedPng : public ScratchFolderTest {
       for (int x = 0; x < width; ++x) frame.pixels.push_back(static_cast<uint8_t>(x + y));
     }
     for (int i = 0; i < 256; ++i) {
-      frame.palette[i] = {static_cast<uint8_t>(i & 63), static_cast<uint8_t>(63 - (i >> 2)), static_cast<uint8_t>((i * 7) & 63)};
+      frame.palette[i] = {static_cast<uint8_t>(i & 63), static_cast<uint8_t>(63 - (i >> 2)),
+                          static_cast<uint8_t>((i * 7) & 63)};
     }
     return frame;
   }

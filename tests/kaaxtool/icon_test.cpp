@@ -61,18 +61,19 @@ TEST(Icon, EverySizeHasFourColoursTransparentCornersAndTheLetterCentredInside) {
     EXPECT_EQ(colours.size(), 4u);
     EXPECT_TRUE(colours.count(Transparent));
     EXPECT_TRUE(colours.count(Tile));
-    for (const auto& [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
       EXPECT_EQ(PixelAt(icon, x, y), Transparent) << x << "," << y;
     }
-    EXPECT_EQ(PixelAt(icon, size / 2, 0), Tile);   // the tile reaches the edges between corners
+    EXPECT_EQ(PixelAt(icon, size / 2, 0), Tile);  // the tile reaches the edges between corners
 
     const LetterBox box = LetterPixels(icon);
     ASSERT_GE(box.right, box.left);
     EXPECT_GT(box.left, 0);
     EXPECT_LT(box.right, size - 1);
-    EXPECT_LE(std::abs(box.left - (size - 1 - box.right)), 1);   // centred across
-    EXPECT_LE(std::abs(box.top - (size - 1 - box.bottom)), 1);   // and down
-    EXPECT_GE(box.right - box.left + 1, size / 2);               // and big enough to read
+    EXPECT_LE(std::abs(box.left - (size - 1 - box.right)), 1);  // centred across
+    EXPECT_LE(std::abs(box.top - (size - 1 - box.bottom)), 1);  // and down
+    EXPECT_GE(box.right - box.left + 1, size / 2);              // and big enough to read
   }
 }
 
@@ -108,9 +109,12 @@ int RunIconCommand(std::vector<std::string> args) {
 
 TEST(Icon, TheCommandRefusesSizesItDoesNotDrawAsAUsageError) {
   for (const char* size : {"8", "0", "-16", "2048", "big"}) {
-    EXPECT_EQ(RunIconCommand({"kaaxtool", "icon", size, "/nonexistent/icon.png"}), kaaxtool::ExitBadUsage) << size;
+    EXPECT_EQ(RunIconCommand({"kaaxtool", "icon", size, "/nonexistent/icon.png"}),
+              kaaxtool::ExitBadUsage)
+        << size;
   }
-  EXPECT_EQ(RunIconCommand({"kaaxtool", "icon", "32", "/nonexistent/icon.png"}), kaaxtool::ExitBadInput);
+  EXPECT_EQ(RunIconCommand({"kaaxtool", "icon", "32", "/nonexistent/icon.png"}),
+            kaaxtool::ExitBadInput);
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ TEST_F(IntroReadsEncodedFile, EveryLineOfTheTextLandsInItsEntry) {
   size_t next = 0;
   for (size_t n = 0; n < 199; ++n) {
     std::string line;
-    for (size_t i = 0; i < n % 41; ++i) line += static_cast<char>(alphabet[next++ % alphabet.size()]);
+    for (size_t i = 0; i < n % 41; ++i)
+      line += static_cast<char>(alphabet[next++ % alphabet.size()]);
     lines.push_back(line);
     text += pc::Cp437ToUtf8(line) + "\n";
   }
@@ -59,12 +60,15 @@ TEST_F(IntroReadsEncodedFile, EveryLineOfTheTextLandsInItsEntry) {
     const kaaxtool::ovr::Encoded encoded = kaaxtool::ovr::EncodeText(text, seed);
     ASSERT_TRUE(encoded.problems.empty());
     std::ofstream(path / "kaax.ovr", std::ios::binary)
-        .write(reinterpret_cast<const char*>(encoded.bytes.data()), static_cast<std::streamsize>(encoded.bytes.size()));
+        .write(reinterpret_cast<const char*>(encoded.bytes.data()),
+               static_cast<std::streamsize>(encoded.bytes.size()));
 
     FillTextLines();
     ASSERT_EQ(LineCount, 200);
     for (int16_t n = 2; n <= 200; ++n) {
-      EXPECT_EQ(std::string(TextLines[n].text, TextLines[n].length), lines[static_cast<size_t>(n - 2)]) << "entry " << n;
+      EXPECT_EQ(std::string(TextLines[n].text, TextLines[n].length),
+                lines[static_cast<size_t>(n - 2)])
+          << "entry " << n;
     }
   }
 }

@@ -41,7 +41,8 @@ std::vector<uint8_t> IntroDecodes(const std::vector<uint8_t>& line) {
 TEST(OvrAlphabet, IsTheSpacePrintableAsciiAndTheSevenGermanLetters) {
   std::vector<uint8_t> expected;
   for (int c = 0x20; c <= 0x7E; ++c) expected.push_back(static_cast<uint8_t>(c));
-  for (const int letter : {0x81, 0x84, 0x8E, 0x94, 0x99, 0x9A, 0xE1}) expected.push_back(static_cast<uint8_t>(letter));
+  for (const int letter : {0x81, 0x84, 0x8E, 0x94, 0x99, 0x9A, 0xE1})
+    expected.push_back(static_cast<uint8_t>(letter));
   EXPECT_EQ(ovr::Alphabet(), expected);
 }
 
@@ -77,13 +78,14 @@ TEST(OvrEncodeText, PicksAmongTheCodesOfACharacterAndChangesTheKeyEveryLine) {
   std::set<uint8_t> keys;
   uint8_t previous_key = 0;
   for (size_t n = 0; n < lines.size(); ++n) {
-    const size_t start = n * 43;   // key, 40 codes, CR LF
+    const size_t start = n * 43;  // key, 40 codes, CR LF
     const uint8_t key = encoded.bytes[start];
     EXPECT_NE(key, previous_key) << "line " << n + 1;
     previous_key = key;
     keys.insert(key);
-    const std::set<uint8_t> codes_of_e(encoded.bytes.begin() + static_cast<std::ptrdiff_t>(start + 1),
-                                       encoded.bytes.begin() + static_cast<std::ptrdiff_t>(start + 41));
+    const std::set<uint8_t> codes_of_e(
+        encoded.bytes.begin() + static_cast<std::ptrdiff_t>(start + 1),
+        encoded.bytes.begin() + static_cast<std::ptrdiff_t>(start + 41));
     // Forty picks among two or more codes all alike would be a chooser that does not choose.
     EXPECT_EQ(codes_of_e.size() > 1, ovr::CodesFor(key, 'e').size() > 1) << "line " << n + 1;
   }
@@ -109,19 +111,23 @@ TEST(OvrCodes, MostCharactersHaveSeveralCodesUnderAKey) {
 struct RoundTripCase {
   const char* what;
   std::string text;
-  std::vector<std::string> lines;   // as decode gives them back
+  std::vector<std::string> lines;  // as decode gives them back
 };
 
 const RoundTripCase kRoundTripCases[] = {
-    {"German letters in UTF-8", "Grüße aus Köln, Ärger über Öl und Übel\n", {"Grüße aus Köln, Ärger über Öl und Übel"}},
+    {"German letters in UTF-8",
+     "Grüße aus Köln, Ärger über Öl und Übel\n",
+     {"Grüße aus Köln, Ärger über Öl und Übel"}},
     {"empty lines keep their place", "a\n\nc\n", {"a", "", "c"}},
     {"no final line end", "a\nb", {"a", "b"}},
     {"CR LF line ends", "a\r\nb\r\n", {"a", "b"}},
     {"a byte-order mark is dropped", "\xEF\xBB\xBFmit BOM\n", {"mit BOM"}},
-    {"40 characters, all the printable ASCII", "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFG\n"
-                                              "HIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmno\n"
-                                              "pqrstuvwxyz{|}~ \n",
-     {"!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFG", "HIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmno", "pqrstuvwxyz{|}~ "}},
+    {"40 characters, all the printable ASCII",
+     "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFG\n"
+     "HIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmno\n"
+     "pqrstuvwxyz{|}~ \n",
+     {"!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFG", "HIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmno",
+      "pqrstuvwxyz{|}~ "}},
     {"spaces only", "    \n", {"    "}},
 };
 
@@ -159,23 +165,34 @@ struct RefusalCase {
 };
 
 const RefusalCase kRefusalCases[] = {
-    {"a character outside the alphabet", "ok\ncaf\u00E9 au lait\n",
-     {"line 2, column 4: '\u00E9' (U+00E9) is not in the scroller's alphabet (space, printable ASCII, "
+    {"a character outside the alphabet",
+     "ok\ncaf\u00E9 au lait\n",
+     {"line 2, column 4: '\u00E9' (U+00E9) is not in the scroller's alphabet (space, printable "
+      "ASCII, "
       "\u00E4 \u00F6 \u00FC \u00C4 \u00D6 \u00DC \u00DF)"}},
-    {"a tab is shown by its code point", "a\tb\n",
+    {"a tab is shown by its code point",
+     "a\tb\n",
      {"line 1, column 2: U+0009 is not in the scroller's alphabet (space, printable ASCII, "
       "\u00E4 \u00F6 \u00FC \u00C4 \u00D6 \u00DC \u00DF)"}},
-    {"a line of 41 characters", std::string(40, 'x') + "\n" + std::string(41, 'y') + "\n",
+    {"a line of 41 characters",
+     std::string(40, 'x') + "\n" + std::string(41, 'y') + "\n",
      {"line 2: 41 characters; a line holds at most 40"}},
-    {"41 characters counted as characters, not bytes", std::string(39, 'x') + "\u00E4\u00F6\n",
+    {"41 characters counted as characters, not bytes",
+     std::string(39, 'x') + "\u00E4\u00F6\n",
      {"line 1: 41 characters; a line holds at most 40"}},
     {"text that is not UTF-8", "ok\nK\xF6ln\n", {"line 2, column 2: not UTF-8 (byte F6h)"}},
-    {"an overlong UTF-8 form", "a\xC0\xA0" "b\n", {"line 1, column 2: not UTF-8 (byte C0h)"}},
-    {"a cut UTF-8 sequence at the line end", "ab\xC3\n", {"line 1, column 3: not UTF-8 (byte C3h)"}},
-    {"200 lines", Repeated("a\n", 200),
-     {"200 lines; the scroller file holds at most 199"}},
-    {"every problem is named", "\u00E9\n" + std::string(41, 'x') + "\n",
-     {"line 1, column 1: '\u00E9' (U+00E9) is not in the scroller's alphabet (space, printable ASCII, "
+    {"an overlong UTF-8 form",
+     "a\xC0\xA0"
+     "b\n",
+     {"line 1, column 2: not UTF-8 (byte C0h)"}},
+    {"a cut UTF-8 sequence at the line end",
+     "ab\xC3\n",
+     {"line 1, column 3: not UTF-8 (byte C3h)"}},
+    {"200 lines", Repeated("a\n", 200), {"200 lines; the scroller file holds at most 199"}},
+    {"every problem is named",
+     "\u00E9\n" + std::string(41, 'x') + "\n",
+     {"line 1, column 1: '\u00E9' (U+00E9) is not in the scroller's alphabet (space, printable "
+      "ASCII, "
       "\u00E4 \u00F6 \u00FC \u00C4 \u00D6 \u00DC \u00DF)",
       "line 2: 41 characters; a line holds at most 40"}},
 };
@@ -213,21 +230,36 @@ std::vector<DecodeCase> DecodeCases() {
   };
   const std::string hi = line("Hi") + "\r\n";
   return {
-      {"a key outside the format: divisor 0", "!" + hi.substr(1), {""},
+      {"a key outside the format: divisor 0",
+       "!" + hi.substr(1),
+       {""},
        {"line 1, column 1: key byte 21h is not a key of the format"}},
-      {"a byte that decodes to nothing", line("Hi") + '\0' + "\r\n", {"Hi"},
+      {"a byte that decodes to nothing",
+       line("Hi") + '\0' + "\r\n",
+       {"Hi"},
        {"line 1, column 4: byte 00h decodes to no character"}},
-      {"a line over 255 bytes", line(std::string(255, 'x')) + "\r\n", {std::string(40, 'x')},
+      {"a line over 255 bytes",
+       line(std::string(255, 'x')) + "\r\n",
+       {std::string(40, 'x')},
        {"line 1: 256 bytes; the intro reads only the first 255",
         "line 1: decodes to 254 characters; the intro keeps the first 40"}},
-      {"a line decoding to more than 40 characters", line(std::string(45, 'x')) + "\r\n", {std::string(40, 'x')},
+      {"a line decoding to more than 40 characters",
+       line(std::string(45, 'x')) + "\r\n",
+       {std::string(40, 'x')},
        {"line 1: decodes to 45 characters; the intro keeps the first 40"}},
-      {"more than 199 lines", Repeated(hi, 200), std::vector<std::string>(199, "Hi"),
+      {"more than 199 lines",
+       Repeated(hi, 200),
+       std::vector<std::string>(199, "Hi"),
        {"200 lines; the intro reads only the first 199"}},
-      {"data after a Ctrl-Z", hi + "\x1A" + hi, {"Hi"},
+      {"data after a Ctrl-Z",
+       hi + "\x1A" + hi,
+       {"Hi"},
        {"the Ctrl-Z at offset 5 ends the file for the intro; the 5 bytes after it are never read"}},
       {"a closing Ctrl-Z alone is fine", hi + "\x1A", {"Hi"}, {}},
-      {"a lone LF is part of its line", line("Hi") + "\n" + line("Hi").substr(1) + "\r\n", {"Hi)Hi"}, {}},
+      {"a lone LF is part of its line",
+       line("Hi") + "\n" + line("Hi").substr(1) + "\r\n",
+       {"Hi)Hi"},
+       {}},
       {"an empty line is fine", hi + "\r\n" + hi, {"Hi", "", "Hi"}, {}},
   };
 }

@@ -1,7 +1,7 @@
 // `kaaxtool ovr` as a user runs it: a separate process in a temporary folder, judged by its
 // exit code, what it prints and the files it leaves.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -42,7 +42,8 @@ class Folder {
   }
   std::set<std::string> Names() const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(path_))
+      names.insert(entry.path().filename().string());
     return names;
   }
 
@@ -76,11 +77,13 @@ ToolRun RunTool(const Folder& folder, const std::vector<std::string>& args) {
   if (spawned != 0) throw std::runtime_error("cannot start kaaxtool");
   int status = 0;
   waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, streams.Read("stdout"), streams.Read("stderr")};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, streams.Read("stdout"),
+          streams.Read("stderr")};
 }
 
 constexpr const char* kAlphabetMessage =
-    "is not in the scroller's alphabet (space, printable ASCII, \u00E4 \u00F6 \u00FC \u00C4 \u00D6 \u00DC \u00DF)";
+    "is not in the scroller's alphabet (space, printable ASCII, \u00E4 \u00F6 \u00FC \u00C4 \u00D6 "
+    "\u00DC \u00DF)";
 
 TEST(KaaxtoolOvr, EncodeThenDecodeGivesBackTheText) {
   Folder folder;
@@ -106,28 +109,67 @@ struct RefusalCase {
   std::vector<std::string> args;
   std::map<std::string, std::string> files;
   int exit_code;
-  std::string error;   // a line standard error must hold
+  std::string error;  // a line standard error must hold
 };
 
 const RefusalCase kRefusalCases[] = {
-    {"missing input", {"ovr", "encode", "missing.txt", "kaax.ovr"}, {}, 1,
+    {"missing input",
+     {"ovr", "encode", "missing.txt", "kaax.ovr"},
+     {},
+     1,
      "kaaxtool ovr encode: missing.txt: no such file"},
-    {"a character outside the alphabet", {"ovr", "encode", "in.txt", "kaax.ovr"}, {{"in.txt", "Caf\u00E9\n"}}, 1,
-     std::string("kaaxtool ovr encode: in.txt: line 1, column 4: '\u00E9' (U+00E9) ") + kAlphabetMessage},
-    {"a long line", {"ovr", "encode", "in.txt", "kaax.ovr"}, {{"in.txt", "ok\n" + std::string(41, 'x')}}, 1,
+    {"a character outside the alphabet",
+     {"ovr", "encode", "in.txt", "kaax.ovr"},
+     {{"in.txt", "Caf\u00E9\n"}},
+     1,
+     std::string("kaaxtool ovr encode: in.txt: line 1, column 4: '\u00E9' (U+00E9) ") +
+         kAlphabetMessage},
+    {"a long line",
+     {"ovr", "encode", "in.txt", "kaax.ovr"},
+     {{"in.txt", "ok\n" + std::string(41, 'x')}},
+     1,
      "kaaxtool ovr encode: in.txt: line 2: 41 characters; a line holds at most 40"},
-    {"an output folder that does not exist", {"ovr", "encode", "in.txt", "no/such/kaax.ovr"}, {{"in.txt", "ok\n"}},
-     1, "kaaxtool ovr encode: cannot write no/such/kaax.ovr: No such file or directory"},
-    {"decode: missing input", {"ovr", "decode", "kaax.ovr"}, {}, 1, "kaaxtool ovr decode: kaax.ovr: no such file"},
-    {"decode: a foreign file", {"ovr", "decode", "kaax.ovr", "-o", "out.txt"}, {{"kaax.ovr", "AB\r\n"}}, 1,
+    {"an output folder that does not exist",
+     {"ovr", "encode", "in.txt", "no/such/kaax.ovr"},
+     {{"in.txt", "ok\n"}},
+     1,
+     "kaaxtool ovr encode: cannot write no/such/kaax.ovr: No such file or directory"},
+    {"decode: missing input",
+     {"ovr", "decode", "kaax.ovr"},
+     {},
+     1,
+     "kaaxtool ovr decode: kaax.ovr: no such file"},
+    {"decode: a foreign file",
+     {"ovr", "decode", "kaax.ovr", "-o", "out.txt"},
+     {{"kaax.ovr", "AB\r\n"}},
+     1,
      "kaaxtool ovr decode: kaax.ovr: line 1, column 1: key byte 41h is not a key of the format"},
     {"no command", {}, {}, 2, "kaaxtool: a command is required: ovr"},
-    {"a group without its command", {"ovr"}, {}, 2, "kaaxtool ovr: a command is required: encode, decode"},
-    {"an unknown command", {"ovr", "compress", "x"}, {}, 2,
+    {"a group without its command",
+     {"ovr"},
+     {},
+     2,
+     "kaaxtool ovr: a command is required: encode, decode"},
+    {"an unknown command",
+     {"ovr", "compress", "x"},
+     {},
+     2,
      "kaaxtool ovr: unknown command 'compress'; the commands are: encode, decode"},
-    {"an unknown group", {"png2"}, {}, 2, "kaaxtool: unknown command 'png2'; the commands are: ovr"},
-    {"a missing argument", {"ovr", "encode", "in.txt"}, {{"in.txt", "ok\n"}}, 2, "OUT.ovr is required"},
-    {"an extra argument", {"ovr", "encode", "in.txt", "kaax.ovr", "more"}, {{"in.txt", "ok\n"}}, 2, "more"},
+    {"an unknown group",
+     {"png2"},
+     {},
+     2,
+     "kaaxtool: unknown command 'png2'; the commands are: ovr"},
+    {"a missing argument",
+     {"ovr", "encode", "in.txt"},
+     {{"in.txt", "ok\n"}},
+     2,
+     "OUT.ovr is required"},
+    {"an extra argument",
+     {"ovr", "encode", "in.txt", "kaax.ovr", "more"},
+     {{"in.txt", "ok\n"}},
+     2,
+     "more"},
     {"an unknown option", {"ovr", "decode", "--fast", "kaax.ovr"}, {{"kaax.ovr", ""}}, 2, "--fast"},
 };
 
@@ -164,7 +206,8 @@ TEST(KaaxtoolOvr, LenientDecodeShowsWhatTheIntroReadsAndWarns) {
   EXPECT_EQ(lenient.exit_code, 0);
   EXPECT_EQ(lenient.out, "Hallo\n");
   EXPECT_EQ(lenient.err,
-            "kaaxtool ovr decode: warning: kaax.ovr: the Ctrl-Z at offset 8 ends the file for the intro; the 4 bytes "
+            "kaaxtool ovr decode: warning: kaax.ovr: the Ctrl-Z at offset 8 ends the file for the "
+            "intro; the 4 bytes "
             "after it are never read\n");
 }
 
@@ -180,7 +223,8 @@ TEST(KaaxtoolOvr, EveryCommandHasHelp) {
     SCOPED_TRACE(args.back());
     const ToolRun run = RunTool(folder, args);
     EXPECT_EQ(run.exit_code, 0);
-    for (const std::string& word : words) EXPECT_NE(run.out.find(word), std::string::npos) << run.out;
+    for (const std::string& word : words)
+      EXPECT_NE(run.out.find(word), std::string::npos) << run.out;
   }
 }
 

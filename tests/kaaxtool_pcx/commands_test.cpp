@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <set>
 
-#include "picture_colours.h"
 #include "pcx_test_support.h"
+#include "picture_colours.h"
 #include "png.h"
 
 namespace kaaxtool_test {
 namespace {
 
 Ran Kaaxtool(const std::string& arguments, const TestFolder& folder) {
-  return RunProgram("cd " + Quoted(folder.path) + " && " + Quoted(KAAXTOOL) + " " + arguments, folder.path);
+  return RunProgram("cd " + Quoted(folder.path) + " && " + Quoted(KAAXTOOL) + " " + arguments,
+                    folder.path);
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST(KaaxtoolPictureCommands, AnswerHelpWithTheirUsage) {
   const TestFolder folder;
@@ -57,7 +60,8 @@ TEST(KaaxtoolPictureCommands, NameTheFileAndTheFaultOfBadInputAndExitWithOne) {
       {"png missing.pcx out.png", "kaaxtool png: missing.pcx: no such file"},
       {"png short.pcx out.png",
        "kaaxtool png: short.pcx: the intro draws nothing: 60 bytes is too short for a PCX file"},
-      {"png sixteen.pcx out.png", "kaaxtool png: sixteen.pcx: the intro draws nothing: 4 bits per pixel"},
+      {"png sixteen.pcx out.png",
+       "kaaxtool png: sixteen.pcx: the intro draws nothing: 4 bits per pixel"},
       {"png good.png out.png", "kaaxtool png: good.png: the intro draws nothing: not a PCX file"},
       {"info missing.dat", "kaaxtool info: missing.dat: no such file"},
       {"info good.png", "kaaxtool info: good.png: neither a PCX picture"},
@@ -78,13 +82,13 @@ TEST(KaaxtoolCommands, SayOneOfAThingInTheSingular) {
   const TestFolder folder;
   WritePalettePng(folder / "dot.png", Indexed(1, 1, {7}));
   std::vector<uint8_t> dot = kaaxtool::EncodePcx(Indexed(2, 1, {7, 7}));
-  dot[8] = 0;   // Xmax 0: one pixel wide, its row the first byte of the pair
+  dot[8] = 0;  // Xmax 0: one pixel wide, its row the first byte of the pair
   WriteBytes(folder / "dot.pcx", dot);
-  WriteBytes(folder / "one.ovr", {'A', 0x1A, 'B'});   // no key, then one byte after the Ctrl-Z
+  WriteBytes(folder / "one.ovr", {'A', 0x1A, 'B'});  // no key, then one byte after the Ctrl-Z
 
   const struct {
     const char* arguments;
-    std::vector<std::string> says;   // on standard output and error together
+    std::vector<std::string> says;  // on standard output and error together
   } cases[] = {
       {"pcx --keep-palette dot.png dot2.pcx", {"dot.png is 1 pixel wide", "(2 x 1 pixels)"}},
       {"pcx dot.png dot3.pcx", {"1 colour in 6-bit levels"}},
@@ -99,7 +103,8 @@ TEST(KaaxtoolCommands, SayOneOfAThingInTheSingular) {
     for (const std::string& part : c.says) {
       EXPECT_TRUE(Contains(ran.out + ran.err, part)) << part << "\n" << ran.out << ran.err;
     }
-    for (const char* plural : {" 1 bytes", "1 x 1 pixels", "is 1 pixels", " 1 colours", " 1 lines"}) {
+    for (const char* plural :
+         {" 1 bytes", "1 x 1 pixels", "is 1 pixels", " 1 colours", " 1 lines"}) {
       EXPECT_FALSE(Contains(ran.out + ran.err, plural)) << ran.out << ran.err;
     }
   }
@@ -125,8 +130,9 @@ TEST(KaaxtoolCommands, TakeADashForStandardOutputAndInput) {
 
 TEST(KaaxtoolPictureCommands, ExitWithTwoForBadUsage) {
   const TestFolder folder;
-  for (const char* arguments : {"pcx", "pcx only.png", "pcx a.png b.pcx c", "pcx --colours a.png b.pcx", "picture",
-                                "png a.pcx", "info", "info a b"}) {
+  for (const char* arguments :
+       {"pcx", "pcx only.png", "pcx a.png b.pcx c", "pcx --colours a.png b.pcx", "picture",
+        "png a.pcx", "info", "info a b"}) {
     SCOPED_TRACE(arguments);
     const Ran ran = Kaaxtool(arguments, folder);
     EXPECT_EQ(ran.exit_code, 2);
@@ -141,8 +147,10 @@ TEST(KaaxtoolPictureCommands, LeaveAnExistingOutputAloneWhenTheyFail) {
   EXPECT_EQ(Kaaxtool("pcx broken.png kaax.dat", folder).exit_code, 1);
   EXPECT_EQ(ReadBytes(folder / "kaax.dat"), (std::vector<uint8_t>{1, 2, 3}));
   size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path)) ++entries;
-  EXPECT_EQ(entries, 4u);   // kaax.dat, broken.png and the two files of caught output: no temporary file
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path))
+    ++entries;
+  EXPECT_EQ(entries,
+            4u);  // kaax.dat, broken.png and the two files of caught output: no temporary file
 }
 
 // The default picture: the frame's inside filled, the show's colours in their entries and
@@ -158,7 +166,8 @@ TEST(KaaxtoolPicture, WritesTheDefaultPictureForTheShowsFrame) {
   EXPECT_TRUE(loaded.palette_loaded);
   for (const kaaxtool::ShowColour& c : kaaxtool::ShowColours) {
     EXPECT_EQ(loaded.picture.palette[c.index], c.colour) << c.role;
-    EXPECT_EQ(std::count(loaded.picture.pixels.begin(), loaded.picture.pixels.end(), c.index), 0) << c.role;
+    EXPECT_EQ(std::count(loaded.picture.pixels.begin(), loaded.picture.pixels.end(), c.index), 0)
+        << c.role;
   }
   std::set<uint8_t> used(loaded.picture.pixels.begin(), loaded.picture.pixels.end());
   EXPECT_GT(used.size(), 200u) << "a scene, not a few flat colours";
@@ -185,9 +194,12 @@ TEST(KaaxtoolPcx, KeepsTheShowsColoursUnlessToldToKeepThePalette) {
   ASSERT_EQ(Kaaxtool("pcx --keep-palette photo.png free.pcx", folder).exit_code, 0);
   ASSERT_EQ(Kaaxtool("pcx --dither photo.png dithered.pcx", folder).exit_code, 0);
 
-  const IndexedPicture show = kaaxtool::DecodeAsLoader(ReadBytes(folder / "show.pcx"), "show").picture;
-  const IndexedPicture free = kaaxtool::DecodeAsLoader(ReadBytes(folder / "free.pcx"), "free").picture;
-  const IndexedPicture dithered = kaaxtool::DecodeAsLoader(ReadBytes(folder / "dithered.pcx"), "dithered").picture;
+  const IndexedPicture show =
+      kaaxtool::DecodeAsLoader(ReadBytes(folder / "show.pcx"), "show").picture;
+  const IndexedPicture free =
+      kaaxtool::DecodeAsLoader(ReadBytes(folder / "free.pcx"), "free").picture;
+  const IndexedPicture dithered =
+      kaaxtool::DecodeAsLoader(ReadBytes(folder / "dithered.pcx"), "dithered").picture;
   for (const kaaxtool::ShowColour& c : kaaxtool::ShowColours) {
     EXPECT_EQ(show.palette[c.index], c.colour) << c.role;
     EXPECT_EQ(dithered.palette[c.index], c.colour) << c.role;
@@ -206,25 +218,67 @@ TEST(KaaxtoolPcx, ReadsEveryKindOfPng) {
     const char* what;
     LodePNGColorType type;
     unsigned depth;
-    std::vector<unsigned char> raw;     // Width x Height pixels as `type` and `depth` store them
+    std::vector<unsigned char> raw;  // Width x Height pixels as `type` and `depth` store them
     std::vector<Rgb> shown;
   } cases[] = {
-      {"grey, 8 bits", LCT_GREY, 8, {0, 60, 128, 255, 1, 2, 250, 77}, {{0, 0, 0}, {60, 60, 60}, {128, 128, 128},
-       {255, 255, 255}, {1, 1, 1}, {2, 2, 2}, {250, 250, 250}, {77, 77, 77}}},
-      {"grey, 16 bits", LCT_GREY, 16, {0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0x12, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-       {{0, 0, 0}, {128, 128, 128}, {255, 255, 255}, {18, 18, 18}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
-      {"grey with alpha", LCT_GREY_ALPHA, 8, {200, 255, 200, 0, 200, 128, 40, 255, 0, 0, 0, 0, 0, 0, 0, 0},
-       {{200, 200, 200}, {0, 0, 0}, {100, 100, 100}, {40, 40, 40}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
-      {"RGBA", LCT_RGBA, 8, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 255,
-                            1, 1, 1, 255, 1, 1, 1, 255, 1, 1, 1, 255, 1, 1, 1, 255},
-       {{255, 0, 0}, {0, 128, 0}, {0, 0, 0}, {10, 20, 30}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},
+      {"grey, 8 bits",
+       LCT_GREY,
+       8,
+       {0, 60, 128, 255, 1, 2, 250, 77},
+       {{0, 0, 0},
+        {60, 60, 60},
+        {128, 128, 128},
+        {255, 255, 255},
+        {1, 1, 1},
+        {2, 2, 2},
+        {250, 250, 250},
+        {77, 77, 77}}},
+      {"grey, 16 bits",
+       LCT_GREY,
+       16,
+       {0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0x12, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       {{0, 0, 0},
+        {128, 128, 128},
+        {255, 255, 255},
+        {18, 18, 18},
+        {0, 0, 0},
+        {0, 0, 0},
+        {0, 0, 0},
+        {0, 0, 0}}},
+      {"grey with alpha",
+       LCT_GREY_ALPHA,
+       8,
+       {200, 255, 200, 0, 200, 128, 40, 255, 0, 0, 0, 0, 0, 0, 0, 0},
+       {{200, 200, 200},
+        {0, 0, 0},
+        {100, 100, 100},
+        {40, 40, 40},
+        {0, 0, 0},
+        {0, 0, 0},
+        {0, 0, 0},
+        {0, 0, 0}}},
+      {"RGBA",
+       LCT_RGBA,
+       8,
+       {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,   10, 20, 30, 255,
+        1,   1, 1, 255, 1, 1,   1, 255, 1, 1, 1,   255, 1,  1,  1,  255},
+       {{255, 0, 0},
+        {0, 128, 0},
+        {0, 0, 0},
+        {10, 20, 30},
+        {1, 1, 1},
+        {1, 1, 1},
+        {1, 1, 1},
+        {1, 1, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(lodepng::encode((folder / "in.png").string(), c.raw, Width, Height, c.type, c.depth), 0u);
+    ASSERT_EQ(lodepng::encode((folder / "in.png").string(), c.raw, Width, Height, c.type, c.depth),
+              0u);
     const Ran ran = Kaaxtool("pcx in.png out.pcx", folder);
     ASSERT_EQ(ran.exit_code, 0) << ran.err;
-    const IndexedPicture out = kaaxtool::DecodeAsLoader(ReadBytes(folder / "out.pcx"), "out").picture;
+    const IndexedPicture out =
+        kaaxtool::DecodeAsLoader(ReadBytes(folder / "out.pcx"), "out").picture;
     ASSERT_EQ(out.pixels.size(), c.shown.size());
     for (size_t i = 0; i < c.shown.size(); ++i) {
       const Rgb& want = c.shown[i];
@@ -240,16 +294,20 @@ TEST(KaaxtoolPcx, ReadsEveryKindOfPng) {
     mode->colortype = LCT_PALETTE;
     mode->bitdepth = 4;
     for (unsigned i = 0; i < 16; ++i) {
-      lodepng_palette_add(mode, static_cast<unsigned char>(16 * i), static_cast<unsigned char>(255 - 16 * i),
+      lodepng_palette_add(mode, static_cast<unsigned char>(16 * i),
+                          static_cast<unsigned char>(255 - 16 * i),
                           static_cast<unsigned char>(4 * i), 255);
     }
   }
   state.encoder.auto_convert = 0;
   std::vector<unsigned char> png;
-  ASSERT_EQ(lodepng::encode(png, std::vector<unsigned char>{0x01, 0x23, 0xEF, 0x5A}, Width, Height, state), 0u);
+  ASSERT_EQ(lodepng::encode(png, std::vector<unsigned char>{0x01, 0x23, 0xEF, 0x5A}, Width, Height,
+                            state),
+            0u);
   WriteBytes(folder / "nibbles.png", png);
   ASSERT_EQ(Kaaxtool("pcx --keep-palette nibbles.png nibbles.pcx", folder).exit_code, 0);
-  const IndexedPicture nibbles = kaaxtool::DecodeAsLoader(ReadBytes(folder / "nibbles.pcx"), "nibbles").picture;
+  const IndexedPicture nibbles =
+      kaaxtool::DecodeAsLoader(ReadBytes(folder / "nibbles.pcx"), "nibbles").picture;
   EXPECT_EQ(nibbles.pixels, (std::vector<uint8_t>{0, 1, 2, 3, 14, 15, 5, 10}));
 }
 
@@ -268,7 +326,7 @@ TEST(KaaxtoolPng, WritesAPictureWithoutPaletteInTheColoursTheModeSetLeaves) {
   const TestFolder folder;
   IndexedPicture picture = Indexed(2, 1, {1, 15});
   std::vector<uint8_t> file = kaaxtool::EncodePcx(picture);
-  file[file.size() - 769] = 0;   // no marker: the loader keeps the DAC as mode 13h set it
+  file[file.size() - 769] = 0;  // no marker: the loader keeps the DAC as mode 13h set it
   WriteBytes(folder / "bare.pcx", file);
   const Ran ran = Kaaxtool("png bare.pcx bare.png", folder);
   ASSERT_EQ(ran.exit_code, 0) << ran.err;
@@ -291,9 +349,10 @@ TEST(KaaxtoolInfo, DescribesAPictureAndWhatTheIntroMakesOfIt) {
 
   const Ran ours = Kaaxtool("info kaax.dat", folder);
   EXPECT_EQ(ours.exit_code, 0) << ours.err;
-  for (const char* line : {"kaax.dat: PCX picture", "bits per pixel  8", "(0, 0) - (317, 184): 318 x 185 pixels",
-                           "planes          1", "bytes per line  318", "palette marker  12 at byte",
-                           "filling the inside of the show's frame exactly", "and loads the palette"}) {
+  for (const char* line :
+       {"kaax.dat: PCX picture", "bits per pixel  8", "(0, 0) - (317, 184): 318 x 185 pixels",
+        "planes          1", "bytes per line  318", "palette marker  12 at byte",
+        "filling the inside of the show's frame exactly", "and loads the palette"}) {
     EXPECT_TRUE(Contains(ours.out, line)) << line << "\n" << ours.out;
   }
   const Ran theirs = Kaaxtool("info sixteen.pcx", folder);
@@ -308,8 +367,9 @@ TEST(KaaxtoolInfo, ListsTheLinesOfAScrollerFile) {
   ASSERT_EQ(Kaaxtool("ovr encode lines.txt lines.ovr", folder).exit_code, 0);
   const Ran ran = Kaaxtool("info lines.ovr", folder);
   EXPECT_EQ(ran.exit_code, 0) << ran.err;
-  for (const char* line : {"lines.ovr: scroller file", "3 lines", "1  Erste Zeile mit \xC3\xBC", "2  second line",
-                           "3  last line", "lines 1 to 2 in turn; the last line is never shown"}) {
+  for (const char* line :
+       {"lines.ovr: scroller file", "3 lines", "1  Erste Zeile mit \xC3\xBC", "2  second line",
+        "3  last line", "lines 1 to 2 in turn; the last line is never shown"}) {
     EXPECT_TRUE(Contains(ran.out, line)) << line << "\n" << ran.out;
   }
 }

@@ -15,8 +15,9 @@ namespace {
 // ImageMagick's MIFF keeps its colour map and one index per pixel, exactly as it read them.
 IndexedPicture ReadWithImageMagick(const std::filesystem::path& pcx, const TestFolder& folder) {
   const std::filesystem::path miff = folder / "imagemagick.miff";
-  const Ran ran = RunProgram(std::string(KAAX_IMAGEMAGICK) + " " + Quoted(pcx) + " -depth 8 miff:" + Quoted(miff),
-                             folder.path);
+  const Ran ran = RunProgram(
+      std::string(KAAX_IMAGEMAGICK) + " " + Quoted(pcx) + " -depth 8 miff:" + Quoted(miff),
+      folder.path);
   EXPECT_EQ(ran.exit_code, 0) << ran.err;
   const std::vector<uint8_t> bytes = ReadBytes(miff);
   const char end_of_header[] = ":\x1a";
@@ -38,15 +39,16 @@ IndexedPicture ReadWithImageMagick(const std::filesystem::path& pcx, const TestF
   picture.width = static_cast<uint32_t>(std::atoi(field("columns").c_str()));
   picture.height = static_cast<uint32_t>(std::atoi(field("rows").c_str()));
   auto at = end + 2;
-  for (int i = 0; i < colours && i < 256 && at + 3 <= bytes.end(); ++i, at += 3) picture.palette[i] = {at[0], at[1], at[2]};
+  for (int i = 0; i < colours && i < 256 && at + 3 <= bytes.end(); ++i, at += 3)
+    picture.palette[i] = {at[0], at[1], at[2]};
   picture.pixels.assign(at, bytes.end());
   return picture;
 }
 
 IndexedPicture ReadWithPillow(const std::filesystem::path& pcx, const TestFolder& folder) {
   const std::filesystem::path raw = folder / "pillow.raw";
-  const Ran ran = RunProgram(std::string(KAAX_DEBIAN_PYTHON) + " " + Quoted(KAAX_PILLOW_SCRIPT) + " decode " +
-                                 Quoted(pcx) + " " + Quoted(raw),
+  const Ran ran = RunProgram(std::string(KAAX_DEBIAN_PYTHON) + " " + Quoted(KAAX_PILLOW_SCRIPT) +
+                                 " decode " + Quoted(pcx) + " " + Quoted(raw),
                              folder.path);
   EXPECT_EQ(ran.exit_code, 0) << ran.err;
   const std::vector<uint8_t> bytes = ReadBytes(raw);
@@ -57,7 +59,8 @@ IndexedPicture ReadWithPillow(const std::filesystem::path& pcx, const TestFolder
   }
   picture.width = static_cast<uint32_t>(bytes[0] | bytes[1] << 8);
   picture.height = static_cast<uint32_t>(bytes[2] | bytes[3] << 8);
-  for (int i = 0; i < 256; ++i) picture.palette[i] = {bytes[4 + 3 * i], bytes[5 + 3 * i], bytes[6 + 3 * i]};
+  for (int i = 0; i < 256; ++i)
+    picture.palette[i] = {bytes[4 + 3 * i], bytes[5 + 3 * i], bytes[6 + 3 * i]};
   picture.pixels.assign(bytes.begin() + 4 + 768, bytes.end());
   return picture;
 }
@@ -65,10 +68,12 @@ IndexedPicture ReadWithPillow(const std::filesystem::path& pcx, const TestFolder
 // pcxtoppm gives colours, not indices; with a palette of distinct colours each names its index.
 RgbPicture ReadWithPcxtoppm(const std::filesystem::path& pcx, const TestFolder& folder) {
   const std::filesystem::path ppm = folder / "netpbm.ppm";
-  const Ran ran = RunProgram(std::string(KAAX_PCXTOPPM) + " " + Quoted(pcx) + " >" + Quoted(ppm), folder.path);
+  const Ran ran =
+      RunProgram(std::string(KAAX_PCXTOPPM) + " " + Quoted(pcx) + " >" + Quoted(ppm), folder.path);
   EXPECT_EQ(ran.exit_code, 0) << ran.err;
   const std::vector<uint8_t> bytes = ReadBytes(ppm);
-  std::istringstream header(std::string(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 64)));
+  std::istringstream header(
+      std::string(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 64)));
   std::string magic;
   int maxval = 0;
   RgbPicture picture;
@@ -76,7 +81,8 @@ RgbPicture ReadWithPcxtoppm(const std::filesystem::path& pcx, const TestFolder& 
   EXPECT_EQ(magic, "P6");
   EXPECT_EQ(maxval, 255);
   const size_t data = static_cast<size_t>(header.tellg()) + 1;
-  for (size_t i = data; i + 2 < bytes.size(); i += 3) picture.pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+  for (size_t i = data; i + 2 < bytes.size(); i += 3)
+    picture.pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
   return picture;
 }
 
@@ -88,7 +94,8 @@ RgbPicture Colours(const IndexedPicture& picture) {
   return rgb;
 }
 
-void ExpectSamePicture(const IndexedPicture& decoded, const IndexedPicture& expected, const char* reader) {
+void ExpectSamePicture(const IndexedPicture& decoded, const IndexedPicture& expected,
+                       const char* reader) {
   SCOPED_TRACE(reader);
   EXPECT_EQ(decoded.width, expected.width);
   EXPECT_EQ(decoded.height, expected.height);
@@ -110,7 +117,7 @@ std::vector<uint8_t> ConvertKeepingPalette(const TestFolder& folder) {
 struct InteropCase {
   const char* what;
   IndexedPicture source;
-  IndexedPicture expected;   // what every reader should see
+  IndexedPicture expected;  // what every reader should see
 };
 
 std::vector<uint8_t> Sequence(size_t count, uint8_t first) {
@@ -136,8 +143,10 @@ std::vector<InteropCase> InteropCases() {
       {"1 x 1", Indexed(1, 1, {0x2A}), Indexed(2, 1, {0x2A, 0x2A})},
       {"2 x 2", Indexed(2, 2, {1, 0xC0, 0xFF, 0}), Indexed(2, 2, {1, 0xC0, 0xFF, 0})},
       {"320 x 200", Indexed(320, 200, screen), Indexed(320, 200, screen)},
-      {"literal bytes C0h-FFh", Indexed(64, 1, Sequence(64, 0xC0)), Indexed(64, 1, Sequence(64, 0xC0))},
-      {"runs of 63, 64 and 65", Indexed(66, 3, Runs({{63, 0xC5}, {3, 1}, {64, 7}, {2, 9}, {65, 0xE0}, {1, 3}})),
+      {"literal bytes C0h-FFh", Indexed(64, 1, Sequence(64, 0xC0)),
+       Indexed(64, 1, Sequence(64, 0xC0))},
+      {"runs of 63, 64 and 65",
+       Indexed(66, 3, Runs({{63, 0xC5}, {3, 1}, {64, 7}, {2, 9}, {65, 0xE0}, {1, 3}})),
        Indexed(66, 3, Runs({{63, 0xC5}, {3, 1}, {64, 7}, {2, 9}, {65, 0xE0}, {1, 3}}))},
   };
 }
@@ -174,12 +183,15 @@ void DrawsOtherWritersPcxAsTheyDecodeIt(uint32_t width, uint32_t height) {
   const IndexedPicture source = Indexed(width, height, pixels);
   struct Writer {
     const char* name;
-    std::string command;   // writes source.png as other.pcx
+    std::string command;  // writes source.png as other.pcx
     IndexedPicture (*read)(const std::filesystem::path&, const TestFolder&);
   };
   const Writer writers[] = {
-      {"ImageMagick", std::string(KAAX_IMAGEMAGICK) + " source.png -type Palette other.pcx", ReadWithImageMagick},
-      {"Pillow", std::string(KAAX_DEBIAN_PYTHON) + " " + Quoted(KAAX_PILLOW_SCRIPT) + " encode source.png other.pcx",
+      {"ImageMagick", std::string(KAAX_IMAGEMAGICK) + " source.png -type Palette other.pcx",
+       ReadWithImageMagick},
+      {"Pillow",
+       std::string(KAAX_DEBIAN_PYTHON) + " " + Quoted(KAAX_PILLOW_SCRIPT) +
+           " encode source.png other.pcx",
        ReadWithPillow},
   };
   for (const Writer& writer : writers) {
@@ -195,7 +207,8 @@ void DrawsOtherWritersPcxAsTheyDecodeIt(uint32_t width, uint32_t height) {
     const IndexedPicture decoded = writer.read(folder / "other.pcx", folder);
     const Drawn drawn = DrawWithIntro(file, decoded.width, decoded.height);
     EXPECT_EQ(drawn.pixels, decoded.pixels);
-    EXPECT_EQ(kaaxtool::DecodeAsLoader(file, "other.pcx").picture.pixels, decoded.pixels) << "what png shows";
+    EXPECT_EQ(kaaxtool::DecodeAsLoader(file, "other.pcx").picture.pixels, decoded.pixels)
+        << "what png shows";
     for (int i = 0; i < 256; ++i) {
       const Rgb& c = decoded.palette[i];
       const Rgb shown = {kaaxtool::WidenDacLevel(c.red >> 2), kaaxtool::WidenDacLevel(c.green >> 2),
@@ -220,17 +233,19 @@ TEST(IntroLoader, RefusesASixteenColourPcxAsTheToolDoes) {
   RgbPicture few;
   few.width = 16;
   few.height = 4;
-  for (uint32_t i = 0; i < 64; ++i) few.pixels.push_back({uint8_t(i % 16 * 16), uint8_t(i % 4 * 80), 40});
+  for (uint32_t i = 0; i < 64; ++i)
+    few.pixels.push_back({uint8_t(i % 16 * 16), uint8_t(i % 4 * 80), 40});
   WriteRgbPng(folder / "few.png", few);
-  const Ran made = RunProgram("cd " + Quoted(folder.path) + " && " + KAAX_IMAGEMAGICK + " few.png ppm:- | " +
-                                  KAAX_PPMTOPCX + " > few.pcx",
+  const Ran made = RunProgram("cd " + Quoted(folder.path) + " && " + KAAX_IMAGEMAGICK +
+                                  " few.png ppm:- | " + KAAX_PPMTOPCX + " > few.pcx",
                               folder.path);
   ASSERT_EQ(made.exit_code, 0) << made.err;
   const std::vector<uint8_t> file = ReadBytes(folder / "few.pcx");
   const kaaxtool::PcxHeader header = kaaxtool::ReadPcxHeader(file, "few.pcx");
   ASSERT_EQ(header.manufacturer, 10);
   ASSERT_NE(header.bits_per_pixel, 8) << "netpbm wrote 16 colours as an 8-bit picture";
-  EXPECT_EQ(ReadWithPcxtoppm(folder / "few.pcx", folder).pixels, few.pixels) << "not the 16-colour picture";
+  EXPECT_EQ(ReadWithPcxtoppm(folder / "few.pcx", folder).pixels, few.pixels)
+      << "not the 16-colour picture";
 
   const Drawn drawn = DrawWithIntro(file, 16, 4);
   EXPECT_EQ(drawn.pixels_written, 0u);
@@ -266,8 +281,8 @@ TEST(Quantise, ErrsNoMoreThanImageMagickWithTheSameNumberOfColours) {
 
     const kaaxtool::Quantised ours = kaaxtool::Quantise(p.picture, {});
     const double our_error = kaaxtool::MeanSquaredError(p.picture, ours.picture);
-    std::cout << p.what << ": " << ours.distinct_colours << " colours; mean squared error ours " << our_error
-              << ", ImageMagick " << their_error << "\n";
+    std::cout << p.what << ": " << ours.distinct_colours << " colours; mean squared error ours "
+              << our_error << ", ImageMagick " << their_error << "\n";
     EXPECT_FALSE(ours.exact);
     EXPECT_LE(our_error, their_error);
   }

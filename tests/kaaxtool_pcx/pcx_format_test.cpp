@@ -30,7 +30,7 @@ TEST(EncodePcx, WritesAnEightBitOnePlaneRunLengthHeaderAndThePaletteBlockLast) {
   EXPECT_EQ(header.x_max, 5);
   EXPECT_EQ(header.y_max, 2);
   EXPECT_EQ(header.planes, 1);
-  EXPECT_EQ(header.bytes_per_line, 6);   // the width: rows carry no padding
+  EXPECT_EQ(header.bytes_per_line, 6);  // the width: rows carry no padding
   EXPECT_EQ(header.palette_type, 1);
 
   ASSERT_GE(file.size(), 128u + 769u);
@@ -47,18 +47,28 @@ struct RowCase {
   const char* what;
   uint32_t width, height;
   std::vector<uint8_t> pixels;
-  std::vector<uint8_t> data;   // the run-length codes expected
+  std::vector<uint8_t> data;  // the run-length codes expected
 };
 
-std::vector<uint8_t> Repeat(uint8_t colour, size_t count) { return std::vector<uint8_t>(count, colour); }
+std::vector<uint8_t> Repeat(uint8_t colour, size_t count) {
+  return std::vector<uint8_t>(count, colour);
+}
 std::vector<uint8_t> Join(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
 const RowCase kRowCases[] = {
-    {"literals below C0h stand for themselves", 4, 1, {0x00, 0x01, 0xBF, 0x7E}, {0x00, 0x01, 0xBF, 0x7E}},
-    {"colours C0h and above go as runs of one", 4, 1, {0xC0, 0xC1, 0xFE, 0xFF}, {0xC1, 0xC0, 0xC1, 0xC1, 0xC1, 0xFE, 0xC1, 0xFF}},
+    {"literals below C0h stand for themselves",
+     4,
+     1,
+     {0x00, 0x01, 0xBF, 0x7E},
+     {0x00, 0x01, 0xBF, 0x7E}},
+    {"colours C0h and above go as runs of one",
+     4,
+     1,
+     {0xC0, 0xC1, 0xFE, 0xFF},
+     {0xC1, 0xC0, 0xC1, 0xC1, 0xC1, 0xFE, 0xC1, 0xFF}},
     {"two equal pixels make a run", 2, 1, {7, 7}, {0xC2, 7}},
     {"a run of 63 is one count byte", 64, 1, Join(Repeat(7, 63), {8}), {0xFF, 7, 8}},
     {"a run of 64 is 63 and a lone pixel", 64, 1, Repeat(7, 64), {0xFF, 7, 7}},
@@ -80,14 +90,14 @@ TEST(EncodePcx, RefusesOddWidthsAndEmptyPictures) {
 }
 
 // A header with the given window and bits per pixel, then `data`, then a palette block.
-std::vector<uint8_t> Handmade(uint16_t width, uint16_t height, std::vector<uint8_t> data, uint8_t bits = 8,
-                              uint8_t marker = 12, uint16_t bytes_per_line = 0) {
+std::vector<uint8_t> Handmade(uint16_t width, uint16_t height, std::vector<uint8_t> data,
+                              uint8_t bits = 8, uint8_t marker = 12, uint16_t bytes_per_line = 0) {
   std::vector<uint8_t> file(128, 0);
   file[0] = 10;
   file[1] = 5;
   file[2] = 1;
   file[3] = bits;
-  file[4] = 3;                                  // a window away from 0: only its size counts
+  file[4] = 3;  // a window away from 0: only its size counts
   file[8] = static_cast<uint8_t>(3 + width - 1);
   file[9] = static_cast<uint8_t>((3 + width - 1) >> 8);
   file[10] = static_cast<uint8_t>(height - 1);
@@ -95,7 +105,8 @@ std::vector<uint8_t> Handmade(uint16_t width, uint16_t height, std::vector<uint8
   file[65] = 1;
   file[66] = static_cast<uint8_t>(bytes_per_line);
   file[67] = static_cast<uint8_t>(bytes_per_line >> 8);
-  for (const uint8_t byte : data) file.push_back(byte);   // g++ 12 misreads an insert here (-Warray-bounds)
+  for (const uint8_t byte : data)
+    file.push_back(byte);  // g++ 12 misreads an insert here (-Warray-bounds)
   file.push_back(marker);
   for (int i = 0; i < 768; ++i) file.push_back(static_cast<uint8_t>(i * 7));
   return file;
@@ -105,9 +116,9 @@ struct StreamCase {
   const char* what;
   uint16_t width, height;
   std::vector<uint8_t> data;
-  std::vector<uint8_t> pixels;     // what the loader draws, 0 where it draws nothing
+  std::vector<uint8_t> pixels;  // what the loader draws, 0 where it draws nothing
   uint8_t marker = 12;
-  uint16_t bytes_per_line = 0;     // 0: as many as the width, no padding
+  uint16_t bytes_per_line = 0;  // 0: as many as the width, no padding
 };
 
 const StreamCase kStreamCases[] = {
@@ -117,15 +128,21 @@ const StreamCase kStreamCases[] = {
     {"bytes after the complete picture are not looked at", 2, 1, {1, 2, 0xC5}, {1, 2}},
     {"short data: the palette block is decoded as pixels", 4, 1, {1}, {1, 12, 0, 7}},
     {"a file without the marker still draws", 2, 1, {1, 2}, {1, 2}, 0},
-    {"an odd width's pad byte is decoded and not drawn", 3, 2, {1, 2, 3, 0x55, 4, 5, 6, 0x55}, {1, 2, 3, 4, 5, 6},
-     12, 4},
+    {"an odd width's pad byte is decoded and not drawn",
+     3,
+     2,
+     {1, 2, 3, 0x55, 4, 5, 6, 0x55},
+     {1, 2, 3, 4, 5, 6},
+     12,
+     4},
     {"a run over a row's end and its padding", 1, 3, {0xC5, 7, 0x55}, {7, 7, 7}, 12, 2},
 };
 
 TEST(DecodeAsLoader, DecodesEachStreamAsTheIntroLoaderDoes) {
   for (const StreamCase& c : kStreamCases) {
     SCOPED_TRACE(c.what);
-    const std::vector<uint8_t> file = Handmade(c.width, c.height, c.data, 8, c.marker, c.bytes_per_line);
+    const std::vector<uint8_t> file =
+        Handmade(c.width, c.height, c.data, 8, c.marker, c.bytes_per_line);
     const kaaxtool::LoadedPicture loaded = DecodeAsLoader(file, "case");
     EXPECT_EQ(loaded.picture.width, c.width);
     EXPECT_EQ(loaded.picture.height, c.height);
@@ -203,12 +220,14 @@ TEST(WriteOutput, ReplacesTheFileWholeAndLeavesNothingBehindOnFailure) {
   kaaxtool::WriteOutput(file, std::vector<uint8_t>{4, 5});
   EXPECT_EQ(ReadBytes(file), (std::vector<uint8_t>{4, 5}));
 
-  EXPECT_THROW(kaaxtool::WriteOutput(folder / "missing" / "out.pcx", std::vector<uint8_t>{1}), InputError);
-  std::filesystem::create_directory(folder / "taken.pcx");   // a folder where the file should go
+  EXPECT_THROW(kaaxtool::WriteOutput(folder / "missing" / "out.pcx", std::vector<uint8_t>{1}),
+               InputError);
+  std::filesystem::create_directory(folder / "taken.pcx");  // a folder where the file should go
   EXPECT_THROW(kaaxtool::WriteOutput(folder / "taken.pcx", std::vector<uint8_t>{1}), InputError);
   size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path)) ++entries;
-  EXPECT_EQ(entries, 2u);   // out.pcx and the folder: no temporary file left
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path))
+    ++entries;
+  EXPECT_EQ(entries, 2u);  // out.pcx and the folder: no temporary file left
 }
 
 }  // namespace

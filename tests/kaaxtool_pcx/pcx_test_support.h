@@ -39,7 +39,8 @@ inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
 
 inline void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
   std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // A folder of the test's own, removed afterwards; `purpose` tells apart several of one test.
@@ -47,8 +48,8 @@ class TestFolder {
  public:
   explicit TestFolder(const std::string& purpose = "files") {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("kaaxtool_pcx_") + std::to_string(::getpid()) + "_" + info->test_suite_name() +
-                       "_" + info->name() + "_" + purpose;
+    std::string name = std::string("kaaxtool_pcx_") + std::to_string(::getpid()) + "_" +
+                       info->test_suite_name() + "_" + info->name() + "_" + purpose;
     for (char& c : name) {
       if (c == '/') c = '_';
     }
@@ -113,7 +114,8 @@ inline RgbPicture ReadRgbPng(const std::filesystem::path& file) {
   if (lodepng::decode(rgb, width, height, file.string(), LCT_RGB, 8) != 0) return picture;
   picture.width = width;
   picture.height = height;
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3) picture.pixels.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    picture.pixels.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
   return picture;
 }
 
@@ -146,7 +148,9 @@ inline RgbPicture PhotoLike(uint32_t width, uint32_t height) {
         g *= 0.35;
         b *= 0.5;
       }
-      auto level = [&](double c) { return static_cast<uint8_t>(std::clamp(c + grain(), 0.0, 255.0)); };
+      auto level = [&](double c) {
+        return static_cast<uint8_t>(std::clamp(c + grain(), 0.0, 255.0));
+      };
       picture.pixels.push_back({level(r), level(g), level(b)});
     }
   }
@@ -156,9 +160,9 @@ inline RgbPicture PhotoLike(uint32_t width, uint32_t height) {
 // ---- The intro's loader on an emulated PC ---------------------------------------------------
 
 struct Drawn {
-  std::vector<uint8_t> pixels;    // the page-0 pixels of the requested rectangle
-  Palette palette;                // the DAC after loading, widened to 8-bit levels
-  size_t pixels_written = 0;      // bytes of all four planes that are not 0
+  std::vector<uint8_t> pixels;  // the page-0 pixels of the requested rectangle
+  Palette palette;              // the DAC after loading, widened to 8-bit levels
+  size_t pixels_written = 0;    // bytes of all four planes that are not 0
 };
 
 // Runs LoadPicture("kaax.dat", 0, 0) on a fresh machine in unchained mode and reads back the
@@ -176,7 +180,8 @@ inline Drawn DrawWithIntro(const std::vector<uint8_t>& file, uint32_t width, uin
 
   Drawn drawn;
   for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) drawn.pixels.push_back(machine.vga.planes.Byte(x & 3, 80 * y + x / 4));
+    for (uint32_t x = 0; x < width; ++x)
+      drawn.pixels.push_back(machine.vga.planes.Byte(x & 3, 80 * y + x / 4));
   }
   for (size_t i = 0; i < 256; ++i) {
     const pc::DacColour& c = machine.vga.dac.colours[i];
@@ -184,7 +189,8 @@ inline Drawn DrawWithIntro(const std::vector<uint8_t>& file, uint32_t width, uin
                         kaaxtool::WidenDacLevel(c.blue)};
   }
   for (int plane = 0; plane < 4; ++plane) {
-    for (uint8_t byte : kaax_test::CopyPlane(machine.vga.planes, plane)) drawn.pixels_written += byte != 0;
+    for (uint8_t byte : kaax_test::CopyPlane(machine.vga.planes, plane))
+      drawn.pixels_written += byte != 0;
   }
   return drawn;
 }
@@ -205,8 +211,8 @@ inline std::string Quoted(const std::string& text) {
 // Runs a shell command line with its output caught in files of `folder`.
 inline Ran RunProgram(const std::string& command_line, const std::filesystem::path& folder) {
   const std::filesystem::path out = folder / ".stdout", err = folder / ".stderr";
-  const int status =
-      std::system(("( " + command_line + " ) >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null").c_str());
+  const int status = std::system(
+      ("( " + command_line + " ) >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null").c_str());
   Ran ran;
   ran.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   const auto text = [](const std::filesystem::path& file) {

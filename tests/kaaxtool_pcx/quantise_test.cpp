@@ -2,8 +2,8 @@
 // for the same picture, and dithering that keeps an area's colour.
 #include <set>
 
-#include "picture_colours.h"
 #include "pcx_test_support.h"
+#include "picture_colours.h"
 #include "quantise.h"
 
 namespace kaaxtool_test {
@@ -16,7 +16,8 @@ using kaaxtool::ToDacLevel;
 using kaaxtool::WidenDacLevel;
 
 Rgb AsTheDacShowsIt(const Rgb& c) {
-  return {WidenDacLevel(ToDacLevel(c.red)), WidenDacLevel(ToDacLevel(c.green)), WidenDacLevel(ToDacLevel(c.blue))};
+  return {WidenDacLevel(ToDacLevel(c.red)), WidenDacLevel(ToDacLevel(c.green)),
+          WidenDacLevel(ToDacLevel(c.blue))};
 }
 
 // `count` DAC colours, three rows of pixels each, every colour written in `variants` 8-bit
@@ -34,7 +35,8 @@ RgbPicture Colours(size_t count, int variants = 1) {
   for (uint32_t y = 0; y < picture.height; ++y) {
     for (size_t i = 0; i < count * variants; ++i) {
       const int k = static_cast<int>((i * 7 + y) % count), variant = static_cast<int>(i % variants);
-      picture.pixels.push_back({form(k % 64, variant), form(k / 64 * 20, variant), form(k * 37 % 64, variant)});
+      picture.pixels.push_back(
+          {form(k % 64, variant), form(k / 64 * 20, variant), form(k * 37 % 64, variant)});
     }
   }
   return picture;
@@ -72,7 +74,8 @@ TEST(Quantise, KeepsEveryColourWhenTheSixBitColoursFitTheFreeEntries) {
     const std::set<uint8_t> fixed = FixedIndices(c.fixed);
     for (size_t i = 0; i < c.picture.pixels.size(); ++i) {
       const uint8_t index = result.picture.pixels[i];
-      ASSERT_EQ(result.picture.palette[index], AsTheDacShowsIt(c.picture.pixels[i])) << "pixel " << i;
+      ASSERT_EQ(result.picture.palette[index], AsTheDacShowsIt(c.picture.pixels[i]))
+          << "pixel " << i;
       ASSERT_EQ(fixed.count(index), 0u) << "pixel " << i << " uses fixed entry " << int(index);
     }
   }
@@ -91,7 +94,8 @@ TEST(Quantise, LeavesTheFixedEntriesToTheShowEvenForTheirOwnColours) {
     EXPECT_FALSE(result.exact);
     const std::set<uint8_t> fixed = FixedIndices(options.fixed);
     for (uint8_t index : result.picture.pixels) ASSERT_EQ(fixed.count(index), 0u) << int(index);
-    for (const kaaxtool::ShowColour& c : kaaxtool::ShowColours) EXPECT_EQ(result.picture.palette[c.index], c.colour);
+    for (const kaaxtool::ShowColour& c : kaaxtool::ShowColours)
+      EXPECT_EQ(result.picture.palette[c.index], c.colour);
   }
 }
 
@@ -115,7 +119,8 @@ TEST(Quantise, DitheringKeepsTheAverageColourOfEachArea) {
   ramp.width = 256;
   ramp.height = 32;
   for (uint32_t y = 0; y < ramp.height; ++y) {
-    for (uint32_t x = 0; x < ramp.width; ++x) ramp.pixels.push_back({uint8_t(x), uint8_t(x), uint8_t(x)});
+    for (uint32_t x = 0; x < ramp.width; ++x)
+      ramp.pixels.push_back({uint8_t(x), uint8_t(x), uint8_t(x)});
   }
   FixedEntries fixed;
   for (size_t i = 2; i < fixed.size(); ++i) fixed[i] = Rgb{255, 0, 0};

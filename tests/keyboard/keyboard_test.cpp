@@ -56,7 +56,8 @@ TEST_F(KeyboardBiosTest, PowersOnWithAnEmptyBufferAndNumLockOnAndLit) {
 TEST_F(KeyboardBiosTest, KeysLeaveTheBufferInOrderAsScanCodeAndCharacterAcrossItsEnd) {
   // Three rounds of ten keys carry head and tail past the end of the 16-word ring.
   for (int round = 0; round < 3; ++round) {
-    for (uint8_t i = 0; i < 10; ++i) machine.keyboard.Press(Key{static_cast<uint8_t>(0x10 + i), static_cast<uint8_t>('0' + i)});
+    for (uint8_t i = 0; i < 10; ++i)
+      machine.keyboard.Press(Key{static_cast<uint8_t>(0x10 + i), static_cast<uint8_t>('0' + i)});
     for (uint8_t i = 0; i < 10; ++i) {
       const uint16_t expected = static_cast<uint16_t>((0x10 + i) << 8 | ('0' + i));
       const platform::Registers status = Int16(0x01, platform::ZeroFlag);
@@ -71,10 +72,10 @@ TEST_F(KeyboardBiosTest, KeysLeaveTheBufferInOrderAsScanCodeAndCharacterAcrossIt
 TEST_F(KeyboardBiosTest, StandardCallsPassOverF11AndF12AsTheBiosDoes) {
   // Only the enhanced functions return the enhanced keyboard's F11 and F12; AH=00h and 01h
   // throw them away, so they neither end a key wait nor show up as waiting.
-  machine.keyboard.Press(Key{0x85, 0x00});   // F11
+  machine.keyboard.Press(Key{0x85, 0x00});  // F11
   EXPECT_FALSE(StatusSaysKeyWaits());
-  machine.keyboard.Press(Key{0x86, 0x00});   // F12
-  machine.keyboard.Press(Key{0x8C, 0x00});   // Alt+F12
+  machine.keyboard.Press(Key{0x86, 0x00});  // F12
+  machine.keyboard.Press(Key{0x8C, 0x00});  // Alt+F12
   machine.keyboard.Press(KeyA);
   EXPECT_EQ(Int16(0x00).ax, (KeyA.scan_code << 8) | KeyA.character);
   EXPECT_FALSE(StatusSaysKeyWaits());
@@ -87,7 +88,8 @@ TEST_F(KeyboardBiosTest, StoresEachKeyInTheDataAreaWordAtTheTail) {
 }
 
 TEST_F(KeyboardBiosTest, AFullBufferDropsFurtherKeys) {
-  for (uint8_t i = 0; i < 20; ++i) machine.keyboard.Press(Key{static_cast<uint8_t>(0x10 + i), static_cast<uint8_t>('a' + i)});
+  for (uint8_t i = 0; i < 20; ++i)
+    machine.keyboard.Press(Key{static_cast<uint8_t>(0x10 + i), static_cast<uint8_t>('a' + i)});
   for (uint8_t i = 0; i < 15; ++i) EXPECT_EQ(Int16(0x00).al(), 'a' + i);
   EXPECT_FALSE(StatusSaysKeyWaits()) << "keys 16 to 20 found the buffer full";
 }
@@ -95,9 +97,10 @@ TEST_F(KeyboardBiosTest, AFullBufferDropsFurtherKeys) {
 TEST_F(KeyboardBiosTest, LockKeysToggleOnlyTheirFlagAndPutNothingInTheBuffer) {
   const struct {
     uint8_t scan_code, flag;
-  } cases[] = {{pc::CapsLockScanCode, 0x40}, {pc::NumLockScanCode, 0x20}, {pc::ScrollLockScanCode, 0x10}};
+  } cases[] = {
+      {pc::CapsLockScanCode, 0x40}, {pc::NumLockScanCode, 0x20}, {pc::ScrollLockScanCode, 0x10}};
   for (const auto& c : cases) {
-    platform::PokeByte(0x0040, 0x0017, 0x8F);   // Insert, Alt, Ctrl and both shifts held
+    platform::PokeByte(0x0040, 0x0017, 0x8F);  // Insert, Alt, Ctrl and both shifts held
     machine.keyboard.Press(Key{c.scan_code, 0});
     EXPECT_EQ(Flags(), 0x8F | c.flag) << std::hex << int{c.scan_code};
     machine.keyboard.Press(Key{c.scan_code, 0});
@@ -112,7 +115,7 @@ TEST_F(KeyboardBiosTest, LedsFollowTheLockFlagsOnlyWhenTheStatusCallIsServed) {
   WaitFrames(3);
 
   machine.keyboard.Press(Key{pc::CapsLockScanCode, 0});
-  Int16(0x02);   // the shift-flags call brings nothing in line
+  Int16(0x02);  // the shift-flags call brings nothing in line
   EXPECT_EQ(machine.keyboard.leds(), pc::NumLockLed);
   EXPECT_TRUE(recorder.changes.empty());
 
@@ -126,11 +129,11 @@ TEST_F(KeyboardBiosTest, LedsFollowTheLockFlagsOnlyWhenTheStatusCallIsServed) {
   platform::OrByte(0x0040, 0x0017, 0x10);
   EXPECT_EQ(machine.keyboard.leds(), pc::NumLockLed | pc::CapsLockLed);
   Int16(0x01);
-  Int16(0x01);   // no change, no report
+  Int16(0x01);  // no change, no report
   EXPECT_EQ(machine.keyboard.leds(), pc::ScrollLockLed);
 
-  const std::vector<std::pair<uint8_t, uint64_t>> expected = {
-      {pc::NumLockLed | pc::CapsLockLed, 3}, {pc::ScrollLockLed, 5}};
+  const std::vector<std::pair<uint8_t, uint64_t>> expected = {{pc::NumLockLed | pc::CapsLockLed, 3},
+                                                              {pc::ScrollLockLed, 5}};
   EXPECT_EQ(recorder.changes, expected);
 }
 
@@ -140,7 +143,8 @@ TEST_F(KeyboardBiosTest, ShiftFlagsCallGivesTheFlagByteAndUnservedCallsChangeNot
 
   machine.keyboard.Press(KeyA);
   for (uint8_t function : std::vector<uint8_t>{0x03, 0x05, 0x10, 0x11, 0x92}) {
-    platform::Registers regs{0x1234, 0x2345, 0x3456, 0x4567, 0x5678, 0x6789, 0x789A, 0x89AB, 0x9ABC, 0x0246};
+    platform::Registers regs{0x1234, 0x2345, 0x3456, 0x4567, 0x5678,
+                             0x6789, 0x789A, 0x89AB, 0x9ABC, 0x0246};
     regs.set_ah(function);
     const platform::Registers before = regs;
     platform::Interrupt(0x16, regs);
@@ -150,10 +154,13 @@ TEST_F(KeyboardBiosTest, ShiftFlagsCallGivesTheFlagByteAndUnservedCallsChangeNot
 
 TEST_F(KeyboardBiosTest, TheStatusCallReturnsEveryOtherRegisterAsItCame) {
   machine.keyboard.Press(KeyB);
-  platform::Registers regs{0x0100, 0x2345, 0x3456, 0x4567, 0x5678, 0x6789, 0x789A, 0x89AB, 0x9ABC, 0x0246};
+  platform::Registers regs{0x0100, 0x2345, 0x3456, 0x4567, 0x5678,
+                           0x6789, 0x789A, 0x89AB, 0x9ABC, 0x0246};
   platform::Interrupt(0x16, regs);
-  const platform::Registers expected{0x3062, 0x2345, 0x3456, 0x4567, 0x5678, 0x6789, 0x789A, 0x89AB, 0x9ABC, 0x0206};
-  EXPECT_EQ(std::memcmp(&regs, &expected, sizeof regs), 0) << std::hex << regs.ax << " " << regs.flags;
+  const platform::Registers expected{0x3062, 0x2345, 0x3456, 0x4567, 0x5678,
+                                     0x6789, 0x789A, 0x89AB, 0x9ABC, 0x0206};
+  EXPECT_EQ(std::memcmp(&regs, &expected, sizeof regs), 0)
+      << std::hex << regs.ax << " " << regs.flags;
 }
 
 TEST_F(KeyboardBiosTest, ReadingWaitsFrameByFrameForAKeyScheduledForALaterRetrace) {
@@ -169,7 +176,7 @@ TEST_F(KeyboardBiosTest, ReadingWaitsFrameByFrameForAKeyScheduledForALaterRetrac
   EXPECT_EQ(Int16(0x00).ax, 0x3062);
   EXPECT_EQ(machine.frame_count(), 9u);
 
-  machine.keyboard.PressAt(2, KeyA);   // a retrace gone by: the key is there at once
+  machine.keyboard.PressAt(2, KeyA);  // a retrace gone by: the key is there at once
   EXPECT_TRUE(StatusSaysKeyWaits());
 }
 
@@ -177,7 +184,7 @@ TEST_F(KeyboardBiosTest, ReadingWaitsFrameByFrameForAKeyScheduledForALaterRetrac
 struct KeyCase {
   const char* name;
   Key key;
-  std::vector<uint8_t> reads;   // what ReadKey gives, one call after another
+  std::vector<uint8_t> reads;  // what ReadKey gives, one call after another
 };
 const KeyCase kKeyCases[] = {
     {"letter", KeyA, {'a'}},

@@ -28,15 +28,15 @@ struct UnservedCall {
 
 const std::vector<UnservedCall>& UnservedCalls() {
   static const std::vector<UnservedCall> calls = {
-      {0x0305, 0x0000, "INT 16h AH=03h"},   // typematic rate and delay
-      {0x0400, 0x0000, "INT 16h AH=04h"},   // key click
-      {0x0500, 0x1E61, "INT 16h AH=05h"},   // store a key in the buffer
-      {0x0900, 0x0000, "INT 16h AH=09h"},   // keyboard functionality
-      {0x0A00, 0x0000, "INT 16h AH=0Ah"},   // keyboard ID
-      {0x1000, 0x0000, "INT 16h AH=10h"},   // enhanced read
-      {0x1100, 0x0000, "INT 16h AH=11h"},   // enhanced status
-      {0x1200, 0x0000, "INT 16h AH=12h"},   // enhanced shift flags
-      {0x9200, 0x0000, "INT 16h AH=92h"},   // capability check
+      {0x0305, 0x0000, "INT 16h AH=03h"},  // typematic rate and delay
+      {0x0400, 0x0000, "INT 16h AH=04h"},  // key click
+      {0x0500, 0x1E61, "INT 16h AH=05h"},  // store a key in the buffer
+      {0x0900, 0x0000, "INT 16h AH=09h"},  // keyboard functionality
+      {0x0A00, 0x0000, "INT 16h AH=0Ah"},  // keyboard ID
+      {0x1000, 0x0000, "INT 16h AH=10h"},  // enhanced read
+      {0x1100, 0x0000, "INT 16h AH=11h"},  // enhanced status
+      {0x1200, 0x0000, "INT 16h AH=12h"},  // enhanced shift flags
+      {0x9200, 0x0000, "INT 16h AH=92h"},  // capability check
       {0xFF00, 0x0000, "INT 16h AH=FFh"},
   };
   return calls;
@@ -52,15 +52,15 @@ TEST_F(KeyboardNotices, EachUnservedFunctionIsOneLineTheFirstTimeAndNothingAfter
     EXPECT_EQ(lines.back(), NoticeLine(call.kind));
     said = lines.size();
     Int16(call.ax, call.cx);
-    Int16(static_cast<uint16_t>(call.ax | 0x00FF), call.cx);   // another AL: the same function
+    Int16(static_cast<uint16_t>(call.ax | 0x00FF), call.cx);  // another AL: the same function
     EXPECT_EQ(NoticeLines().size(), said) << call.kind << " again";
   }
 }
 
 TEST_F(KeyboardNotices, ServedFunctionsAndTheRunTimesKeyServicesSayNothing) {
   machine.keyboard.Press(pc::Key{0x1E, 'a'});
-  machine.keyboard.Press(pc::Key{0x85, 0x00});   // F11, passed over
-  machine.keyboard.Press(pc::Key{0x3B, 0x00});   // F1
+  machine.keyboard.Press(pc::Key{0x85, 0x00});  // F11, passed over
+  machine.keyboard.Press(pc::Key{0x3B, 0x00});  // F1
   machine.keyboard.Press(pc::Key{pc::CapsLockScanCode, 0});
   Int16(0x0100);
   Int16(0x0200);
@@ -82,7 +82,8 @@ TEST_F(QuietKeyboard, WithoutAnOutputTheNoticesAreTakenAndNothingIsWritten) {
   for (const UnservedCall& call : UnservedCalls()) Int16(call.ax, call.cx);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  for (const UnservedCall& call : UnservedCalls()) EXPECT_TRUE(machine.unmodelled.seen(call.kind)) << call.kind;
+  for (const UnservedCall& call : UnservedCalls())
+    EXPECT_TRUE(machine.unmodelled.seen(call.kind)) << call.kind;
 }
 
 }  // namespace

@@ -32,12 +32,16 @@ class KeyboardLights : public MachineTest {
 
   uint8_t Flags() { return machine.ReadByte(BiosDataSegment, KeyboardFlagsOffset); }
   // The flag byte as the keyboard interrupt would leave it: the LEDs are not told.
-  void SetFlagsBehindTheLights(uint8_t flags) { machine.WriteByte(BiosDataSegment, KeyboardFlagsOffset, flags); }
+  void SetFlagsBehindTheLights(uint8_t flags) {
+    machine.WriteByte(BiosDataSegment, KeyboardFlagsOffset, flags);
+  }
   uint8_t Leds() { return machine.keyboard.leds(); }
 
   struct Recorder : pc::LedObserver {
     explicit Recorder(KeyboardLights& test) : test_(test) {}
-    void OnLedsChanged(uint8_t leds, uint64_t) override { changes.push_back({leds, test_.machine.clock.now()}); }
+    void OnLedsChanged(uint8_t leds, uint64_t) override {
+      changes.push_back({leds, test_.machine.clock.now()});
+    }
     KeyboardLights& test_;
     std::vector<LedChange> changes;
   } recorder;
@@ -55,10 +59,12 @@ struct SwitchCase {
 const SwitchCase kSwitchCases[] = {
     {"on: one lock", 0x00, true, NumLockBit, 0x20, pc::NumLockLed},
     {"on: all three", 0x00, true, AllLocks, 0x70, AllLeds},
-    {"on: bits already set change nothing, the LEDs still follow", 0x70, true, AllLocks, 0x70, AllLeds},
+    {"on: bits already set change nothing, the LEDs still follow", 0x70, true, AllLocks, 0x70,
+     AllLeds},
     {"on: shift, Ctrl, Alt and Insert stay", 0x8F, true, CapsLockBit, 0xCF, pc::CapsLockLed},
     {"off: one lock of three", 0x70, false, ScrollLockBit, 0x60, pc::NumLockLed | pc::CapsLockLed},
-    {"off: bits already clear change nothing, the LEDs still follow", 0x00, false, NumLockBit, 0x00, 0},
+    {"off: bits already clear change nothing, the LEDs still follow", 0x00, false, NumLockBit, 0x00,
+     0},
     {"off: shift, Ctrl, Alt and Insert stay", 0xFF, false, AllLocks, 0x8F, 0},
 };
 
@@ -108,8 +114,8 @@ struct ChaseStep {
   uint8_t leds;
 };
 const ChaseStep kChaseSteps[] = {
-    {1, pc::NumLockLed}, {31, pc::CapsLockLed}, {61, pc::ScrollLockLed}, {91, pc::CapsLockLed},
-    {121, pc::NumLockLed}, {151, pc::CapsLockLed},
+    {1, pc::NumLockLed},   {31, pc::CapsLockLed}, {61, pc::ScrollLockLed},
+    {91, pc::CapsLockLed}, {121, pc::NumLockLed}, {151, pc::CapsLockLed},
 };
 
 TEST_F(KeyboardLights, TheChaseStepsAtOnceThenEveryThirtiethCall) {
@@ -120,7 +126,8 @@ TEST_F(KeyboardLights, TheChaseStepsAtOnceThenEveryThirtiethCall) {
   uint8_t lit = 0;
   for (int call = 1; call <= 160; ++call) {
     ChaseLights();
-    if (next < std::size(kChaseSteps) && call == kChaseSteps[next].call) lit = kChaseSteps[next++].leds;
+    if (next < std::size(kChaseSteps) && call == kChaseSteps[next].call)
+      lit = kChaseSteps[next++].leds;
     ASSERT_EQ(Leds(), lit) << "after call " << call;
     ASSERT_EQ(Flags() & AllLocks, LockBitsOf(lit)) << "after call " << call;
   }
@@ -134,15 +141,15 @@ TEST_F(KeyboardLights, ALockTheUserSwitchesKeepsItsStateUntilAStepTouchesIt) {
   const auto step = [&] {
     for (int i = 0; i < 30; ++i) ChaseLights();
   };
-  ChaseLights();                                      // step 1: Num Lock
-  machine.keyboard.Press({pc::ScrollLockScanCode, 0});   // the user switches Scroll Lock on
+  ChaseLights();                                        // step 1: Num Lock
+  machine.keyboard.Press({pc::ScrollLockScanCode, 0});  // the user switches Scroll Lock on
   EXPECT_EQ(Flags() & AllLocks, NumLockBit | ScrollLockBit);
-  step();                                             // step 2: Num off, Caps on
+  step();  // step 2: Num off, Caps on
   EXPECT_EQ(Flags() & AllLocks, CapsLockBit | ScrollLockBit);
   EXPECT_EQ(Leds(), pc::CapsLockLed | pc::ScrollLockLed);
-  step();                                             // step 3: Caps off, Scroll on (already)
+  step();  // step 3: Caps off, Scroll on (already)
   EXPECT_EQ(Flags() & AllLocks, ScrollLockBit);
-  step();                                             // step 4: Scroll off, Caps on
+  step();  // step 4: Scroll off, Caps on
   EXPECT_EQ(Flags() & AllLocks, CapsLockBit);
   EXPECT_EQ(Leds(), pc::CapsLockLed);
 }
@@ -160,7 +167,8 @@ TEST_F(KeyboardLights, AChaseFromAStrayStepRunsItsFourStepsFromNumLockOn) {
     uint8_t lit = 0;
     for (int call = 1; call <= 160; ++call) {
       ChaseLights();
-      if (next < std::size(kChaseSteps) && call == kChaseSteps[next].call) lit = kChaseSteps[next++].leds;
+      if (next < std::size(kChaseSteps) && call == kChaseSteps[next].call)
+        lit = kChaseSteps[next++].leds;
       ASSERT_EQ(Leds(), lit) << "after call " << call;
       ASSERT_EQ(Flags(), 0x8F | LockBitsOf(lit)) << "after call " << call;
     }

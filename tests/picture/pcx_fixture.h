@@ -20,14 +20,14 @@ struct PcxFile {
   uint8_t manufacturer = 10;
   uint8_t bits_per_pixel = 8;
   uint16_t x_min = 0, y_min = 0, x_max = 0, y_max = 0;
-  uint16_t bytes_per_line = 0;           // the width, unless a case pads its rows
-  std::vector<uint8_t> data;             // run-length coded pixels
-  bool palette_marker = true;            // 12 before the 768 palette bytes
-  std::vector<uint8_t> palette = std::vector<uint8_t>(768, 0);   // 8-bit levels
+  uint16_t bytes_per_line = 0;  // the width, unless a case pads its rows
+  std::vector<uint8_t> data;    // run-length coded pixels
+  bool palette_marker = true;   // 12 before the 768 palette bytes
+  std::vector<uint8_t> palette = std::vector<uint8_t>(768, 0);  // 8-bit levels
 
   static PcxFile Sized(uint16_t width, uint16_t height) {
     PcxFile file;
-    file.x_min = 5;    // a window away from 0: only its size counts
+    file.x_min = 5;  // a window away from 0: only its size counts
     file.y_min = 7;
     file.x_max = static_cast<uint16_t>(file.x_min + width - 1);
     file.y_max = static_cast<uint16_t>(file.y_min + height - 1);
@@ -42,8 +42,8 @@ struct PcxFile {
       bytes[at + 1] = static_cast<uint8_t>(value >> 8);
     };
     bytes[0] = manufacturer;
-    bytes[1] = 5;                         // version 3.0
-    bytes[2] = 1;                         // run-length coded
+    bytes[1] = 5;  // version 3.0
+    bytes[2] = 1;  // run-length coded
     bytes[3] = bits_per_pixel;
     word(4, x_min);
     word(6, y_min);
@@ -51,7 +51,7 @@ struct PcxFile {
     word(10, y_max);
     word(12, 300);
     word(14, 300);
-    bytes[65] = 1;                        // one plane
+    bytes[65] = 1;  // one plane
     word(66, bytes_per_line);
     word(68, 1);
     bytes.insert(bytes.end(), data.begin(), data.end());
@@ -77,7 +77,8 @@ class TempFolder {
   }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
 
   std::filesystem::path folder;
@@ -94,7 +95,8 @@ class PictureTest : protected TempFolder, public MachineTest {
   }
 
   uint8_t Pixel(int page, int x, int y) {
-    return machine.vga.planes.Byte(x & 3, static_cast<uint16_t>(page * PageBytes + RowBytes * y + (x >> 2)));
+    return machine.vga.planes.Byte(
+        x & 3, static_cast<uint16_t>(page * PageBytes + RowBytes * y + (x >> 2)));
   }
   // The number of bytes of all four planes that are not colour 0.
   size_t WrittenCount() {

@@ -21,7 +21,7 @@ using Rows = std::vector<std::vector<uint8_t>>;
 const char* picture_name = "kaax.dat";
 uint16_t picture_x0 = 1, picture_y0 = 14;
 uint16_t picture_page = 0;
-bool again_on_page_1 = false;   // the show's second load, onto page 1
+bool again_on_page_1 = false;  // the show's second load, onto page 1
 std::array<pc::DacColour, 256> colours_before;
 bool loader_returned = false;
 
@@ -60,7 +60,8 @@ class LoadPictureTest : public PictureTest {
     size_t coloured = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
       for (size_t i = 0; i < rows[r].size(); ++i) {
-        EXPECT_EQ(Pixel(0, picture_x0 + static_cast<int>(i), picture_y0 + static_cast<int>(r)), rows[r][i])
+        EXPECT_EQ(Pixel(0, picture_x0 + static_cast<int>(i), picture_y0 + static_cast<int>(r)),
+                  rows[r][i])
             << "row " << r << " column " << i;
         coloured += rows[r][i] != 0;
       }
@@ -85,20 +86,41 @@ struct DecodeCase {
 };
 
 const DecodeCase kDecodeCases[] = {
-    {"single pixels, rows of exactly width (odd, and bytes per line the same: no pad byte)", 3, 2,
-     {0x01, 0x02, 0x03, 0x04, 0x05, 0x06}, {{1, 2, 3}, {4, 5, 6}}},
-    {"C1h: a single pixel, the way colours C0h-FFh are coded", 2, 1,
-     {0xC1, 0xF5, 0xC1, 0xC0}, {{0xF5, 0xC0}}},
-    {"a run's colour byte at or above C0h is a colour, not a count", 4, 1,
-     {0xC4, 0xC7}, {{0xC7, 0xC7, 0xC7, 0xC7}}},
-    {"C0h counts 0: nothing drawn, the next byte decoded on its own", 3, 1,
-     {0xC0, 0x05, 0xC0, 0xC2, 0x09}, {{0x05, 0x09, 0x09}}},
-    {"a run ending exactly at a row end: the next byte starts the next row", 4, 2,
-     {0x01, 0xC3, 0x07, 0xC2, 0x08, 0x02, 0x03}, {{1, 7, 7, 7}, {8, 8, 2, 3}}},
-    {"a run crossing a row end goes on at the start of the next row", 3, 2,
-     {0xC5, 0x06, 0x01}, {{6, 6, 6}, {6, 6, 1}}},
-    {"a run past the picture's end stops there; later bytes are ignored", 2, 2,
-     {0x01, 0xC9, 0x04, 0x33, 0x34}, {{1, 4}, {4, 4}}},
+    {"single pixels, rows of exactly width (odd, and bytes per line the same: no pad byte)",
+     3,
+     2,
+     {0x01, 0x02, 0x03, 0x04, 0x05, 0x06},
+     {{1, 2, 3}, {4, 5, 6}}},
+    {"C1h: a single pixel, the way colours C0h-FFh are coded",
+     2,
+     1,
+     {0xC1, 0xF5, 0xC1, 0xC0},
+     {{0xF5, 0xC0}}},
+    {"a run's colour byte at or above C0h is a colour, not a count",
+     4,
+     1,
+     {0xC4, 0xC7},
+     {{0xC7, 0xC7, 0xC7, 0xC7}}},
+    {"C0h counts 0: nothing drawn, the next byte decoded on its own",
+     3,
+     1,
+     {0xC0, 0x05, 0xC0, 0xC2, 0x09},
+     {{0x05, 0x09, 0x09}}},
+    {"a run ending exactly at a row end: the next byte starts the next row",
+     4,
+     2,
+     {0x01, 0xC3, 0x07, 0xC2, 0x08, 0x02, 0x03},
+     {{1, 7, 7, 7}, {8, 8, 2, 3}}},
+    {"a run crossing a row end goes on at the start of the next row",
+     3,
+     2,
+     {0xC5, 0x06, 0x01},
+     {{6, 6, 6}, {6, 6, 1}}},
+    {"a run past the picture's end stops there; later bytes are ignored",
+     2,
+     2,
+     {0x01, 0xC9, 0x04, 0x33, 0x34},
+     {{1, 4}, {4, 4}}},
 };
 
 TEST_F(LoadPictureTest, DecodesRunLengthCodedRowsAtTheCallersPlace) {
@@ -121,17 +143,37 @@ struct PaddedCase {
 
 // Padding bytes carry a colour of their own here, so one drawn would show.
 const PaddedCase kPaddedCases[] = {
-    {"an odd width's pad byte at each row end is skipped", 3, 2, 4,
-     {0x01, 0x02, 0x03, 0x55, 0x04, 0x05, 0x06, 0x55}, {{1, 2, 3}, {4, 5, 6}}},
-    {"a run may cover a row's last pixel and its pad byte", 3, 2, 4,
-     {0x01, 0x02, 0xC2, 0x03, 0x04, 0x05, 0x06, 0x55}, {{1, 2, 3}, {4, 5, 6}}},
-    {"a run over the padding goes on in the next row", 1, 3, 2,
-     {0xC5, 0x07, 0x55}, {{7}, {7}, {7}}},
-    {"several bytes of padding", 5, 2, 8,
-     {0x01, 0x02, 0x03, 0x04, 0x05, 0x55, 0x55, 0x55, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x55, 0x55, 0x55},
+    {"an odd width's pad byte at each row end is skipped",
+     3,
+     2,
+     4,
+     {0x01, 0x02, 0x03, 0x55, 0x04, 0x05, 0x06, 0x55},
+     {{1, 2, 3}, {4, 5, 6}}},
+    {"a run may cover a row's last pixel and its pad byte",
+     3,
+     2,
+     4,
+     {0x01, 0x02, 0xC2, 0x03, 0x04, 0x05, 0x06, 0x55},
+     {{1, 2, 3}, {4, 5, 6}}},
+    {"a run over the padding goes on in the next row",
+     1,
+     3,
+     2,
+     {0xC5, 0x07, 0x55},
+     {{7}, {7}, {7}}},
+    {"several bytes of padding",
+     5,
+     2,
+     8,
+     {0x01, 0x02, 0x03, 0x04, 0x05, 0x55, 0x55, 0x55, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x55, 0x55,
+      0x55},
      {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}},
-    {"bytes per line below the width pads nothing", 4, 2, 2,
-     {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}, {{1, 2, 3, 4}, {5, 6, 7, 8}}},
+    {"bytes per line below the width pads nothing",
+     4,
+     2,
+     2,
+     {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08},
+     {{1, 2, 3, 4}, {5, 6, 7, 8}}},
 };
 
 TEST_F(LoadPictureTest, SkipsThePaddingAtEachRowEndUpToTheHeadersBytesPerLine) {
@@ -181,7 +223,8 @@ TEST_F(LoadPictureTest, PixelDataShorterThanThePictureRunsOnIntoThePaletteBlock)
 TEST_F(LoadPictureTest, LoadsAllColourRegistersFromThePaletteBlockShiftedToSixBits) {
   PcxFile file = PcxFile::Sized(2, 1);
   file.data = {0x01, 0x02};
-  for (size_t i = 0; i < file.palette.size(); ++i) file.palette[i] = static_cast<uint8_t>(i * 37 + 3);
+  for (size_t i = 0; i < file.palette.size(); ++i)
+    file.palette[i] = static_cast<uint8_t>(i * 37 + 3);
   file.palette[3 * 7] = 0xFF;      // the top level: 63
   file.palette[3 * 7 + 1] = 0x03;  // the two low bits are dropped, not rounded
   file.palette[3 * 7 + 2] = 0x80;
@@ -195,7 +238,6 @@ TEST_F(LoadPictureTest, LoadsAllColourRegistersFromThePaletteBlockShiftedToSixBi
   EXPECT_EQ(machine.vga.dac.colours[7].red, 63);
   EXPECT_EQ(machine.vga.dac.colours[7].green, 0);
   EXPECT_EQ(machine.vga.dac.colours[7].blue, 32);
-
 }
 
 TEST_F(LoadPictureTest, ASecondLoadReadsTheFileAgainFromItsStart) {
@@ -238,7 +280,7 @@ TEST_F(LoadPictureTest, HeightZeroDrawsNothingAndStillLoadsThePalette) {
 struct RejectedCase {
   const char* what;
   uint8_t manufacturer, bits_per_pixel;
-  size_t cut_to;   // file length, 0 for the whole file
+  size_t cut_to;  // file length, 0 for the whole file
 };
 
 const RejectedCase kRejectedCases[] = {
@@ -340,7 +382,8 @@ TEST_F(LoadPictureTest, MissingOrReadOnlyFileEndsInTextModeWithTwoLines) {
     auto text_row = [this](int row) {
       std::string text;
       for (int column = 0; column < 80; ++column)
-        text += static_cast<char>(machine.ReadByte(0xB800, static_cast<uint16_t>(row * 160 + column * 2)));
+        text += static_cast<char>(
+            machine.ReadByte(0xB800, static_cast<uint16_t>(row * 160 + column * 2)));
       return text.substr(0, text.find_last_not_of(' ') + 1);
     };
     EXPECT_EQ(text_row(0), "Fuck you, sucker !!!");

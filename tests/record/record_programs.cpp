@@ -26,13 +26,15 @@ void NumberedFramesForever() {
     platform::OutPort(DacData, static_cast<uint8_t>(63 - (i & 63)));
   }
   for (int y = 0; y < Height; ++y) {
-    for (int x = 0; x < Width; ++x) platform::PokeByte(VideoMemory, static_cast<uint16_t>(y * Width + x), BackgroundColour(x, y));
+    for (int x = 0; x < Width; ++x)
+      platform::PokeByte(VideoMemory, static_cast<uint16_t>(y * Width + x), BackgroundColour(x, y));
   }
   for (uint32_t retrace = 1;; ++retrace) {
     while (platform::InPort(InputStatus1) & VerticalRetrace) {}
     while (!(platform::InPort(InputStatus1) & VerticalRetrace)) {}
     const int bar = static_cast<int>(retrace % Width);
-    for (int y = 100; y < Height; ++y) platform::PokeByte(VideoMemory, static_cast<uint16_t>(y * Width + bar), BarColour);
+    for (int y = 100; y < Height; ++y)
+      platform::PokeByte(VideoMemory, static_cast<uint16_t>(y * Width + bar), BarColour);
     platform::PokeByte(VideoMemory, 0, static_cast<uint8_t>(retrace));
   }
 }

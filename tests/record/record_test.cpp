@@ -31,7 +31,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr double FrameMs = 1000.0 / (25'175'000.0 / (800.0 * 449.0));   // 14.268 ms at 70 Hz
+constexpr double FrameMs = 1000.0 / (25'175'000.0 / (800.0 * 449.0));  // 14.268 ms at 70 Hz
 
 struct KaaxRun {
   int exit_code;
@@ -49,7 +49,8 @@ class Recording : public ::testing::Test {
  protected:
   Recording() {
     folder_ = std::filesystem::temp_directory_path() /
-              ("kaax-record-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+              ("kaax-record-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
                std::to_string(getpid()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
@@ -87,11 +88,13 @@ ShownGif ReadGif(const std::string& file) {
   std::vector<std::array<uint8_t, 3>> canvas(static_cast<size_t>(shown.width) * shown.height);
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
-    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+    const ColorMapObject* map =
+        image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
     for (int y = 0; y < image.ImageDesc.Height; ++y) {
       for (int x = 0; x < image.ImageDesc.Width; ++x) {
         const GifColorType c = map->Colors[image.RasterBits[y * image.ImageDesc.Width + x]];
-        canvas[static_cast<size_t>(image.ImageDesc.Top + y) * shown.width + image.ImageDesc.Left + x] = {c.Red, c.Green, c.Blue};
+        canvas[static_cast<size_t>(image.ImageDesc.Top + y) * shown.width + image.ImageDesc.Left +
+               x] = {c.Red, c.Green, c.Blue};
       }
     }
     GraphicsControlBlock control{};
@@ -103,19 +106,23 @@ ShownGif ReadGif(const std::string& file) {
   return shown;
 }
 
-std::vector<std::array<uint8_t, 3>> PngColours(const std::string& file, unsigned& width, unsigned& height) {
+std::vector<std::array<uint8_t, 3>> PngColours(const std::string& file, unsigned& width,
+                                               unsigned& height) {
   std::vector<unsigned char> rgb;
   EXPECT_EQ(lodepng::decode(rgb, width, height, file, LCT_RGB, 8), 0u) << file;
   std::vector<std::array<uint8_t, 3>> colours;
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3) colours.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    colours.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
   return colours;
 }
 
 TEST_F(Recording, GifHoldsEverySecondFrameWithDelaysThatAddUpToTheRunAndTheFramesAsComposed) {
-  constexpr uint64_t Until = 141;   // frames 1, 3, ... 141 go into the GIF
-  std::vector<std::string> args = {"--headless", "--record", PathOf("run.gif"), "--until", std::to_string(Until)};
+  constexpr uint64_t Until = 141;  // frames 1, 3, ... 141 go into the GIF
+  std::vector<std::string> args = {"--headless", "--record", PathOf("run.gif"), "--until",
+                                   std::to_string(Until)};
   for (const uint64_t frame : {1, 2, 3, 71, 141}) {
-    args.insert(args.end(), {"--screenshot", std::to_string(frame) + ":" + PathOf("f" + std::to_string(frame) + ".png")});
+    args.insert(args.end(), {"--screenshot", std::to_string(frame) + ":" +
+                                                 PathOf("f" + std::to_string(frame) + ".png")});
   }
   const KaaxRun run = Kaax(args);
   ASSERT_EQ(run.exit_code, host::ExitStoppedByUntil) << run.err;
@@ -143,7 +150,8 @@ TEST_F(Recording, GifHoldsEverySecondFrameWithDelaysThatAddUpToTheRunAndTheFrame
     int wrong = 0;
     for (int y = 0; y < host::CanvasHeight; ++y) {
       for (int x = 0; x < host::CanvasWidth; ++x) {
-        wrong += canvas[static_cast<size_t>(y) * host::CanvasWidth + x] != shot[static_cast<size_t>(y / 2) * w + x / 2];
+        wrong += canvas[static_cast<size_t>(y) * host::CanvasWidth + x] !=
+                 shot[static_cast<size_t>(y / 2) * w + x / 2];
       }
     }
     EXPECT_EQ(wrong, 0);
@@ -151,9 +159,11 @@ TEST_F(Recording, GifHoldsEverySecondFrameWithDelaysThatAddUpToTheRunAndTheFrame
 
   // Pillow, a reader of its own, agrees on the count and the timing (Debian's Python, which
   // has python3-pil, whatever python3 comes first on the PATH).
-  if (std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") != 0) GTEST_SKIP() << "python3-pil is not installed";
+  if (std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") != 0)
+    GTEST_SKIP() << "python3-pil is not installed";
   const std::string script =
-      "/usr/bin/python3 -c \"from PIL import Image, ImageSequence as S; im = Image.open('" + PathOf("run.gif") +
+      "/usr/bin/python3 -c \"from PIL import Image, ImageSequence as S; im = Image.open('" +
+      PathOf("run.gif") +
       "'); d = [f.info['duration'] for f in S.Iterator(im)]; print(len(d), sum(d))\"";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(script.c_str(), "r"), pclose);
   ASSERT_TRUE(pipe);
@@ -172,8 +182,10 @@ TEST_F(Recording, VideoGoesThroughFfmpegAtTheDisplaysOwnRate) {
     SCOPED_TRACE(name);
     const KaaxRun run = Kaax({"--headless", "--record", PathOf(name), "--until", "70"});
     ASSERT_EQ(run.exit_code, host::ExitStoppedByUntil) << run.err;
-    const std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                              "stream=width,height,nb_read_frames -of csv=p=0 '" + PathOf(name) + "'";
+    const std::string probe =
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=width,height,nb_read_frames -of csv=p=0 '" +
+        PathOf(name) + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(probe.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);
     char line[256] = {};
@@ -186,12 +198,15 @@ TEST_F(Recording, VideoGoesThroughFfmpegAtTheDisplaysOwnRate) {
 
 bool HaveFfmpeg() {
   const char* path = std::getenv("PATH");
-  return host::FindProgram("ffmpeg", path ? path : "") && host::FindProgram("ffprobe", path ? path : "");
+  return host::FindProgram("ffmpeg", path ? path : "") &&
+         host::FindProgram("ffprobe", path ? path : "");
 }
 
 int FramesIn(const std::filesystem::path& video) {
-  const std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                            "stream=nb_read_frames -of csv=p=0 'file:" + video.string() + "'";
+  const std::string probe =
+      "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+      "stream=nb_read_frames -of csv=p=0 'file:" +
+      video.string() + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(probe.c_str(), "r"), pclose);
   int frames = -1;
   if (!pipe || std::fscanf(pipe.get(), "%d", &frames) != 1) return -1;
@@ -218,11 +233,12 @@ TEST_F(Recording, AFailingFfmpegIsReportedWithItsLastLinesAndLeavesNoFile) {
   // cannot open), which kaax sees as a pipe nobody reads. Seven lines each, the last the reason.
   struct FailureCase {
     const char* what;
-    const char* takes_frames;   // the script's first line
-    const char* reason;         // what kaax says
+    const char* takes_frames;  // the script's first line
+    const char* reason;        // what kaax says
   };
   const FailureCase cases[] = {
-      {"after the frames", "/bin/cat > /dev/null", "ffmpeg failed (exit status 1); its last words:\n"},
+      {"after the frames", "/bin/cat > /dev/null",
+       "ffmpeg failed (exit status 1); its last words:\n"},
       {"at once", ":", "ffmpeg stopped taking frames (Broken pipe); its last words:\n"},
   };
   const std::filesystem::path bin = folder_ / "bin";
@@ -233,7 +249,8 @@ TEST_F(Recording, AFailingFfmpegIsReportedWithItsLastLinesAndLeavesNoFile) {
     SCOPED_TRACE(c.what);
     {
       std::ofstream fake(bin / "ffmpeg");
-      fake << "#!/bin/sh\n" << c.takes_frames << "\nfor i in 1 2 3 4 5 6; do echo \"line $i\" >&2; done\n"
+      fake << "#!/bin/sh\n"
+           << c.takes_frames << "\nfor i in 1 2 3 4 5 6; do echo \"line $i\" >&2; done\n"
            << "echo 'Error opening output file: Invalid argument' >&2\nexit 1\n";
     }
     std::filesystem::permissions(bin / "ffmpeg", std::filesystem::perms::owner_all);
@@ -241,10 +258,11 @@ TEST_F(Recording, AFailingFfmpegIsReportedWithItsLastLinesAndLeavesNoFile) {
     const KaaxRun run = Kaax({"--headless", "--record", PathOf("run.mp4"), "--until", "50"});
     setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(run.exit_code, host::ExitHostFailure);
-    EXPECT_THAT(run.err, HasSubstr("kaax: cannot record " + PathOf("run.mp4") + ": " + c.reason +
-                                   "  ffmpeg: line 3\n  ffmpeg: line 4\n  ffmpeg: line 5\n  ffmpeg: line 6\n"
-                                   "  ffmpeg: Error opening output file: Invalid argument\n"));
-    EXPECT_THAT(run.err, ::testing::Not(HasSubstr("line 2")));   // the last five lines, no more
+    EXPECT_THAT(run.err,
+                HasSubstr("kaax: cannot record " + PathOf("run.mp4") + ": " + c.reason +
+                          "  ffmpeg: line 3\n  ffmpeg: line 4\n  ffmpeg: line 5\n  ffmpeg: line 6\n"
+                          "  ffmpeg: Error opening output file: Invalid argument\n"));
+    EXPECT_THAT(run.err, ::testing::Not(HasSubstr("line 2")));  // the last five lines, no more
     EXPECT_FALSE(std::filesystem::exists(PathOf("run.mp4")));
   }
 }
@@ -252,11 +270,12 @@ TEST_F(Recording, AFailingFfmpegIsReportedWithItsLastLinesAndLeavesNoFile) {
 TEST_F(Recording, VideoWithoutFfmpegSaysWhatToInstallAndRunsNothing) {
   const char* path = std::getenv("PATH");
   const std::string saved = path ? path : "";
-  setenv("PATH", folder_.c_str(), 1);   // a folder without ffmpeg
+  setenv("PATH", folder_.c_str(), 1);  // a folder without ffmpeg
   bool ran = false;
   static bool* ran_flag = nullptr;
   ran_flag = &ran;
-  const KaaxRun run = Kaax({"--headless", "--record", PathOf("run.mp4"), "--until", "5"}, [] { *ran_flag = true; });
+  const KaaxRun run =
+      Kaax({"--headless", "--record", PathOf("run.mp4"), "--until", "5"}, [] { *ran_flag = true; });
   setenv("PATH", saved.c_str(), 1);
   EXPECT_EQ(run.exit_code, host::ExitHostFailure);
   EXPECT_THAT(run.err, HasSubstr("cannot record " + PathOf("run.mp4")));
@@ -281,7 +300,7 @@ TEST_F(Recording, WrongFilesAreUsageErrorsBeforeTheRun) {
 }
 
 TEST_F(Recording, AGifThatCannotBeWrittenIsReportedAndLeavesNothing) {
-  std::filesystem::create_directories(PathOf("taken.gif"));   // a folder where the file would go
+  std::filesystem::create_directories(PathOf("taken.gif"));  // a folder where the file would go
   const KaaxRun run = Kaax({"--headless", "--record", PathOf("taken.gif"), "--until", "5"});
   EXPECT_EQ(run.exit_code, host::ExitHostFailure);
   EXPECT_THAT(run.err, HasSubstr("cannot record " + PathOf("taken.gif")));
@@ -293,7 +312,7 @@ TEST(FrameRateOf, GivesTheFractionFfmpegTakesForTheDisplaysFramePeriod) {
     uint64_t numerator, denominator;
   };
   const RateCase cases[] = {
-      {14'268'123'093, 125875, 1796},   // 449 lines of 31.778 us: modes 03h and 13h
+      {14'268'123'093, 125875, 1796},  // 449 lines of 31.778 us: modes 03h and 13h
       {16'666'666'667, 60, 1},
       {20'000'000'000, 50, 1},
   };
@@ -315,7 +334,8 @@ TEST(CanvasFitter, DoublesGraphicsPixelsAndDropsTheNinthColumnOfTextCells) {
   fitter.Fit(graphics, canvas);
   ASSERT_EQ(canvas.size(), 640u * 400u);
   for (int y = 0; y < 400; y += 37) {
-    for (int x = 0; x < 640; ++x) ASSERT_EQ(canvas[y * 640 + x], graphics.at(x / 2, y / 2)) << x << "," << y;
+    for (int x = 0; x < 640; ++x)
+      ASSERT_EQ(canvas[y * 640 + x], graphics.at(x / 2, y / 2)) << x << "," << y;
   }
 
   pc::Frame text;
@@ -323,11 +343,13 @@ TEST(CanvasFitter, DoublesGraphicsPixelsAndDropsTheNinthColumnOfTextCells) {
   text.width = 720;
   text.height = 400;
   for (int y = 0; y < 400; ++y) {
-    for (int x = 0; x < 720; ++x) text.pixels.push_back(static_cast<uint8_t>(x % 9 == 8 ? 99 : (x / 9) % 16));
+    for (int x = 0; x < 720; ++x)
+      text.pixels.push_back(static_cast<uint8_t>(x % 9 == 8 ? 99 : (x / 9) % 16));
   }
   fitter.Fit(text, canvas);
   for (int x = 0; x < 640; ++x) {
-    EXPECT_EQ(canvas[123 * 640 + x], (x / 8) % 16) << x;   // every cell's eight dots, none of the ninth
+    EXPECT_EQ(canvas[123 * 640 + x], (x / 8) % 16)
+        << x;  // every cell's eight dots, none of the ninth
   }
 }
 

@@ -26,9 +26,11 @@ inline Bytes SmallPicture() {
   kaaxtool::IndexedPicture picture;
   picture.width = 16;
   picture.height = 6;
-  for (uint32_t i = 0; i < picture.width * picture.height; ++i) picture.pixels.push_back(static_cast<uint8_t>(i / 3 * 11));
+  for (uint32_t i = 0; i < picture.width * picture.height; ++i)
+    picture.pixels.push_back(static_cast<uint8_t>(i / 3 * 11));
   for (size_t i = 0; i < picture.palette.size(); ++i) {
-    picture.palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i ^ 0xFF), static_cast<uint8_t>(i * 5)};
+    picture.palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i ^ 0xFF),
+                          static_cast<uint8_t>(i * 5)};
   }
   return kaaxtool::EncodePcx(picture);
 }
@@ -44,8 +46,9 @@ class ScratchFolder : public ::testing::Test {
  protected:
   ScratchFolder() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("kaax-reliability-") + test->name() + "-" + std::to_string(::getpid());
-    for (char& c : name) c = (c == '/') ? '_' : c;   // parameterised names carry a slash
+    std::string name =
+        std::string("kaax-reliability-") + test->name() + "-" + std::to_string(::getpid());
+    for (char& c : name) c = (c == '/') ? '_' : c;  // parameterised names carry a slash
     folder = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -60,14 +63,16 @@ class ScratchFolder : public ::testing::Test {
 
   void Write(const std::string& name, const Bytes& bytes) {
     std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   // Every file of the folder with its bytes: what a run must leave as it found it.
   std::map<std::string, Bytes> Contents() const {
     std::map<std::string, Bytes> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       std::ifstream in(entry.path(), std::ios::binary);
-      files[entry.path().filename()] = Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      files[entry.path().filename()] =
+          Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return files;
   }

@@ -32,7 +32,8 @@ namespace {
 const std::string WaitingLine = "Wait a moment for KAAX stuff !!!";
 const std::string FarewellLine = "Enjoy the following stuff, bye !";
 const std::vector<std::string> ShowRan = {WaitingLine, FarewellLine};
-const std::vector<std::string> Refused = {WaitingLine, "Fuck you, sucker !!!", "Don`t try to hack this intro !"};
+const std::vector<std::string> Refused = {WaitingLine, "Fuck you, sucker !!!",
+                                          "Don`t try to hack this intro !"};
 
 Bytes Cut(Bytes bytes, size_t size) {
   bytes.resize(size);
@@ -52,13 +53,15 @@ Bytes WithWord(Bytes bytes, size_t at, uint16_t value) {
 
 // A scroller line under the format's first key: the key byte, then a code for each character
 // of `text`, with `raw` bytes put in before the character at `raw_at`.
-Bytes Line(const std::string& text, const Bytes& raw = {}, size_t raw_at = 0, std::optional<uint8_t> key = {}) {
+Bytes Line(const std::string& text, const Bytes& raw = {}, size_t raw_at = 0,
+           std::optional<uint8_t> key = {}) {
   const uint8_t key_byte = key.value_or(kaaxtool::ovr::KeyBytes()[0]);
   const uint8_t code_key = kaaxtool::ovr::KeyBytes()[0];
   Bytes line{key_byte};
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i == raw_at) line.insert(line.end(), raw.begin(), raw.end());
-    if (i < text.size()) line.push_back(kaaxtool::ovr::CodesFor(code_key, static_cast<uint8_t>(text[i]))[0]);
+    if (i < text.size())
+      line.push_back(kaaxtool::ovr::CodesFor(code_key, static_cast<uint8_t>(text[i]))[0]);
   }
   return line;
 }
@@ -72,17 +75,17 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 const Bytes CrLf = {0x0D, 0x0A};
 constexpr uint8_t CtrlZ = 0x1A;
 constexpr uint8_t LoneLf = 0x0A;
-constexpr uint8_t DecodesToNothing = 0x00;   // value 0 under any key: no character
-constexpr auto DivisorZeroKey = static_cast<uint8_t>(KeyBias + 1);   // key 1: divisor 0
+constexpr uint8_t DecodesToNothing = 0x00;  // value 0 under any key: no character
+constexpr auto DivisorZeroKey = static_cast<uint8_t>(KeyBias + 1);  // key 1: divisor 0
 
 struct BadInputCase {
   const char* what;
-  std::optional<Bytes> picture;    // kaax.dat; none: no such file
-  std::optional<Bytes> scroller;   // kaax.ovr
-  const char* read_only = nullptr; // the file without write permission
+  std::optional<Bytes> picture;     // kaax.dat; none: no such file
+  std::optional<Bytes> scroller;    // kaax.ovr
+  const char* read_only = nullptr;  // the file without write permission
   int exit_code = 0;
   std::vector<std::string> console = ShowRan;
-  const char* error = "";          // a part of standard error; "" for an empty one
+  const char* error = "";  // a part of standard error; "" for an empty one
   // The text lines 2.. as regular expressions, when the scroller file was read.
   std::vector<std::string> lines = {"First line", "Second line"};
 };
@@ -97,40 +100,96 @@ const BadInputCase kBadInputs[] = {
     {"read-only kaax.dat", Picture, GoodScroller, "kaax.dat", 0, Refused},
     {"empty kaax.dat", Bytes{}, GoodScroller},
     {"kaax.dat cut inside its header", Cut(Picture, Header - 1), GoodScroller},
-    {"kaax.dat of its header alone", Cut(Picture, Header), GoodScroller, nullptr, 100, {WaitingLine},
+    {"kaax.dat of its header alone",
+     Cut(Picture, Header),
+     GoodScroller,
+     nullptr,
+     100,
+     {WaitingLine},
      "Runtime error 100: disk read error"},
-    {"kaax.dat one byte short of a palette block", Cut(Picture, PaletteBlock - 1), GoodScroller, nullptr, 100,
-     {WaitingLine}, "Runtime error 100"},
-    {"kaax.dat cut inside its pixel data", Cut(Picture, Header + 10), GoodScroller, nullptr, 100, {WaitingLine},
+    {"kaax.dat one byte short of a palette block",
+     Cut(Picture, PaletteBlock - 1),
+     GoodScroller,
+     nullptr,
+     100,
+     {WaitingLine},
+     "Runtime error 100"},
+    {"kaax.dat cut inside its pixel data",
+     Cut(Picture, Header + 10),
+     GoodScroller,
+     nullptr,
+     100,
+     {WaitingLine},
      "Runtime error 100"},
     {"kaax.dat cut inside its palette block", Cut(Picture, Picture.size() - 1), GoodScroller},
     {"kaax.dat of 16 colours", WithByte(Picture, 3, 4), GoodScroller},
     {"kaax.dat not a PCX", WithByte(Picture, 0, 'P'), GoodScroller},
-    {"kaax.dat of 769 bytes, its palette block reaching into the header", Cut(Picture, PaletteBlock), GoodScroller},
-    {"kaax.dat of 896 bytes, its palette block reaching into the header", Cut(Picture, Header + PaletteBlock - 1),
+    {"kaax.dat of 769 bytes, its palette block reaching into the header",
+     Cut(Picture, PaletteBlock), GoodScroller},
+    {"kaax.dat of 896 bytes, its palette block reaching into the header",
+     Cut(Picture, Header + PaletteBlock - 1), GoodScroller},
+    {"kaax.dat of 65535 x 65535 pixels", WithWord(WithWord(Picture, 8, 0xFFFE), 10, 0xFFFE),
      GoodScroller},
-    {"kaax.dat of 65535 x 65535 pixels", WithWord(WithWord(Picture, 8, 0xFFFE), 10, 0xFFFE), GoodScroller},
     {"kaax.dat of height 65522, its end row 65536", WithWord(Picture, 10, 65521), GoodScroller},
     {"kaax.dat of height 65521, its end row 65535", WithWord(Picture, 10, 65520), GoodScroller},
     {"kaax.dat of odd width with padded rows", WithWord(Picture, 8, 14), GoodScroller},
     {"kaax.dat of width 0", WithWord(Picture, 8, 0xFFFF), GoodScroller},
     {"kaax.dat of height 0", WithWord(Picture, 10, 0xFFFF), GoodScroller},
     {"kaax.dat with a run across rows", WithByte(Picture, Header, 0xC0 | 63), GoodScroller},
-    {"kaax.dat without its palette marker", WithByte(Picture, Picture.size() - PaletteBlock, 0), GoodScroller},
+    {"kaax.dat without its palette marker", WithByte(Picture, Picture.size() - PaletteBlock, 0),
+     GoodScroller},
     {"no kaax.ovr", Picture, std::nullopt, nullptr, 0, ShowRan, "", {}},
     {"empty kaax.ovr", Picture, Bytes{}, nullptr, 0, ShowRan, "", {""}},
-    {"a kaax.ovr starting with Ctrl-Z", Picture, Join({{CtrlZ}, Line("Never"), CrLf}), nullptr, 0, ShowRan, "", {""}},
+    {"a kaax.ovr starting with Ctrl-Z",
+     Picture,
+     Join({{CtrlZ}, Line("Never"), CrLf}),
+     nullptr,
+     0,
+     ShowRan,
+     "",
+     {""}},
     {"read-only kaax.ovr", Picture, GoodScroller, "kaax.ovr"},
-    {"a 300-character line", Picture, Join({Line(std::string(299, 'x')), CrLf, Line("After")}), nullptr, 0, ShowRan,
-     "", {std::string(40, 'x'), "After"}},
-    {"a Ctrl-Z after the first line", Picture, Join({Line("Before"), CrLf, {CtrlZ}, Line("Never"), CrLf}), nullptr, 0,
-     ShowRan, "", {"Before"}},
-    {"a lone LF inside a line", Picture, Join({Line("AB", {LoneLf}, 1), CrLf}), nullptr, 0, ShowRan, "", {"A.?B"}},
-    {"bytes that decode to nothing", Picture, Join({Line("OK", {DecodesToNothing, DecodesToNothing}, 1), CrLf,
-                                                    Line("", {DecodesToNothing}, 0), CrLf}),
-     nullptr, 0, ShowRan, "", {"OK", ""}},
-    {"a key with divisor 0", Picture, Join({Line("Lost", {}, 0, DivisorZeroKey), CrLf, Line("Kept")}), nullptr, 0,
-     ShowRan, "", {"", "Kept"}},
+    {"a 300-character line",
+     Picture,
+     Join({Line(std::string(299, 'x')), CrLf, Line("After")}),
+     nullptr,
+     0,
+     ShowRan,
+     "",
+     {std::string(40, 'x'), "After"}},
+    {"a Ctrl-Z after the first line",
+     Picture,
+     Join({Line("Before"), CrLf, {CtrlZ}, Line("Never"), CrLf}),
+     nullptr,
+     0,
+     ShowRan,
+     "",
+     {"Before"}},
+    {"a lone LF inside a line",
+     Picture,
+     Join({Line("AB", {LoneLf}, 1), CrLf}),
+     nullptr,
+     0,
+     ShowRan,
+     "",
+     {"A.?B"}},
+    {"bytes that decode to nothing",
+     Picture,
+     Join({Line("OK", {DecodesToNothing, DecodesToNothing}, 1), CrLf,
+           Line("", {DecodesToNothing}, 0), CrLf}),
+     nullptr,
+     0,
+     ShowRan,
+     "",
+     {"OK", ""}},
+    {"a key with divisor 0",
+     Picture,
+     Join({Line("Lost", {}, 0, DivisorZeroKey), CrLf, Line("Kept")}),
+     nullptr,
+     0,
+     ShowRan,
+     "",
+     {"", "Kept"}},
 };
 
 std::vector<std::string> LinesOf(const std::string& text) {
@@ -153,8 +212,8 @@ struct ProcessRun {
 // `command` run by the shell in `folder`, its output kept outside the folder.
 ProcessRun RunIn(const std::filesystem::path& folder, const std::string& command) {
   const std::filesystem::path out = folder.string() + ".out", err = folder.string() + ".err";
-  const std::string line = "cd '" + folder.string() + "' && " + command + " > '" + out.string() + "' 2> '" +
-                           err.string() + "'";
+  const std::string line = "cd '" + folder.string() + "' && " + command + " > '" + out.string() +
+                           "' 2> '" + err.string() + "'";
   const int status = std::system(line.c_str());
   ProcessRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
   std::filesystem::remove(out);
@@ -167,7 +226,7 @@ ProcessRun RunIn(const std::filesystem::path& folder, const std::string& command
 enum class NoDosFile { LinkToDevZero, Fifo, TwoGibibytes };
 struct NoDosFileCase {
   const char* what;
-  const char* name;   // the data file that is no DOS file; the other is a good one
+  const char* name;  // the data file that is no DOS file; the other is a good one
   NoDosFile kind;
   std::vector<std::string> console;
 };
@@ -194,11 +253,12 @@ TEST_F(NoDosFileTest, EndsAsAMissingFileDoes) {
       case NoDosFile::Fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); break;
       case NoDosFile::TwoGibibytes:
         Write(c.name, Bytes{});
-        std::filesystem::resize_file(file, uint64_t{1} << 31);   // sparse: no room taken
+        std::filesystem::resize_file(file, uint64_t{1} << 31);  // sparse: no room taken
         break;
     }
     // Before, each of these hung kaax or held it for seconds: --until is the safety net.
-    const ProcessRun run = RunIn(folder, std::string(KAAX_BINARY) + " --headless --seed 7 --key 900:space --until 20000");
+    const ProcessRun run = RunIn(
+        folder, std::string(KAAX_BINARY) + " --headless --seed 7 --key 900:space --until 20000");
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(LinesOf(run.out), c.console);
   }
@@ -211,12 +271,14 @@ TEST_P(BadInputTest, EndsAsTheTableSaysAndWritesNothing) {
   if (c.picture) Write("kaax.dat", *c.picture);
   if (c.scroller) Write("kaax.ovr", *c.scroller);
   if (c.read_only) {
-    std::filesystem::permissions(folder / c.read_only, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    std::filesystem::permissions(folder / c.read_only, std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::group_read);
   }
   const auto before = Contents();
 
   // The show ends at the key; --until only stops a run that would never end.
-  const ProcessRun run = RunIn(folder, std::string(KAAX_BINARY) + " --headless --seed 7 --key 900:space --until 20000");
+  const ProcessRun run = RunIn(
+      folder, std::string(KAAX_BINARY) + " --headless --seed 7 --key 900:space --until 20000");
   EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
   EXPECT_EQ(LinesOf(run.out), c.console);
   if (*c.error == 0) {
@@ -242,7 +304,8 @@ TEST_P(BadInputTest, EndsAsTheTableSaysAndWritesNothing) {
   ASSERT_EQ(LineCount, static_cast<int16_t>(c.lines.size() + 1));
   for (size_t i = 0; i < c.lines.size(); ++i) {
     const std::string entry(TextLines[2 + i].text, TextLines[2 + i].length);
-    EXPECT_TRUE(std::regex_match(entry, std::regex(c.lines[i]))) << "entry " << 2 + i << ": \"" << entry << '"';
+    EXPECT_TRUE(std::regex_match(entry, std::regex(c.lines[i])))
+        << "entry " << 2 + i << ": \"" << entry << '"';
   }
 }
 
@@ -258,7 +321,8 @@ constexpr int ScreenWidth = 320, ScreenHeight = 200;
 // kaaxtool's account of the file (ReadAsIntro) against the intro's loader on the emulated PC:
 // how the loader ends, every pixel of the screen it draws on, and the colours it loads. And
 // `info` and `png`, run as the user runs them, saying and showing the same.
-class KaaxtoolReadsLikeTheLoader : public ScratchFolder, public ::testing::WithParamInterface<BadInputCase> {};
+class KaaxtoolReadsLikeTheLoader : public ScratchFolder,
+                                   public ::testing::WithParamInterface<BadInputCase> {};
 
 TEST_P(KaaxtoolReadsLikeTheLoader, SayingAndShowingWhatItDoes) {
   const BadInputCase& c = GetParam();
@@ -274,17 +338,21 @@ TEST_P(KaaxtoolReadsLikeTheLoader, SayingAndShowingWhatItDoes) {
     return fresh.vga.dac.colours;
   }();
   const int exit_code = pc::RunProgram(machine, LoadPictureAsTheShowDoes);
-  EXPECT_EQ(exit_code, intro.outcome == kaaxtool::IntroOutcome::RunTimeError100 ? platform::ErrorDiskRead : 0);
+  EXPECT_EQ(exit_code,
+            intro.outcome == kaaxtool::IntroOutcome::RunTimeError100 ? platform::ErrorDiskRead : 0);
 
   size_t drawn = 0, expected_drawn = 0;
   for (int y = 0; y < ScreenHeight; ++y) {
     for (int x = 0; x < ScreenWidth; ++x) {
       uint8_t expected = 0;
       const int64_t px = x - kaaxtool::PictureLeft, py = y - kaaxtool::PictureTop;
-      if (intro.draws_something() && intro.picture && px >= 0 && py >= 0 && px < intro.width && py < intro.height) {
-        expected = intro.picture->pixels[static_cast<size_t>(py) * intro.width + static_cast<size_t>(px)];
+      if (intro.draws_something() && intro.picture && px >= 0 && py >= 0 && px < intro.width &&
+          py < intro.height) {
+        expected =
+            intro.picture->pixels[static_cast<size_t>(py) * intro.width + static_cast<size_t>(px)];
       }
-      const uint8_t shown = machine.vga.planes.Byte(x & 3, static_cast<uint16_t>(ScreenWidth / 4 * y + x / 4));
+      const uint8_t shown =
+          machine.vga.planes.Byte(x & 3, static_cast<uint16_t>(ScreenWidth / 4 * y + x / 4));
       ASSERT_EQ(shown, expected) << "(" << x << ", " << y << ")";
       expected_drawn += expected != 0;
     }
@@ -295,10 +363,12 @@ TEST_P(KaaxtoolReadsLikeTheLoader, SayingAndShowingWhatItDoes) {
   EXPECT_EQ(drawn, expected_drawn) << "pixels written outside the screen";
   for (size_t i = 0; i < 256; ++i) {
     const pc::DacColour dac = machine.vga.dac.colours[i];
-    const kaaxtool::Rgb shown = {kaaxtool::WidenDacLevel(dac.red), kaaxtool::WidenDacLevel(dac.green),
+    const kaaxtool::Rgb shown = {kaaxtool::WidenDacLevel(dac.red),
+                                 kaaxtool::WidenDacLevel(dac.green),
                                  kaaxtool::WidenDacLevel(dac.blue)};
     const pc::DacColour before = colours_before[i];
-    const kaaxtool::Rgb kept = {kaaxtool::WidenDacLevel(before.red), kaaxtool::WidenDacLevel(before.green),
+    const kaaxtool::Rgb kept = {kaaxtool::WidenDacLevel(before.red),
+                                kaaxtool::WidenDacLevel(before.green),
                                 kaaxtool::WidenDacLevel(before.blue)};
     ASSERT_EQ(shown, intro.palette_loaded ? intro.palette[i] : kept) << "colour " << i;
   }
@@ -313,7 +383,8 @@ TEST_P(KaaxtoolReadsLikeTheLoader, SayingAndShowingWhatItDoes) {
     ASSERT_TRUE(shown.indexed);
     EXPECT_TRUE(shown.indexed->pixels == intro.picture->pixels);
     EXPECT_THAT(info.out, ::testing::HasSubstr("the intro       draws " +
-                                               kaaxtool::PixelSize(intro.width, intro.height) + " at (1, 14)"));
+                                               kaaxtool::PixelSize(intro.width, intro.height) +
+                                               " at (1, 14)"));
   } else {
     EXPECT_EQ(png.exit_code, 1);
     EXPECT_THAT(png.err, ::testing::HasSubstr("kaax.dat: the intro " + instead));
@@ -327,58 +398,100 @@ TEST_P(KaaxtoolReadsLikeTheLoader, SayingAndShowingWhatItDoes) {
 // The rows of docs/bad-input.md's two tables for kaax, each with the cases of kBadInputs it
 // speaks for and what it must say of them; every row and every case is in here once.
 struct DocRow {
-  const char* table;                  // the heading's file
-  const char* input;                  // the row's first cell, as written
-  std::vector<const char*> cases;     // by their `what`
-  std::vector<const char*> says;      // parts of the second cell
+  const char* table;               // the heading's file
+  const char* input;               // the row's first cell, as written
+  std::vector<const char*> cases;  // by their `what`
+  std::vector<const char*> says;   // parts of the second cell
 };
 
 const DocRow kDocRows[] = {
     {"kaax.dat", "missing", {"no kaax.dat"}, {"Fuck you, sucker !!!"}},
     {"kaax.dat", "read-only (no write permission)", {"read-only kaax.dat"}, {"the same two lines"}},
-    {"kaax.dat", "empty, or cut inside its 128-byte header", {"empty kaax.dat", "kaax.dat cut inside its header"},
+    {"kaax.dat",
+     "empty, or cut inside its 128-byte header",
+     {"empty kaax.dat", "kaax.dat cut inside its header"},
      {"the show runs without a picture"}},
     {"kaax.dat", "not a PCX (first byte not 10)", {"kaax.dat not a PCX"}, {"the same, no message"}},
-    {"kaax.dat", "16 colours (4 bits per pixel)", {"kaax.dat of 16 colours"}, {"the same, no message"}},
-    {"kaax.dat", "a header and data, but shorter than the 769-byte palette block",
+    {"kaax.dat",
+     "16 colours (4 bits per pixel)",
+     {"kaax.dat of 16 colours"},
+     {"the same, no message"}},
+    {"kaax.dat",
+     "a header and data, but shorter than the 769-byte palette block",
      {"kaax.dat of its header alone", "kaax.dat one byte short of a palette block",
       "kaax.dat cut inside its pixel data"},
      {"Runtime error 100: disk read error"}},
-    {"kaax.dat", "769 to 896 bytes: a header, a little data, and a palette block that reaches back into them",
+    {"kaax.dat",
+     "769 to 896 bytes: a header, a little data, and a palette block that reaches back into them",
      {"kaax.dat of 769 bytes, its palette block reaching into the header",
       "kaax.dat of 896 bytes, its palette block reaching into the header"},
      {"the show runs with the part of the picture the data holds"}},
-    {"kaax.dat", "cut anywhere past 896 bytes (pixel data or palette)", {"kaax.dat cut inside its palette block"},
+    {"kaax.dat",
+     "cut anywhere past 896 bytes (pixel data or palette)",
+     {"kaax.dat cut inside its palette block"},
      {"the palette is not loaded"}},
-    {"kaax.dat", "65535 x 65535 pixels", {"kaax.dat of 65535 x 65535 pixels"},
+    {"kaax.dat",
+     "65535 x 65535 pixels",
+     {"kaax.dat of 65535 x 65535 pixels"},
      {"the show runs with no picture drawn", "the palette is loaded"}},
-    {"kaax.dat", "a height of 65522 or more, so that its bottom row passes 65535",
-     {"kaax.dat of height 65522, its end row 65536"}, {"no row is drawn"}},
-    {"kaax.dat", "a height of 65521", {"kaax.dat of height 65521, its end row 65535"}, {"is drawn"}},
-    {"kaax.dat", "width 0 (Xmax = Xmin - 1)", {"kaax.dat of width 0"},
+    {"kaax.dat",
+     "a height of 65522 or more, so that its bottom row passes 65535",
+     {"kaax.dat of height 65522, its end row 65536"},
+     {"no row is drawn"}},
+    {"kaax.dat",
+     "a height of 65521",
+     {"kaax.dat of height 65521, its end row 65535"},
+     {"is drawn"}},
+    {"kaax.dat",
+     "width 0 (Xmax = Xmin - 1)",
+     {"kaax.dat of width 0"},
      {"taken as 65536 wide", "a count byte at the start of a row passes for its end"}},
-    {"kaax.dat", "height 0 (Ymax = Ymin - 1)", {"kaax.dat of height 0"},
+    {"kaax.dat",
+     "height 0 (Ymax = Ymin - 1)",
+     {"kaax.dat of height 0"},
      {"the show runs with no picture drawn; the palette is loaded"}},
     {"kaax.dat",
-     "an odd width whose rows carry a padding byte (bytes per line one more than the width, as every 8-bit PCX of an "
+     "an odd width whose rows carry a padding byte (bytes per line one more than the width, as "
+     "every 8-bit PCX of an "
      "odd width from Pillow or ImageMagick)",
-     {"kaax.dat of odd width with padded rows"}, {"each row's padding is decoded and not drawn"}},
-    {"kaax.dat", "a run across a row end", {"kaax.dat with a run across rows"}, {"the start of the next row"}},
-    {"kaax.dat", "palette marker (12) missing", {"kaax.dat without its palette marker"},
+     {"kaax.dat of odd width with padded rows"},
+     {"each row's padding is decoded and not drawn"}},
+    {"kaax.dat",
+     "a run across a row end",
+     {"kaax.dat with a run across rows"},
+     {"the start of the next row"}},
+    {"kaax.dat",
+     "palette marker (12) missing",
+     {"kaax.dat without its palette marker"},
      {"the colours stay as the mode set left them"}},
-    {"kaax.ovr", "missing", {"no kaax.ovr"}, {"the credit line, then two empty lines, then the fallback line"}},
+    {"kaax.ovr",
+     "missing",
+     {"no kaax.ovr"},
+     {"the credit line, then two empty lines, then the fallback line"}},
     {"kaax.ovr", "read-only", {"read-only kaax.ovr"}, {"read as usual"}},
-    {"kaax.ovr", "empty, or starting with Ctrl-Z", {"empty kaax.ovr", "a kaax.ovr starting with Ctrl-Z"},
+    {"kaax.ovr",
+     "empty, or starting with Ctrl-Z",
+     {"empty kaax.ovr", "a kaax.ovr starting with Ctrl-Z"},
      {"the credit line at every change"}},
-    {"kaax.ovr", "a line of 300 characters", {"a 300-character line"}, {"the first 40 characters shown"}},
+    {"kaax.ovr",
+     "a line of 300 characters",
+     {"a 300-character line"},
+     {"the first 40 characters shown"}},
     {"kaax.ovr", "a Ctrl-Z", {"a Ctrl-Z after the first line"}, {"reading ends there"}},
     {"kaax.ovr", "a lone LF inside a line", {"a lone LF inside a line"}, {"not a line end"}},
-    {"kaax.ovr", "bytes that decode to nothing (outside the alphabet)", {"bytes that decode to nothing"}, {"dropped"}},
-    {"kaax.ovr", "a key with divisor 0 (key character `!`)", {"a key with divisor 0"}, {"the whole line is empty"}},
+    {"kaax.ovr",
+     "bytes that decode to nothing (outside the alphabet)",
+     {"bytes that decode to nothing"},
+     {"dropped"}},
+    {"kaax.ovr",
+     "a key with divisor 0 (key character `!`)",
+     {"a key with divisor 0"},
+     {"the whole line is empty"}},
 };
 
 // The rows of the table under "## FILE, ...", as their cells.
-std::vector<std::vector<std::string>> TableRows(const std::string& document, const std::string& file) {
+std::vector<std::vector<std::string>> TableRows(const std::string& document,
+                                                const std::string& file) {
   std::vector<std::vector<std::string>> rows;
   std::istringstream in(document);
   bool inside = false;
@@ -400,8 +513,9 @@ std::vector<std::vector<std::string>> TableRows(const std::string& document, con
 }
 
 TEST(BadInputDocument, SaysWhatTheTableChecksForEveryCase) {
-  const std::filesystem::path document = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
-                                         "docs" / "bad-input.md";
+  const std::filesystem::path document =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "docs" /
+      "bad-input.md";
   const std::string text = ReadText(document);
   ASSERT_FALSE(text.empty()) << document;
   std::vector<std::string> documented;
@@ -415,8 +529,9 @@ TEST(BadInputDocument, SaysWhatTheTableChecksForEveryCase) {
       ASSERT_NE(doc, std::end(kDocRows)) << "a row no case speaks for";
       for (const char* part : doc->says) EXPECT_THAT(row[1], ::testing::HasSubstr(part));
       for (const char* what : doc->cases) {
-        const auto c = std::find_if(std::begin(kBadInputs), std::end(kBadInputs),
-                                    [&](const BadInputCase& b) { return b.what == std::string(what); });
+        const auto c =
+            std::find_if(std::begin(kBadInputs), std::end(kBadInputs),
+                         [&](const BadInputCase& b) { return b.what == std::string(what); });
         ASSERT_NE(c, std::end(kBadInputs)) << what;
         EXPECT_EQ(row[2], std::to_string(c->exit_code)) << what;
         documented.push_back(what);
@@ -430,7 +545,8 @@ TEST(BadInputDocument, SaysWhatTheTableChecksForEveryCase) {
 
 std::string CaseName(const ::testing::TestParamInfo<BadInputCase>& param_info) {
   std::string name;
-  for (const char* p = param_info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = param_info.param.what; *p; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 }
 
@@ -447,7 +563,8 @@ std::vector<BadInputCase> EachPictureOnce() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPicture, KaaxtoolReadsLikeTheLoader, ::testing::ValuesIn(EachPictureOnce()), CaseName);
+INSTANTIATE_TEST_SUITE_P(EachPicture, KaaxtoolReadsLikeTheLoader,
+                         ::testing::ValuesIn(EachPictureOnce()), CaseName);
 
 class KaaxtoolBadInputTest : public ScratchFolder {};
 
@@ -468,7 +585,8 @@ TEST_F(KaaxtoolBadInputTest, ACorruptPngIsRefusedByNameWithExitCode1AndNothingWr
     Bytes bytes;
   };
   const Corruption corruptions[] = {
-      {"a changed data byte", WithByte(png, png.size() - 20, static_cast<uint8_t>(png[png.size() - 20] ^ 0x55))},
+      {"a changed data byte",
+       WithByte(png, png.size() - 20, static_cast<uint8_t>(png[png.size() - 20] ^ 0x55))},
       {"cut in half", Cut(png, png.size() / 2)},
       {"no signature", WithByte(png, 1, 'X')},
       {"empty", Bytes{}},
@@ -488,29 +606,35 @@ TEST_F(KaaxtoolBadInputTest, ACorruptPngIsRefusedByNameWithExitCode1AndNothingWr
 // out of the before-and-after comparison, that holds files of gigabytes with no data on disk.
 struct KaaxtoolCase {
   const char* what;
-  std::string command;   // run by the shell in the folder; KAAXTOOL is the program
-  std::string error;     // a part of standard error
+  std::string command;  // run by the shell in the folder; KAAXTOOL is the program
+  std::string error;    // a part of standard error
   int exit_code = 1;
 };
 
 const KaaxtoolCase kKaaxtoolBadInputs[] = {
     // An input given as its output, by its name, another name or a link: refused before it is read.
-    {"a PNG as its own PCX", "KAAXTOOL pcx photo.png photo.png", "photo.png: is both the input and the output"},
+    {"a PNG as its own PCX", "KAAXTOOL pcx photo.png photo.png",
+     "photo.png: is both the input and the output"},
     {"a text as its own scroller file", "KAAXTOOL ovr encode lines.txt lines.txt",
      "lines.txt: is both the input and the output"},
-    {"a picture as its own PNG", "KAAXTOOL png kaax.dat kaax.dat", "kaax.dat: is both the input and the output"},
+    {"a picture as its own PNG", "KAAXTOOL png kaax.dat kaax.dat",
+     "kaax.dat: is both the input and the output"},
     {"a picture as its PNG under a second name (a hard link)", "KAAXTOOL png kaax.dat second.png",
      "second.png: is the input kaax.dat itself"},
-    {"a PNG through a link to itself", "KAAXTOOL pcx link.png photo.png", "photo.png: is the input link.png itself"},
+    {"a PNG through a link to itself", "KAAXTOOL pcx link.png photo.png",
+     "photo.png: is the input link.png itself"},
     {"a scroller file decoded into itself", "KAAXTOOL ovr decode kaax.ovr -o kaax.ovr",
      "kaax.ovr: is both the input and the output"},
-    {"a scroller file decoded onto itself as standard output", "KAAXTOOL ovr decode kaax.ovr >> kaax.ovr",
-     "standard output: is the input kaax.ovr itself"},
+    {"a scroller file decoded onto itself as standard output",
+     "KAAXTOOL ovr decode kaax.ovr >> kaax.ovr", "standard output: is the input kaax.ovr itself"},
     // Inputs without end, or of gigabytes: only what the command needs is read, never more
     // than its cap.
-    {"an endless input to info", "KAAXTOOL info /dev/zero", "/dev/zero: neither a PCX picture (its first byte is 0"},
-    {"an endless input to pcx", "KAAXTOOL pcx /dev/zero out.pcx", "/dev/zero: not a readable PNG file"},
-    {"an endless input to png", "KAAXTOOL png /dev/zero out.png", "/dev/zero: the intro draws nothing: not a PCX file"},
+    {"an endless input to info", "KAAXTOOL info /dev/zero",
+     "/dev/zero: neither a PCX picture (its first byte is 0"},
+    {"an endless input to pcx", "KAAXTOOL pcx /dev/zero out.pcx",
+     "/dev/zero: not a readable PNG file"},
+    {"an endless input to png", "KAAXTOOL png /dev/zero out.png",
+     "/dev/zero: the intro draws nothing: not a PCX file"},
     {"an endless scroller file", "KAAXTOOL ovr decode /dev/zero",
      "/dev/zero: larger than the 1 MiB kaaxtool reads of a scroller file"},
     {"an endless text", "KAAXTOOL ovr encode /dev/zero out.ovr",
@@ -535,15 +659,17 @@ const KaaxtoolCase kKaaxtoolBadInputs[] = {
 };
 
 std::string WithPlaceholders(std::string command, const std::string& big) {
-  for (size_t at; (at = command.find("KAAXTOOL")) != std::string::npos;) command.replace(at, 8, KAAXTOOL_BINARY);
+  for (size_t at; (at = command.find("KAAXTOOL")) != std::string::npos;)
+    command.replace(at, 8, KAAXTOOL_BINARY);
   for (size_t at; (at = command.find("BIG")) != std::string::npos;) command.replace(at, 3, big);
   return command;
 }
 
 // A file of `size` bytes that takes no room on disk: `start`, then a hole that reads as zeros.
 void WriteSparse(const std::filesystem::path& file, const Bytes& start, uint64_t size) {
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(start.data()),
-                                              static_cast<std::streamsize>(start.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(start.data()),
+             static_cast<std::streamsize>(start.size()));
   std::filesystem::resize_file(file, size);
 }
 
@@ -559,7 +685,8 @@ TEST_F(KaaxtoolBadInputTest, RefusesEachBadInputByNameAndChangesNothing) {
 
   // Each case starts from the same files, so one that wrongly writes spoils no other.
   const auto prepare = [this] {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      std::filesystem::remove(entry.path());
     kaaxtool::IndexedPicture photo;
     photo.width = photo.height = 2;
     photo.pixels = {1, 2, 3, 4};

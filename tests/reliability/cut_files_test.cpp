@@ -18,7 +18,7 @@
 namespace kaax_test {
 namespace {
 
-constexpr uint16_t PictureX = 1, PictureY = 14;   // the show's place
+constexpr uint16_t PictureX = 1, PictureY = 14;  // the show's place
 constexpr size_t ScreenBytes = 200 * RowBytes;
 
 void LoadAsTheShowDoes() {
@@ -38,8 +38,8 @@ class CutFilesTest : public ScratchFolder {
  protected:
   struct Loaded {
     int exit_code;
-    std::vector<uint8_t> screen;   // page 0's 200 rows, plane by plane
-    bool outside_untouched;        // every byte past them, in all four planes, still 0
+    std::vector<uint8_t> screen;  // page 0's 200 rows, plane by plane
+    bool outside_untouched;       // every byte past them, in all four planes, still 0
     std::array<pc::DacColour, 256> colours;
   };
   Loaded Load(const Bytes& file) {
@@ -53,7 +53,8 @@ class CutFilesTest : public ScratchFolder {
     for (int p = 0; p < 4; ++p) {
       const PlaneBytes plane = CopyPlane(machine.vga.planes, p);
       loaded.screen.insert(loaded.screen.end(), plane.begin(), plane.begin() + ScreenBytes);
-      for (size_t at = ScreenBytes; at < plane.size(); ++at) loaded.outside_untouched &= plane[at] == 0;
+      for (size_t at = ScreenBytes; at < plane.size(); ++at)
+        loaded.outside_untouched &= plane[at] == 0;
     }
     return loaded;
   }
@@ -63,7 +64,7 @@ TEST_F(CutFilesTest, APictureCutAnywhereDrawsPartOfItselfOrEndsWithError100) {
   const Bytes whole = SmallPicture();
   const Loaded full = Load(whole);
   ASSERT_EQ(full.exit_code, 0);
-  const Loaded mode_set = Load({});   // refused: the mode set's colours, nothing drawn
+  const Loaded mode_set = Load({});  // refused: the mode set's colours, nothing drawn
 
   size_t drawn_before = 0;
   for (size_t size = 0; size < whole.size(); ++size) {
@@ -111,7 +112,8 @@ TEST_F(CutFilesTest, AScrollerFileCutAnywhereKeepsItsWholeLinesAndABeginningOfTh
       if (i + 1 < lines) {
         EXPECT_EQ(entry, text[i]);
       } else {
-        EXPECT_EQ(entry, text[i].substr(0, entry.size())) << "the cut line is no beginning of its text";
+        EXPECT_EQ(entry, text[i].substr(0, entry.size()))
+            << "the cut line is no beginning of its text";
       }
     }
   }

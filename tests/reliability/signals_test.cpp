@@ -26,7 +26,7 @@ namespace kaax_test {
 namespace {
 
 constexpr uint16_t InputStatus = 0x3DA;
-constexpr uint8_t GifTrailer = 0x3B;   // the last byte of a finished GIF
+constexpr uint8_t GifTrailer = 0x3B;  // the last byte of a finished GIF
 
 int signal_to_raise = SIGINT;
 
@@ -67,7 +67,8 @@ TEST_F(SignalTest, EndsTheRunWithItsExitCodeAndALineSayingSo) {
 TEST_F(SignalTest, FinishesTheRecordingOfTheRunItEnds) {
   signal_to_raise = SIGINT;
   const std::string gif = (folder / "run.gif").string();
-  const std::vector<std::string_view> args = {"--headless", "--record", gif, "--until", "100000000"};
+  const std::vector<std::string_view> args = {"--headless", "--record", gif, "--until",
+                                              "100000000"};
   std::ostringstream out, err;
   ASSERT_EQ(host::RunKaax(args, PollAfterASignal, out, err), 130) << err.str();
 
@@ -112,7 +113,9 @@ class KaaxProcess {
     return std::fgets(line, sizeof line, out_) != nullptr ? line : "";
   }
   // To kaax alone, or to its whole group, as a terminal's Ctrl+C goes.
-  void Signal(int signal_number, bool whole_group) { kill(whole_group ? -pid_ : pid_, signal_number); }
+  void Signal(int signal_number, bool whole_group) {
+    kill(whole_group ? -pid_ : pid_, signal_number);
+  }
   // The exit code, or -1 when a signal ended the process.
   int Wait() {
     int status = 0;
@@ -143,11 +146,13 @@ TEST_F(SignalTest, CtrlCInATerminalFinishesAVideoRecordingAndEndsWith130) {
   KaaxProcess kaax(folder, {"--headless", "--until", "100000000", "--record", "run.mp4"});
   ASSERT_TRUE(kaax.started());
   EXPECT_EQ(kaax.NextLine(), "Wait a moment for KAAX stuff !!!\n");
-  usleep(300'000);   // frames on their way to ffmpeg
+  usleep(300'000);  // frames on their way to ffmpeg
   kaax.Signal(SIGINT, true);
   EXPECT_EQ(kaax.Wait(), 130);
-  const std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                            "stream=nb_read_frames -of csv=p=0 '" + (folder / "run.mp4").string() + "'";
+  const std::string probe =
+      "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+      "stream=nb_read_frames -of csv=p=0 '" +
+      (folder / "run.mp4").string() + "'";
   FILE* frames_pipe = popen(probe.c_str(), "r");
   ASSERT_NE(frames_pipe, nullptr);
   int frames = 0;

@@ -53,14 +53,15 @@ void Write(const std::string& line) {
 // Everything on screen that a clear screen must wipe: characters in several colours.
 void FillScreenWithJunk() {
   for (int offset = 0; offset < Columns * Rows * 2; offset += 2) {
-    platform::PokeWord(0xB800, static_cast<uint16_t>(offset), static_cast<uint16_t>(0x1E00 | ('A' + offset % 26)));
+    platform::PokeWord(0xB800, static_cast<uint16_t>(offset),
+                       static_cast<uint16_t>(0x1E00 | ('A' + offset % 26)));
   }
 }
 
 struct ScreenCase {
   const char* name;
   std::vector<std::string> lines;
-  std::vector<std::string> rows;   // the screen's rows from the top; the rest are blank
+  std::vector<std::string> rows;  // the screen's rows from the top; the rest are blank
   CursorPosition cursor;
 };
 
@@ -71,12 +72,21 @@ std::vector<std::string> Numbered(int first, int last) {
 }
 
 const ScreenCase kScreenCases[] = {
-    {"one line", {"Wait a moment for KAAX stuff !!!"}, {"Wait a moment for KAAX stuff !!!"}, {1, 0}},
+    {"one line",
+     {"Wait a moment for KAAX stuff !!!"},
+     {"Wait a moment for KAAX stuff !!!"},
+     {1, 0}},
     {"two lines", {"first", "second"}, {"first", "second"}, {2, 0}},
     {"empty line", {"", "after"}, {"", "after"}, {2, 0}},
-    {"line wider than the screen wraps", {std::string(100, 'x')}, {std::string(80, 'x'), std::string(20, 'x')}, {2, 0}},
+    {"line wider than the screen wraps",
+     {std::string(100, 'x')},
+     {std::string(80, 'x'), std::string(20, 'x')},
+     {2, 0}},
     // The 80th character moves the cursor to the next row, and the line break then adds one.
-    {"line exactly as wide as the screen", {std::string(80, 'y'), "z"}, {std::string(80, 'y'), "", "z"}, {3, 0}},
+    {"line exactly as wide as the screen",
+     {std::string(80, 'y'), "z"},
+     {std::string(80, 'y'), "", "z"},
+     {3, 0}},
     // The line break after the 25th line scrolls the screen up with a blank bottom row.
     {"twenty-five lines scroll once", Numbered(1, 25), Numbered(2, 25), {24, 0}},
     {"twenty-six lines scroll twice", Numbered(1, 26), Numbered(3, 26), {24, 0}},
@@ -94,7 +104,8 @@ TEST_F(MachineTest, ScreenAfterClearScreenAndWriteLineIsWhatDosShows) {
       EXPECT_EQ(RowText(row), expected) << "row " << row;
     }
     EXPECT_EQ(BiosCursor(), c.cursor);
-    EXPECT_EQ(CrtcCursor(), c.cursor.row * Columns + c.cursor.column) << "the hardware cursor follows";
+    EXPECT_EQ(CrtcCursor(), c.cursor.row * Columns + c.cursor.column)
+        << "the hardware cursor follows";
   }
 }
 
@@ -121,11 +132,13 @@ class EchoedConsoleTest : public MachineTest {
 
 TEST_F(EchoedConsoleTest, EchoesEachLineAsUtf8OfWhatTheScreenShows) {
   platform::ShortString<40> line{};
-  const char text[] = "Gr\x81\xE1" "e \xC4\xC4 \x01!";   // u-umlaut, sharp s, box lines, smiley
+  const char text[] =
+      "Gr\x81\xE1"
+      "e \xC4\xC4 \x01!";  // u-umlaut, sharp s, box lines, smiley
   line.length = sizeof text - 1;
   std::memcpy(line.text, text, line.length);
   platform::WriteLine(line);
-  Write("second\a");   // the bell rings instead of showing
+  Write("second\a");  // the bell rings instead of showing
   EXPECT_EQ(echo.str(), "Grüße ── ☺!\nsecond\n");
   EXPECT_EQ(Cell(0, 2) & 0xFF, 0x81);
 }

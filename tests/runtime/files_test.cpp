@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime_test_support.h"
 #include "platform/pc/runtime/dos.h"
 #include "platform/platform.h"
+#include "runtime_test_support.h"
 
 namespace kaax_test {
 namespace {
@@ -30,39 +30,39 @@ char FirstByte(File& file) {
 enum class Kind { Blocks, Text };
 
 struct OpenCase {
-  const char* name;   // as the program names it
+  const char* name;  // as the program names it
   Kind kind;
   uint16_t result;
-  char first_byte;    // of the file it opened, when it opened one
+  char first_byte;  // of the file it opened, when it opened one
 };
 const OpenCase kOpenCases[] = {
     {"kaax.dat", Kind::Blocks, platform::IoOk, 'k'},
-    {"KAAX.DAT", Kind::Blocks, platform::IoOk, 'k'},      // DOS names ignore case
+    {"KAAX.DAT", Kind::Blocks, platform::IoOk, 'k'},  // DOS names ignore case
     {"Kaax.Dat", Kind::Text, platform::IoOk, 'k'},
-    {"C:kaax.dat", Kind::Blocks, platform::IoOk, 'k'},    // the current drive
+    {"C:kaax.dat", Kind::Blocks, platform::IoOk, 'k'},  // the current drive
     {"sub\\inner.txt", Kind::Blocks, platform::IoOk, 'i'},
     {"SUB/INNER.TXT", Kind::Text, platform::IoOk, 'i'},
     {".\\sub\\..\\kaax.dat", Kind::Blocks, platform::IoOk, 'k'},
-    {"twin.txt", Kind::Blocks, platform::IoOk, 'l'},      // the exact name wins
+    {"twin.txt", Kind::Blocks, platform::IoOk, 'l'},  // the exact name wins
     {"TWIN.TXT", Kind::Blocks, platform::IoOk, 'U'},
-    {"Twin.txt", Kind::Blocks, platform::IoOk, 'U'},      // else the first in byte order
+    {"Twin.txt", Kind::Blocks, platform::IoOk, 'U'},  // else the first in byte order
     {"missing.dat", Kind::Blocks, 2, 0},
     {"missing.dat", Kind::Text, 2, 0},
     {"", Kind::Blocks, 2, 0},
     {"nodir\\kaax.dat", Kind::Blocks, 3, 0},
     {"kaax.dat\\kaax.dat", Kind::Blocks, 3, 0},
-    {"..\\kaax.dat", Kind::Blocks, 3, 0},                 // nothing above the drive's root
-    {"readonly.dat", Kind::Blocks, 5, 0},                 // open for blocks asks write access
+    {"..\\kaax.dat", Kind::Blocks, 3, 0},  // nothing above the drive's root
+    {"readonly.dat", Kind::Blocks, 5, 0},  // open for blocks asks write access
     {"readonly.dat", Kind::Text, platform::IoOk, 'r'},
     {"sub", Kind::Blocks, 5, 0},
     {"sub", Kind::Text, 5, 0},
     // The host's other kinds of file are none DOS has: a read from them might never end.
-    {"zero.ovr", Kind::Text, 2, 0},                       // a link to /dev/zero
+    {"zero.ovr", Kind::Text, 2, 0},  // a link to /dev/zero
     {"zero.ovr", Kind::Blocks, 2, 0},
-    {"fifo.ovr", Kind::Text, 2, 0},                       // opening it would wait for a writer
+    {"fifo.ovr", Kind::Text, 2, 0},  // opening it would wait for a writer
     {"socket.ovr", Kind::Blocks, 2, 0},
-    {"huge.ovr", Kind::Text, 2, 0},                       // 2 GiB: larger than a DOS file can be
-    {"largest.ovr", Kind::Text, platform::IoOk, 0},       // 2 GiB less a byte, all zeros
+    {"huge.ovr", Kind::Text, 2, 0},                  // 2 GiB: larger than a DOS file can be
+    {"largest.ovr", Kind::Text, platform::IoOk, 0},  // 2 GiB less a byte, all zeros
 };
 
 TEST_F(DosFilesTest, OpensFindFilesAsDosDoesOrAnswerWithTheDosErrorCode) {
@@ -100,7 +100,7 @@ TEST_F(DosFilesTest, OpensFindFilesAsDosDoesOrAnswerWithTheDosErrorCode) {
     if (c.kind == Kind::Blocks) {
       EXPECT_EQ(FirstByte(file), c.first_byte);
     } else {
-      if (c.first_byte != 0) {   // the zeros of the largest file need not all be read
+      if (c.first_byte != 0) {  // the zeros of the largest file need not all be read
         platform::ShortString<255> line{};
         platform::ReadLine(file, line);
         EXPECT_EQ(line.text[0], c.first_byte);
@@ -148,9 +148,9 @@ TEST_F(DosFilesTest, BlockReadsDeliverUpToTheCountAndSayHowMany) {
   platform::BlockRead(file, buffer.data(), 3, count);
   EXPECT_EQ(buffer.substr(0, 3), "789");
   platform::Seek(file, 2);
-  platform::BlockRead(file, buffer.data(), 2);   // exactly the count: no error
+  platform::BlockRead(file, buffer.data(), 2);  // exactly the count: no error
   EXPECT_EQ(buffer.substr(0, 2), "23");
-  platform::Seek(file, 50);                      // past the end, as DOS allows
+  platform::Seek(file, 50);  // past the end, as DOS allows
   platform::BlockRead(file, buffer.data(), 1, count);
   EXPECT_EQ(count, 0);
   platform::Close(file);
@@ -163,7 +163,7 @@ TEST_F(DosFilesTest, RecordsBiggerThanAByteCountWholeRecordsOnly) {
   EXPECT_EQ(platform::FileSize(file), 2u);
   std::string buffer(12, '.');
   uint16_t count = 0;
-  platform::Seek(file, 1);   // record 1: byte 4
+  platform::Seek(file, 1);  // record 1: byte 4
   platform::BlockRead(file, buffer.data(), 3, count);
   EXPECT_EQ(count, 1) << "the cut-off record at the end is not counted";
   EXPECT_EQ(buffer, "456789......");
@@ -183,7 +183,8 @@ TEST_F(DosFilesTest, AShortBlockReadWithoutCountReadIsRunTimeError100) {
   ASSERT_TRUE(ending.ended);
   EXPECT_EQ(ending.ended->exit_code, 100);
   EXPECT_TRUE(ending.ended->runtime_error);
-  EXPECT_NE(ending.error_output.find("Runtime error 100"), std::string::npos) << ending.error_output;
+  EXPECT_NE(ending.error_output.find("Runtime error 100"), std::string::npos)
+      << ending.error_output;
   EXPECT_NE(ending.error_output.find("short.dat"), std::string::npos) << "names the file";
   EXPECT_EQ(buffer[699], 'p') << "what was there was delivered";
 }
@@ -191,7 +192,7 @@ TEST_F(DosFilesTest, AShortBlockReadWithoutCountReadIsRunTimeError100) {
 struct ReadLineCase {
   const char* name;
   std::string data;
-  std::vector<std::string> lines;   // one ReadLine each; the file is at its end after the last
+  std::vector<std::string> lines;  // one ReadLine each; the file is at its end after the last
 };
 const ReadLineCase kReadLineCases[] = {
     {"CR ends a line", "ab\rcd\r", {"ab", "cd"}},
@@ -201,14 +202,22 @@ const ReadLineCase kReadLineCases[] = {
     {"only one LF goes with the CR", "ab\r\n\n", {"ab", "\n"}},
     {"an empty line before the end counts", "ab\r\n\r\ncd", {"ab", "", "cd"}},
     {"CR CR LF is an empty line", "ab\r\r\ncd", {"ab", "", "cd"}},
-    {"Ctrl-Z ends the file inside a line", "ab\r\ncd\x1A" "ef\r\n", {"ab", "cd"}},
+    {"Ctrl-Z ends the file inside a line",
+     "ab\r\ncd\x1A"
+     "ef\r\n",
+     {"ab", "cd"}},
     {"Ctrl-Z right after a CR", "ab\r\x1A\n", {"ab"}},
-    {"Ctrl-Z at the start", "\x1A" "ab", {""}},
+    {"Ctrl-Z at the start",
+     "\x1A"
+     "ab",
+     {""}},
     {"an empty file gives one empty line", "", {""}},
     {"a 300-character line keeps 255 and skips the rest",
-     std::string(300, 'x') + "\r\nyz", {std::string(255, 'x'), "yz"}},
+     std::string(300, 'x') + "\r\nyz",
+     {std::string(255, 'x'), "yz"}},
     {"a CR LF that straddles the host's read-ahead",
-     std::string(4095, 'w') + "\r\nz", {std::string(255, 'w'), "z"}},
+     std::string(4095, 'w') + "\r\nz",
+     {std::string(255, 'w'), "z"}},
     {"a line of exactly 255", std::string(255, 'q') + "\rr", {std::string(255, 'q'), "r"}},
 };
 
@@ -244,12 +253,34 @@ TEST_F(DosFilesTest, ServicesOnARecordThatNamesNoFittingOpenFileAreRunTimeErrors
     uint8_t error;
     std::function<void(File& blocks, File& text)> call;
   } cases[] = {
-      {"read line of a block file", 104, [](File& blocks, File&) { platform::ShortString<255> l{}; platform::ReadLine(blocks, l); }},
-      {"block read of a text file", 104, [](File&, File& text) { char c; platform::BlockRead(text, &c, 1); }},
+      {"read line of a block file", 104,
+       [](File& blocks, File&) {
+         platform::ShortString<255> l{};
+         platform::ReadLine(blocks, l);
+       }},
+      {"block read of a text file", 104,
+       [](File&, File& text) {
+         char c;
+         platform::BlockRead(text, &c, 1);
+       }},
       {"seek in a text file", 104, [](File&, File& text) { platform::Seek(text, 0); }},
-      {"read of a closed file", 103, [](File& blocks, File&) { platform::Close(blocks); char c; uint16_t n; platform::BlockRead(blocks, &c, 1, n); }},
-      {"close twice", 103, [](File&, File& text) { platform::Close(text); platform::Close(text); }},
-      {"end of file of a record never opened", 103, [](File&, File&) { File never{}; platform::EndOfFile(never); }},
+      {"read of a closed file", 103,
+       [](File& blocks, File&) {
+         platform::Close(blocks);
+         char c;
+         uint16_t n;
+         platform::BlockRead(blocks, &c, 1, n);
+       }},
+      {"close twice", 103,
+       [](File&, File& text) {
+         platform::Close(text);
+         platform::Close(text);
+       }},
+      {"end of file of a record never opened", 103,
+       [](File&, File&) {
+         File never{};
+         platform::EndOfFile(never);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,7 +290,8 @@ TEST_F(DosFilesTest, ServicesOnARecordThatNamesNoFittingOpenFileAreRunTimeErrors
     const Ending ending = EndingOf([&] { c.call(blocks, text); });
     ASSERT_TRUE(ending.ended);
     EXPECT_EQ(ending.ended->exit_code, c.error);
-    EXPECT_NE(ending.error_output.find("Runtime error " + std::to_string(c.error)), std::string::npos);
+    EXPECT_NE(ending.error_output.find("Runtime error " + std::to_string(c.error)),
+              std::string::npos);
     if (blocks.handle >= 0) platform::Close(blocks);
     if (text.handle >= 0) platform::Close(text);
   }

@@ -20,7 +20,8 @@ namespace kaax_test {
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "kaax-dos-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::path(::testing::TempDir()) / "kaax-dos-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~ScratchDirectory() {
@@ -36,10 +37,13 @@ class ScratchDirectory {
   void Write(const std::string& name, std::string_view bytes, mode_t mode = 0644) const {
     const std::filesystem::path file = path_ / name;
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ::chmod(file.c_str(), mode);
   }
-  void MakeFolder(const std::string& name) const { std::filesystem::create_directories(path_ / name); }
+  void MakeFolder(const std::string& name) const {
+    std::filesystem::create_directories(path_ / name);
+  }
 
  private:
   std::filesystem::path path_;

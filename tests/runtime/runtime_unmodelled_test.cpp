@@ -26,16 +26,17 @@ class DosNoticesTest : public ::testing::Test {
 
 TEST_F(DosNoticesTest, ADeviceNameIsOneLineADeviceAndTheOpenLooksForAFile) {
   files.MakeFolder("sub");
-  for (const char* name : {"nul", "CON", "Con.txt", "sub\\prn", "C:aux.dat", "com1", "LPT3", "clock$", "con"}) {
+  for (const char* name :
+       {"nul", "CON", "Con.txt", "sub\\prn", "C:aux.dat", "com1", "LPT3", "clock$", "con"}) {
     File file{};
     EXPECT_EQ(platform::OpenText(file, name), 2) << name << ": no such file here";
     EXPECT_EQ(file.handle, -1) << name;
   }
-  EXPECT_EQ(NoticeLines(), (std::vector<std::string>{
-                               NoticeLine("DOS device NUL"), NoticeLine("DOS device CON"),
-                               NoticeLine("DOS device PRN"), NoticeLine("DOS device AUX"),
-                               NoticeLine("DOS device COM1"), NoticeLine("DOS device LPT3"),
-                               NoticeLine("DOS device CLOCK$")}));
+  EXPECT_EQ(NoticeLines(),
+            (std::vector<std::string>{NoticeLine("DOS device NUL"), NoticeLine("DOS device CON"),
+                                      NoticeLine("DOS device PRN"), NoticeLine("DOS device AUX"),
+                                      NoticeLine("DOS device COM1"), NoticeLine("DOS device LPT3"),
+                                      NoticeLine("DOS device CLOCK$")}));
 }
 
 TEST_F(DosNoticesTest, AFileWhoseNameOnlyStartsLikeADeviceSaysNothing) {
@@ -66,7 +67,7 @@ TEST_F(DosNoticesTest, TheServicesTheIntroUsesSayNothing) {
   platform::ClearScreen();
   platform::WriteLine("Wait a moment\a", 14);
   platform::TextMode(0x03);
-  platform::TextMode(0x13);   // not a text mode: colour text
+  platform::TextMode(0x13);  // not a text mode: colour text
   machine.keyboard.Press(pc::Key{0x3B, 0x00});
   EXPECT_TRUE(platform::KeyAvailable());
   EXPECT_EQ(platform::ReadKey(), 0);

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime_test_support.h"
+#include "platform/pc/keyboard.h"
 #include "platform/pc/runtime/dos.h"
 #include "platform/pc/runtime/heap.h"
-#include "platform/pc/keyboard.h"
 #include "platform/platform.h"
+#include "runtime_test_support.h"
 
 namespace kaax_test {
 namespace {
@@ -26,7 +26,7 @@ TEST_F(MachineTest, HeapBlocksLieInConventionalMemoryOnParagraphsWithoutOverlap)
     EXPECT_GE(LinearOf(far), next_free) << "no overlap with the block before";
     next_free = LinearOf(far) + size;
     if (size > 0) {
-      block[size - 1] = 0x5A;   // what the program writes there, the machine's memory holds
+      block[size - 1] = 0x5A;  // what the program writes there, the machine's memory holds
       EXPECT_EQ(platform::PeekByte(far.segment, static_cast<uint16_t>(size - 1)), 0x5A);
     }
   }
@@ -37,7 +37,7 @@ int heap_blocks_taken = 0;
 void TakeTheWholeHeap() {
   // 448 KiB hold exactly seven blocks of 65535 bytes rounded to paragraphs.
   for (int i = 0; i < 7; ++i, ++heap_blocks_taken) platform::Allocate(65535);
-  platform::Allocate(0);   // takes no room: still fits
+  platform::Allocate(0);  // takes no room: still fits
   ++heap_blocks_taken;
   platform::Allocate(1);
   ++heap_blocks_taken;
@@ -58,7 +58,8 @@ TEST(RandomGenerator, FollowsItsDocumentedFormula) {
   pc::RandomGenerator generator;
   generator.Seed(12345);
   std::vector<uint16_t> draws;
-  for (uint16_t n : std::vector<uint16_t>{100, 100, 100, 65535, 0, 7}) draws.push_back(generator.Next(n));
+  for (uint16_t n : std::vector<uint16_t>{100, 100, 100, 65535, 0, 7})
+    draws.push_back(generator.Next(n));
   EXPECT_EQ(draws, (std::vector<uint16_t>{38, 28, 7, 36280, 0, 2}));
   EXPECT_EQ(generator.seed(), 0x57730A43u) << "Random(0) steps the seed too";
 }
@@ -104,10 +105,11 @@ TEST_F(MachineTest, TwentyDelaysOf100MsPassAbout140Frames) {
 }
 
 TEST_F(MachineTest, TheInterruptCallHandsOverAllTenFieldsAndAnUnhandledNumberKeepsThem) {
-  const platform::Registers sent{0x0200, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 0x0001};
+  const platform::Registers sent{0x0200, 0x1111, 0x2222, 0x3333, 0x4444,
+                                 0x5555, 0x6666, 0x7777, 0x8888, 0x0001};
   platform::PokeByte(0x0040, 0x0017, 0x34);
   platform::Registers regs = sent;
-  platform::Interrupt(0x16, regs);   // shift flags: only AL changes
+  platform::Interrupt(0x16, regs);  // shift flags: only AL changes
   platform::Registers expected = sent;
   expected.set_al(0x34);
   EXPECT_EQ(std::memcmp(&regs, &expected, sizeof regs), 0);
@@ -122,15 +124,27 @@ struct EndCase {
   const char* name;
   void (*program)();
   int exit_code;
-  const char* report;   // what standard error must hold; nothing when null
+  const char* report;  // what standard error must hold; nothing when null
 };
 const EndCase kEndCases[] = {
     {"returning", [] {}, 0, nullptr},
     {"exit with a code", [] { platform::Exit(7); }, 7, nullptr},
-    {"exit 0 before the end", [] { platform::Exit(0); platform::RunTimeError(1); }, 0, nullptr},
-    {"run-time error", [] { platform::RunTimeError(204); }, 204, "Runtime error 204: invalid pointer operation"},
-    {"far address of host memory", [] { static int host; platform::FarAddressOf(&host); }, 204, "Runtime error 204"},
-    {"run-time error of the DOS's own number", [] { platform::RunTimeError(2); }, 2, "Runtime error 2: file not found"},
+    {"exit 0 before the end",
+     [] {
+       platform::Exit(0);
+       platform::RunTimeError(1);
+     },
+     0, nullptr},
+    {"run-time error", [] { platform::RunTimeError(204); }, 204,
+     "Runtime error 204: invalid pointer operation"},
+    {"far address of host memory",
+     [] {
+       static int host;
+       platform::FarAddressOf(&host);
+     },
+     204, "Runtime error 204"},
+    {"run-time error of the DOS's own number", [] { platform::RunTimeError(2); }, 2,
+     "Runtime error 2: file not found"},
 };
 
 TEST_F(MachineTest, AProgramEndsWithTheCodeOfExitOrItsRunTimeError) {

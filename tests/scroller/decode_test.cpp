@@ -12,7 +12,8 @@ namespace kaax_test {
 namespace {
 
 constexpr int64_t ScaleEighths = ScaleNumerator * 8 / ScaleDenominator;
-static_assert(ScaleEighths * ScaleDenominator == ScaleNumerator * 8, "the scale is a whole number of eighths");
+static_assert(ScaleEighths * ScaleDenominator == ScaleNumerator * 8,
+              "the scale is a whole number of eighths");
 
 bool IsAlphabet(uint8_t c) {
   if (c >= 0x20 && c <= 0x7E) return true;
@@ -36,7 +37,8 @@ TEST(DecodeValue, GivesTheExactlyRoundedValueOfEveryByteUnderEveryKeyOfTheFormat
       LineKey = key;
       int16_t decoded = v;
       DecodeValue(decoded);
-      ASSERT_EQ(decoded, (2 * numerator + denominator) / (2 * denominator)) << "key " << key << ", byte " << v;
+      ASSERT_EQ(decoded, (2 * numerator + denominator) / (2 * denominator))
+          << "key " << key << ", byte " << v;
     }
   }
 }
@@ -46,15 +48,19 @@ TEST(DecodeValue, GivesTheExactlyRoundedValueOfEveryByteUnderEveryKeyOfTheFormat
 // for every byte under every key character, those outside the format and the negative keys
 // included.
 TEST(DecodeValue, GivesTheRulesFloatingPointValueOfEveryByteUnderEveryKeyCharacter) {
-  const auto rounded = [](auto q) { return q >= 0 ? static_cast<int64_t>(q + 0.5) : -static_cast<int64_t>(-q + 0.5); };
+  const auto rounded = [](auto q) {
+    return q >= 0 ? static_cast<int64_t>(q + 0.5) : -static_cast<int64_t>(-q + 0.5);
+  };
   for (int key_character = 0; key_character < 256; ++key_character) {
     const auto key = static_cast<int16_t>(key_character - KeyBias);
     const auto d = static_cast<int16_t>(DivisorFactor * (key - 1));
     if (d == 0) continue;
     for (int16_t v = 0; v < 256; ++v) {
-      const int16_t wrapped = key < WrapThreshold && v > WrapLimit ? static_cast<int16_t>(v - WrapLimit) : v;
+      const int16_t wrapped =
+          key < WrapThreshold && v > WrapLimit ? static_cast<int16_t>(v - WrapLimit) : v;
       const double scale = static_cast<double>(ScaleNumerator) / ScaleDenominator;
-      const auto in_doubles = static_cast<int16_t>(rounded(static_cast<double>(wrapped) / d * scale));
+      const auto in_doubles =
+          static_cast<int16_t>(rounded(static_cast<double>(wrapped) / d * scale));
       const auto in_long_doubles = static_cast<int16_t>(
           rounded(static_cast<long double>(wrapped) / d * static_cast<long double>(scale)));
       LineKey = key;
@@ -78,7 +84,9 @@ TEST(DecodeValue, AKeyWhoseDivisorIsZeroGivesNoCharacter) {
 TEST(DecodeLine, DecodesLinesOfTheFormatUnderWrappingAndPlainKeys) {
   // "Grüße, Welt!" in code page 437, as two keys scramble it; the first uses bytes above
   // WrapLimit for most characters.
-  const std::string text = "Gr\x81\xE1" "e, Welt!";
+  const std::string text =
+      "Gr\x81\xE1"
+      "e, Welt!";
   EXPECT_EQ(Decoded("\x61\xF0\x53\x60\x67\x46\xD5\xC9\x38\x46\x4D\x55\xCA"), text);
   EXPECT_EQ(Decoded("\xC1\x64\xD0\xF0\xFF\xAF\x20\x02\x8C\xAF\xC1\xD5\x04"), text);
 }
@@ -86,10 +94,12 @@ TEST(DecodeLine, DecodesLinesOfTheFormatUnderWrappingAndPlainKeys) {
 TEST(DecodeLine, GivesOnlyCharactersOfTheAlphabetWhateverTheKeyAndByte) {
   for (int key = 0; key < 256; ++key) {
     for (int v = 0; v < 256; ++v) {
-      const std::string decoded = Decoded(std::string{static_cast<char>(key), static_cast<char>(v)});
+      const std::string decoded =
+          Decoded(std::string{static_cast<char>(key), static_cast<char>(v)});
       ASSERT_LE(decoded.size(), 1u);
       if (!decoded.empty()) {
-        ASSERT_TRUE(IsAlphabet(static_cast<uint8_t>(decoded[0]))) << "key " << key << ", byte " << v;
+        ASSERT_TRUE(IsAlphabet(static_cast<uint8_t>(decoded[0])))
+            << "key " << key << ", byte " << v;
       }
     }
   }

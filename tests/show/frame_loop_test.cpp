@@ -40,7 +40,8 @@ void ExpectBandShows(ShowRun& run, int pass, const std::string& line) {
   const pc::Frame& frame = run.Frames().at(run.Flips()[pass - 1]);
   for (int y = 1; y <= 8; ++y)
     for (int x = 1; x <= 319; ++x)
-      ASSERT_EQ(frame.at(x, y), expected[y * PageColumns + x]) << "pass " << pass << " \"" << line << "\" at (" << x << ", " << y << ")";
+      ASSERT_EQ(frame.at(x, y), expected[y * PageColumns + x])
+          << "pass " << pass << " \"" << line << "\" at (" << x << ", " << y << ")";
 }
 
 // Without a scroller file the table is the credit line, two empty lines and then the fallback
@@ -56,7 +57,7 @@ TEST(FrameLoop, ChangesTheTextInPasses20And200And380AndOnThroughTheFallbackTable
   ExpectBandShows(run, 24, Line(1));
   ExpectBandShows(run, 204, "");
   ExpectBandShows(run, 384, "");
-  ExpectBandShows(run, 564, kFallbackLine);   // 40 characters: the last two columns wrap
+  ExpectBandShows(run, 564, kFallbackLine);  // 40 characters: the last two columns wrap
 }
 
 // Pass k draws on page `flag`, 1 in odd passes and 0 in even ones, and puts the other page on
@@ -80,7 +81,8 @@ TEST(FrameLoop, EachPassPutsTheOtherPageOnDisplayAsThePassBeforeLeftIt) {
     const uint16_t start = pass % 2 == 1 ? 0 : Page1Start;
     const uint64_t flip = run.Flips()[pass - 1];
     EXPECT_EQ(run.LatchedStart(flip), start);
-    const std::vector<std::string> lines = pass < 20 ? std::vector<std::string>{} : std::vector<std::string>{Line(1)};
+    const std::vector<std::string> lines =
+        pass < 20 ? std::vector<std::string>{} : std::vector<std::string>{Line(1)};
     const Page page = ExpectedShowPage(run.machine(), lines, places[pass]);
     EXPECT_TRUE(ShowsView(run.Frames().at(flip), ViewAt(start, page, page)));
   }
@@ -132,7 +134,8 @@ TEST(FrameLoop, ScrollsTheBandOutInSevenStepsAndTheNewLineInInSevenMore) {
       SCOPED_TRACE(testing::Message() << "step " << k);
       const uint16_t start = static_cast<uint16_t>(160 * (k <= 7 ? k : 14 - k));
       EXPECT_EQ(run.LatchedStart(from + k), start);
-      EXPECT_TRUE(ShowsView(run.Frames().at(from + k), ViewAt(start, k <= 7 ? oldPage0 : newPage0, clearedPage1)));
+      EXPECT_TRUE(ShowsView(run.Frames().at(from + k),
+                            ViewAt(start, k <= 7 ? oldPage0 : newPage0, clearedPage1)));
     }
     EXPECT_EQ(run.LatchedStart(from + 15), Page1Start);
     EXPECT_TRUE(ShowsView(run.Frames().at(from + 15), ViewAt(Page1Start, newPage1, newPage1)));
@@ -185,8 +188,8 @@ TEST(FrameLoop, ChasesTheLightsEvery30PassesAndPausesDuringATextChange) {
   const std::vector<uint64_t>& flips = run.Flips();
   auto frameOfPass = [&](int pass) { return pass == 1 ? run.SlideEnd() : flips[pass - 2]; };
   const std::map<int, uint8_t> steps = {
-      {1, pc::NumLockLed},  {33, pc::CapsLockLed},  {63, pc::ScrollLockLed},
-      {93, pc::CapsLockLed}, {123, pc::NumLockLed}, {153, pc::CapsLockLed},
+      {1, pc::NumLockLed},      {33, pc::CapsLockLed},  {63, pc::ScrollLockLed},
+      {93, pc::CapsLockLed},    {123, pc::NumLockLed},  {153, pc::CapsLockLed},
       {183, pc::ScrollLockLed}, {215, pc::CapsLockLed}, {245, pc::NumLockLed},
   };
   std::map<uint64_t, uint8_t> expected;
@@ -202,11 +205,11 @@ TEST(FrameLoop, ChasesTheLightsEvery30PassesAndPausesDuringATextChange) {
 struct KeyCase {
   const char* name;
   std::vector<pc::Key> typed_before;
-  int press_in_pass;          // 0: none; the key goes in as pass `press_in_pass` flips...
-  int frames_later;           // ...or this many frames after that flip
+  int press_in_pass;  // 0: none; the key goes in as pass `press_in_pass` flips...
+  int frames_later;   // ...or this many frames after that flip
   pc::Key key;
-  size_t passes;              // passes the show ran
-  uint8_t pending;            // scan code still waiting after the run, 0 for none
+  size_t passes;    // passes the show ran
+  uint8_t pending;  // scan code still waiting after the run, 0 for none
 };
 
 TEST(FrameLoop, EndsAtTheFirstKeyTestThatFindsAKey) {
@@ -223,8 +226,10 @@ TEST(FrameLoop, EndsAtTheFirstKeyTestThatFindsAKey) {
     for (const pc::Key& key : c.typed_before) run.machine().keyboard.Press(key);
     run.on_pass = [&run, &c](int pass) {
       if (pass != c.press_in_pass) return;
-      if (c.frames_later == 0) run.machine().keyboard.Press(c.key);
-      else run.machine().keyboard.PressAt(run.Flips().back() + c.frames_later, c.key);
+      if (c.frames_later == 0)
+        run.machine().keyboard.Press(c.key);
+      else
+        run.machine().keyboard.PressAt(run.Flips().back() + c.frames_later, c.key);
     };
 
     ASSERT_EQ(run.Run(), 0);
@@ -247,21 +252,25 @@ TEST(FrameLoop, EndsAtTheFirstKeyTestThatFindsAKey) {
 TEST(FrameLoop, KeepsBothPagesWholeAndEachBobsTwoCopiesInStepOverALongRun) {
   ShowRun run(RunSetup().WithSeed(7));
   int16_t widest[6] = {};
-  run.on_pass = [&widest](int pass) {   // from pass 3 on both pages have moved once
+  run.on_pass = [&widest](int pass) {  // from pass 3 on both pages have moved once
     for (int i = 0; i < 6; ++i)
-      if (pass > 2) widest[i] = std::max<int16_t>(widest[i], static_cast<int16_t>(std::abs(Bobs[i]->y[0] - Bobs[i]->y[1])));
+      if (pass > 2)
+        widest[i] = std::max<int16_t>(
+            widest[i], static_cast<int16_t>(std::abs(Bobs[i]->y[0] - Bobs[i]->y[1])));
     if (pass == 450) throw pc::MachineStopped{99};
   };
 
   ASSERT_EQ(run.Run(), 99);
 
-  for (int i = 0; i < 6; ++i) EXPECT_LE(widest[i], std::abs(Motions[i].dy[0]) / 2) << "bob " << i + 1;
+  for (int i = 0; i < 6; ++i)
+    EXPECT_LE(widest[i], std::abs(Motions[i].dy[0]) / 2) << "bob " << i + 1;
   for (int page = 0; page < 2; ++page) {
     for (int i = 0; i < 6; ++i) {
       EXPECT_GE(Bobs[i]->y[page], 30) << "bob " << i + 1 << " page " << page;
       EXPECT_LE(Bobs[i]->y[page], 161) << "bob " << i + 1 << " page " << page;
     }
-    EXPECT_EQ(ReadPage(run.machine(), page), ExpectedShowPage(run.machine(), page, {Line(1), "", ""}))
+    EXPECT_EQ(ReadPage(run.machine(), page),
+              ExpectedShowPage(run.machine(), page, {Line(1), "", ""}))
         << "page " << page;
   }
 }
@@ -281,7 +290,8 @@ TEST(FrameLoop, TurnsAll256ColourRegistersBlackWhenAKeyEndsIt) {
   EXPECT_EQ(run.Flips().size(), 5u);
   for (const int n : {0, 250}) {
     const pc::DacColour& colour = run.Frames().at(run.Flips()[3]).palette[n];
-    EXPECT_NE(colour.red + colour.green + colour.blue, 0) << "register " << n << " was lit until the key";
+    EXPECT_NE(colour.red + colour.green + colour.blue, 0)
+        << "register " << n << " was lit until the key";
   }
   for (int n = 0; n < 256; ++n) {
     const pc::DacColour& colour = run.machine().vga.dac.colours[n];

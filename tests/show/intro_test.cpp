@@ -19,7 +19,8 @@ const std::string kNoVgaLine = "No, chance pal !!! This demo needs a VGA Card !!
 // What DOS leaves on screen when the program starts: the prompt and the command, cursor below.
 void TypeAtPrompt(ShowRun& run) {
   for (size_t k = 0; k < kPrompt.size(); ++k) {
-    run.machine().WriteByte(pc::TextBufferSegment, static_cast<uint16_t>(2 * k), static_cast<uint8_t>(kPrompt[k]));
+    run.machine().WriteByte(pc::TextBufferSegment, static_cast<uint16_t>(2 * k),
+                            static_cast<uint8_t>(kPrompt[k]));
   }
   run.machine().video_bios.SetCursor(1, 0);
 }
@@ -81,7 +82,8 @@ TEST(ProgramEntry, MissingPictureEndsWithItsTwoLinesAndAllLocksOff) {
 }
 
 TEST(ProgramEntry, LeavesNumLockOnAndCapsAndScrollLockOffWhateverTheyWere) {
-  for (const uint8_t before : {uint8_t{0x00}, pc::LockFlags, uint8_t{pc::CapsLockFlag | pc::ScrollLockFlag}, pc::NumLockFlag}) {
+  for (const uint8_t before : {uint8_t{0x00}, pc::LockFlags,
+                               uint8_t{pc::CapsLockFlag | pc::ScrollLockFlag}, pc::NumLockFlag}) {
     SCOPED_TRACE(testing::Message() << "locks before: " << std::hex << int(before));
     ShowRun run;
     run.machine().WriteByte(pc::BiosDataSegment, 0x17, before);
@@ -97,8 +99,9 @@ TEST(ProgramEntry, LeavesNumLockOnAndCapsAndScrollLockOffWhateverTheyWere) {
 // The intro asks the firmware and the run-time only for what they serve: a whole run, with
 // and without a VGA or its picture, notes no BIOS function and no DOS device.
 TEST(ProgramEntry, AWholeRunAsksTheFirmwareAndTheRunTimeForNothingTheyDoNotServe) {
-  for (const RunSetup& setup : {RunSetup().WithScroller("K\r\nKAAX\r\n"), RunSetup().WithCard(pc::CardKind::Ega),
-                                RunSetup().WithoutPicture()}) {
+  for (const RunSetup& setup :
+       {RunSetup().WithScroller("K\r\nKAAX\r\n"), RunSetup().WithCard(pc::CardKind::Ega),
+        RunSetup().WithoutPicture()}) {
     ShowRun run(setup);
     TypeAtPrompt(run);
     EndShowAtPass(run, 300);

@@ -27,7 +27,8 @@ void StopAtFirstPass(ShowRun& run) {
 TEST(ShowPreparation, SlidesThePictureInInTheDarkThenInSightAndBlacksOutTheBandColour) {
   ShowRun run;
   run.want_frame = [&run](uint64_t retrace) {
-    return run.machine().video_bios.mode() == 0x13 && (run.SlideEnd() == 0 || retrace <= run.SlideEnd());
+    return run.machine().video_bios.mode() == 0x13 &&
+           (run.SlideEnd() == 0 || retrace <= run.SlideEnd());
   };
   run.on_pass = [&run](int pass) {
     if (pass == 1) run.wanted_frames.insert(run.Flips().back());
@@ -45,7 +46,8 @@ TEST(ShowPreparation, SlidesThePictureInInTheDarkThenInSightAndBlacksOutTheBandC
   ASSERT_EQ(lit.back(), run.SlideEnd());
   ASSERT_GE(dark.size(), 80u) << "the 79 steps before the bottom and the frames before them";
   EXPECT_EQ(dark.back(), bottom - 1);
-  for (uint64_t k = 1; k <= 79; ++k) EXPECT_EQ(run.LatchedStart(bottom - k), 160 * (80 - k)) << "step " << 80 - k;
+  for (uint64_t k = 1; k <= 79; ++k)
+    EXPECT_EQ(run.LatchedStart(bottom - k), 160 * (80 - k)) << "step " << 80 - k;
 
   const Page page0 = ExpectedPicturePage(run.machine());
   const Page page1(PageRows * PageColumns, 0);
@@ -126,7 +128,8 @@ TEST(ShowPreparation, StartsAPage1RowThatWouldLieAbovePage1AtRow0) {
   }
   for (int plane = 0; plane < 4; ++plane)
     for (uint32_t offset = 16000; offset < 16384; ++offset)
-      ASSERT_EQ(run.machine().vga.planes.Byte(plane, offset), 0) << "plane " << plane << " byte " << offset;
+      ASSERT_EQ(run.machine().vga.planes.Byte(plane, offset), 0)
+          << "plane " << plane << " byte " << offset;
   EXPECT_EQ(ReadPage(run.machine(), 1), ExpectedShowPage(run.machine(), 1, {}));
 }
 

@@ -20,10 +20,10 @@
 
 #include <unistd.h>
 
+#include "bobs/bobs.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
 #include "platform/platform.h"
-#include "bobs/bobs.h"
 #include "show/intro.h"
 #include "show/show.h"
 #include "test_picture.h"
@@ -31,19 +31,35 @@
 
 namespace kaax_test {
 
-constexpr uint16_t Page1Start = 0x4000;    // display start of page 1
-constexpr uint16_t SlideBottom = 12800;    // display start after the slide's 80 steps down
+constexpr uint16_t Page1Start = 0x4000;  // display start of page 1
+constexpr uint16_t SlideBottom = 12800;  // display start after the slide's 80 steps down
 
 struct RunSetup {
-  bool picture = true;                     // kaax.dat, the test picture
-  std::optional<std::string> scroller;     // kaax.ovr's bytes; none: no file
+  bool picture = true;                  // kaax.dat, the test picture
+  std::optional<std::string> scroller;  // kaax.ovr's bytes; none: no file
   pc::CardKind card = pc::CardKind::Vga;
   uint32_t seed = 1;
 
-  RunSetup WithoutPicture() const { RunSetup s = *this; s.picture = false; return s; }
-  RunSetup WithScroller(std::string bytes) const { RunSetup s = *this; s.scroller = std::move(bytes); return s; }
-  RunSetup WithCard(pc::CardKind kind) const { RunSetup s = *this; s.card = kind; return s; }
-  RunSetup WithSeed(uint32_t value) const { RunSetup s = *this; s.seed = value; return s; }
+  RunSetup WithoutPicture() const {
+    RunSetup s = *this;
+    s.picture = false;
+    return s;
+  }
+  RunSetup WithScroller(std::string bytes) const {
+    RunSetup s = *this;
+    s.scroller = std::move(bytes);
+    return s;
+  }
+  RunSetup WithCard(pc::CardKind kind) const {
+    RunSetup s = *this;
+    s.card = kind;
+    return s;
+  }
+  RunSetup WithSeed(uint32_t value) const {
+    RunSetup s = *this;
+    s.seed = value;
+    return s;
+  }
 };
 
 struct LedChange {
@@ -53,7 +69,8 @@ struct LedChange {
 
 class ShowRun : public pc::FrameObserver, public pc::LedObserver {
  public:
-  explicit ShowRun(const RunSetup& setup = {}) : folder_(MakeFolder(setup)), machine_(Options(setup)) {
+  explicit ShowRun(const RunSetup& setup = {})
+      : folder_(MakeFolder(setup)), machine_(Options(setup)) {
     machine_.vga.AddObserver(this);
     machine_.keyboard.AddLedObserver(this);
   }
@@ -75,7 +92,8 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
     for (uint16_t row = 0; row < 25; ++row) {
       std::string text;
       for (uint16_t column = 0; column < 80; ++column) {
-        text += static_cast<char>(machine_.ReadByte(pc::TextBufferSegment, static_cast<uint16_t>((row * 80 + column) * 2)));
+        text += static_cast<char>(machine_.ReadByte(
+            pc::TextBufferSegment, static_cast<uint16_t>((row * 80 + column) * 2)));
       }
       text.erase(text.find_last_not_of(" \0", std::string::npos, 2) + 1);
       rows.push_back(text);
@@ -119,7 +137,8 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
       if (machine_.video_bios.mode() == 0x03) screen_before_graphics_ = TextScreen();
       if (start == SlideBottom) slide_bottom_seen_ = true;
       if (slide_bottom_seen_ && start == 0) slide_end_ = number;
-    } else if (machine_.video_bios.mode() == 0x13 && IsPageStart(start) && IsPageStart(previous_start_)) {
+    } else if (machine_.video_bios.mode() == 0x13 && IsPageStart(start) &&
+               IsPageStart(previous_start_)) {
       flips_.push_back(number);
       if (number - last_flip_ > 1) change_passes_.push_back(static_cast<int>(flips_.size()));
       last_flip_ = number;
@@ -132,7 +151,9 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
     return wanted_frames.count(number) != 0 || (want_frame && want_frame(number));
   }
   void OnFrame(const pc::Frame& frame) override { frames_[frame.number] = frame; }
-  void OnLedsChanged(uint8_t leds, uint64_t frame) override { led_changes_.push_back({leds, frame}); }
+  void OnLedsChanged(uint8_t leds, uint64_t frame) override {
+    led_changes_.push_back({leds, frame});
+  }
 
  private:
   static bool IsPageStart(uint16_t start) { return start == 0 || start == Page1Start; }
@@ -140,14 +161,16 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
   static std::filesystem::path MakeFolder(const RunSetup& setup) {
     static int runs = 0;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-        ("kaax_show_" + std::to_string(::getpid()) + "_" + info->name() + "_" + std::to_string(++runs));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kaax_show_" + std::to_string(::getpid()) + "_" +
+                                                  info->name() + "_" + std::to_string(++runs));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     if (setup.picture) {
       const std::vector<uint8_t> bytes = TestPictureFile();
       std::ofstream(folder / "kaax.dat", std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
     }
     if (setup.scroller) std::ofstream(folder / "kaax.ovr", std::ios::binary) << *setup.scroller;
     return folder;
@@ -183,7 +206,7 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
 
 constexpr int PageColumns = 320;
 constexpr int PageRows = 204;
-using Page = std::vector<uint8_t>;   // PageRows x PageColumns colour indices, row by row
+using Page = std::vector<uint8_t>;  // PageRows x PageColumns colour indices, row by row
 
 inline uint8_t PagePixel(pc::Machine& machine, int page, int x, int y) {
   return machine.vga.planes.Byte(x & 3, static_cast<uint16_t>(page * 16384 + 80 * y + (x >> 2)));
@@ -191,7 +214,8 @@ inline uint8_t PagePixel(pc::Machine& machine, int page, int x, int y) {
 inline Page ReadPage(pc::Machine& machine, int page) {
   Page pixels(PageRows * PageColumns);
   for (int y = 0; y < PageRows; ++y)
-    for (int x = 0; x < PageColumns; ++x) pixels[y * PageColumns + x] = PagePixel(machine, page, x, y);
+    for (int x = 0; x < PageColumns; ++x)
+      pixels[y * PageColumns + x] = PagePixel(machine, page, x, y);
   return pixels;
 }
 
@@ -206,7 +230,8 @@ inline uint8_t GlyphRow(pc::Machine& machine, uint8_t ch, int r) {
 
 // Text as the show draws it, glyph bits only; a pixel past column 319 lands at the start of
 // the next row, where the display memory has it.
-inline void PutText(pc::Machine& machine, Page& pixels, int x, int y, uint8_t colour, const std::string& text) {
+inline void PutText(pc::Machine& machine, Page& pixels, int x, int y, uint8_t colour,
+                    const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i)
     for (int r = 0; r < 8; ++r)
       for (int k = 0; k < 8; ++k)
@@ -221,7 +246,8 @@ struct BobLook {
   char firstChar;
   uint8_t colourBase;
 };
-constexpr BobLook kBobLooks[6] = {{1, 'A', 150}, {2, 'A', 60}, {2, 'A', 60}, {0, 'A', 60}, {3, 'A', 50}, {4, 'F', 30}};
+constexpr BobLook kBobLooks[6] = {{1, 'A', 150}, {2, 'A', 60}, {2, 'A', 60},
+                                  {0, 'A', 60},  {3, 'A', 50}, {4, 'F', 30}};
 
 // Where the six bobs stand on one page, taken at one moment of the run.
 struct BobPlaces {
@@ -251,7 +277,8 @@ inline Page ExpectedPicturePage(pc::Machine& machine) {
 
 // A display page as the show leaves it: the picture page, the text band as each line of
 // `lines` in turn left it, and the six bobs at `places`, each in its art's own colours.
-inline Page ExpectedShowPage(pc::Machine& machine, const std::vector<std::string>& lines, const BobPlaces& places) {
+inline Page ExpectedShowPage(pc::Machine& machine, const std::vector<std::string>& lines,
+                             const BobPlaces& places) {
   Page pixels = ExpectedPicturePage(machine);
   auto at = [&pixels](int x, int y) -> uint8_t& { return pixels[y * PageColumns + x]; };
   for (const std::string& line : lines) {
@@ -265,13 +292,16 @@ inline Page ExpectedShowPage(pc::Machine& machine, const std::vector<std::string
     for (int r = 0; r < ArtRows; ++r)
       for (int j = 0; j < ArtColumns; ++j) {
         const char ch = static_cast<char>(art.bytes[r * ArtRowBytes + 1 + j]);
-        if (ch != ' ') at(places.x[i] + j, places.y[i] + r) = static_cast<uint8_t>(look.colourBase + ch - look.firstChar);
+        if (ch != ' ')
+          at(places.x[i] + j, places.y[i] + r) =
+              static_cast<uint8_t>(look.colourBase + ch - look.firstChar);
       }
   }
   return pixels;
 }
 // The same with the bobs where they stand on `page` now.
-inline Page ExpectedShowPage(pc::Machine& machine, int page, const std::vector<std::string>& lines) {
+inline Page ExpectedShowPage(pc::Machine& machine, int page,
+                             const std::vector<std::string>& lines) {
   return ExpectedShowPage(machine, lines, PlacesOn(page));
 }
 
@@ -293,16 +323,19 @@ inline Page ViewAt(uint16_t start, const Page& page0, const Page& page1) {
 }
 // A frame of 320x200 that shows `expected`, or the first pixel where it does not.
 inline ::testing::AssertionResult ShowsView(const pc::Frame& frame, const Page& expected) {
-  if (frame.width != PageColumns || frame.height != 200) return ::testing::AssertionFailure() << "not a 320x200 frame";
+  if (frame.width != PageColumns || frame.height != 200)
+    return ::testing::AssertionFailure() << "not a 320x200 frame";
   int wrong = 0;
   std::ostringstream first;
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < PageColumns; ++x)
       if (frame.at(x, y) != expected[y * PageColumns + x] && wrong++ == 0) {
-        first << "(" << x << ", " << y << ") is " << int(frame.at(x, y)) << ", not " << int(expected[y * PageColumns + x]);
+        first << "(" << x << ", " << y << ") is " << int(frame.at(x, y)) << ", not "
+              << int(expected[y * PageColumns + x]);
       }
   if (wrong == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "frame " << frame.number << ": " << wrong << " pixels differ, first " << first.str();
+  return ::testing::AssertionFailure()
+         << "frame " << frame.number << ": " << wrong << " pixels differ, first " << first.str();
 }
 // True when every pixel of the frame shows red, green and blue 0.
 inline bool IsBlack(const pc::Frame& frame) {
@@ -316,6 +349,6 @@ inline bool IsBlack(const pc::Frame& frame) {
 // Keys as the keyboard interrupt stores them.
 constexpr pc::Key EscapeKey{0x01, 0x1B};
 constexpr pc::Key SpaceKey{0x39, ' '};
-constexpr pc::Key UpArrowKey{0x48, 0x00};   // extended: character 0, then its scan code
+constexpr pc::Key UpArrowKey{0x48, 0x00};  // extended: character 0, then its scan code
 
 }  // namespace kaax_test

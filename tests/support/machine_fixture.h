@@ -10,7 +10,8 @@ namespace kaax_test {
 
 class MachineTest : public ::testing::Test {
  protected:
-  explicit MachineTest(const pc::MachineOptions& options = {}) : machine(options), binding(machine) {}
+  explicit MachineTest(const pc::MachineOptions& options = {})
+      : machine(options), binding(machine) {}
 
   pc::Machine machine;
   pc::ContractBinding binding;

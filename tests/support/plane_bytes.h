@@ -13,12 +13,14 @@ using PlaneBytes = std::array<uint8_t, pc::vga::PlaneSize>;
 
 inline PlaneBytes CopyPlane(const pc::vga::Planes& planes, int plane) {
   PlaneBytes bytes;
-  for (uint32_t offset = 0; offset < pc::vga::PlaneSize; ++offset) bytes[offset] = planes.Byte(plane, offset);
+  for (uint32_t offset = 0; offset < pc::vga::PlaneSize; ++offset)
+    bytes[offset] = planes.Byte(plane, offset);
   return bytes;
 }
 
 inline void SetPlane(pc::vga::Planes& planes, int plane, const PlaneBytes& bytes) {
-  for (uint32_t offset = 0; offset < pc::vga::PlaneSize; ++offset) planes.SetByte(plane, offset, bytes[offset]);
+  for (uint32_t offset = 0; offset < pc::vga::PlaneSize; ++offset)
+    planes.SetByte(plane, offset, bytes[offset]);
 }
 
 }  // namespace kaax_test

@@ -32,7 +32,8 @@ struct NoticeStream {
 
 class NoticesTest : protected NoticeStream, public MachineTest {
  protected:
-  explicit NoticesTest(const pc::MachineOptions& options = {}) : MachineTest(WithNotices(options, notices)) {}
+  explicit NoticesTest(const pc::MachineOptions& options = {})
+      : MachineTest(WithNotices(options, notices)) {}
 
   std::vector<std::string> NoticeLines() const { return LinesOf(notices); }
 };

@@ -28,13 +28,15 @@ class Timer final : public pc::TimedDevice {
   void At(pc::Picoseconds when, uint8_t event) { machine_.scheduler.Schedule(when, *this, event); }
 
   std::vector<Run> runs;
-  std::vector<uint64_t> retraces_seen;   // the machine's frame count at each run
+  std::vector<uint64_t> retraces_seen;  // the machine's frame count at each run
 
  private:
   pc::Machine& machine_;
 };
 
-void PrintTo(const Timer::Run& run, std::ostream* os) { *os << "event " << int{run.event} << " at " << run.at; }
+void PrintTo(const Timer::Run& run, std::ostream* os) {
+  *os << "event " << int{run.event} << " at " << run.at;
+}
 
 class MachineScheduler : public MachineTest {
  protected:
@@ -45,8 +47,12 @@ class MachineScheduler : public MachineTest {
   }
   pc::Picoseconds Line() const { return machine.vga.timing().line_ps; }
   pc::Picoseconds Frame() const { return machine.vga.timing().frame_ps(); }
-  pc::Picoseconds RetraceStart(uint64_t frame) const { return frame_start_ + frame * Frame() + 412 * Line(); }
-  pc::Picoseconds RetraceEnd(uint64_t frame) const { return frame_start_ + frame * Frame() + 414 * Line(); }
+  pc::Picoseconds RetraceStart(uint64_t frame) const {
+    return frame_start_ + frame * Frame() + 412 * Line();
+  }
+  pc::Picoseconds RetraceEnd(uint64_t frame) const {
+    return frame_start_ + frame * Frame() + 414 * Line();
+  }
 
   pc::Picoseconds frame_start_ = 0;
   Timer timer{machine};
@@ -59,7 +65,8 @@ TEST_F(MachineScheduler, EventsRunInTimeOrderEachAtItsOwnTimeAndTiesInTheOrderSc
   timer.At(t + 200, 3);
   timer.At(t + 100, 4);
   machine.WaitFor(1000);
-  EXPECT_EQ(timer.runs, (std::vector<Timer::Run>{{2, t + 100}, {4, t + 100}, {3, t + 200}, {1, t + 300}}));
+  EXPECT_EQ(timer.runs,
+            (std::vector<Timer::Run>{{2, t + 100}, {4, t + 100}, {3, t + 200}, {1, t + 300}}));
   EXPECT_EQ(machine.clock.now(), t + 1000);
 }
 
@@ -98,12 +105,14 @@ class RetraceTimes : public pc::FrameObserver {
 TEST_F(MachineScheduler, ASecondDevicesEventsInsideTheRetraceLeaveTheRetracesTimesAsTheyWere) {
   RetraceTimes retraces(machine.clock);
   machine.vga.AddObserver(&retraces);
-  timer.At(RetraceStart(0), 1);          // at the same time as the retrace start, scheduled later
-  timer.At(RetraceStart(0) + Line(), 2); // inside the retrace
+  timer.At(RetraceStart(0), 1);           // at the same time as the retrace start, scheduled later
+  timer.At(RetraceStart(0) + Line(), 2);  // inside the retrace
   timer.At(RetraceEnd(0), 3);
   machine.WaitFor(2 * Frame());
   machine.vga.RemoveObserver(&retraces);
-  EXPECT_EQ(timer.runs, (std::vector<Timer::Run>{{1, RetraceStart(0)}, {2, RetraceStart(0) + Line()}, {3, RetraceEnd(0)}}));
+  EXPECT_EQ(timer.runs,
+            (std::vector<Timer::Run>{
+                {1, RetraceStart(0)}, {2, RetraceStart(0) + Line()}, {3, RetraceEnd(0)}}));
   EXPECT_EQ(timer.retraces_seen[0], 1u) << "the retrace start, scheduled first, ran first";
   EXPECT_EQ(retraces.starts, (std::vector<pc::Picoseconds>{RetraceStart(0), RetraceStart(1)}));
   EXPECT_EQ(retraces.ends, (std::vector<pc::Picoseconds>{RetraceEnd(0), RetraceEnd(1)}));
@@ -130,7 +139,8 @@ TEST_F(MachineScheduler, AnObserverThatStopsTheMachineLeavesTheRetracesEndSchedu
   machine.vga.RemoveObserver(&retraces);
   machine.vga.RemoveObserver(&stop);
   EXPECT_EQ(retraces.ends, (std::vector<pc::Picoseconds>{RetraceEnd(0)}));
-  EXPECT_EQ(retraces.starts, (std::vector<pc::Picoseconds>{RetraceStart(1)})) << "the stopping observer ran first";
+  EXPECT_EQ(retraces.starts, (std::vector<pc::Picoseconds>{RetraceStart(1)}))
+      << "the stopping observer ran first";
   EXPECT_EQ(machine.frame_count(), 2u);
 }
 
@@ -138,7 +148,7 @@ TEST_F(MachineScheduler, AModeSetReschedulesTheRetraceAndKeepsAnotherDevicesEven
   machine.WaitFor(100 * Line());
   const pc::Picoseconds mode_set = machine.clock.now();
   timer.At(mode_set + 5 * Line(), 1);
-  machine.video_bios.SetMode(0x13);    // 70 Hz as well, from line 0 now
+  machine.video_bios.SetMode(0x13);  // 70 Hz as well, from line 0 now
   RetraceTimes retraces(machine.clock);
   machine.vga.AddObserver(&retraces);
   machine.WaitFor(Frame());

@@ -26,9 +26,9 @@ void Int(uint8_t number, uint16_t ax) {
 }
 
 struct Touch {
-  const char* name;     // the test's name
-  void (*touch)();      // what the program does
-  const char* notice;   // the kind said; "" for a modelled one
+  const char* name;    // the test's name
+  void (*touch)();     // what the program does
+  const char* notice;  // the kind said; "" for a modelled one
 };
 
 const Touch kUnmodelled[] = {
@@ -47,16 +47,19 @@ const Touch kUnmodelled[] = {
     {"InputStatus0Read", [] { InPort(0x3C2); }, "port 3C2h read"},
     {"AttributeReadPortWritten", [] { OutPort(0x3C1, 0x00); }, "port 3C1h written"},
     // Register indices with no register behind them.
-    {"SequencerRegister07Written", [] { WriteIndexed(0x3C4, 0x07, 0x01); }, "Sequencer register 07h written"},
+    {"SequencerRegister07Written", [] { WriteIndexed(0x3C4, 0x07, 0x01); },
+     "Sequencer register 07h written"},
     {"SequencerRegister05Read", [] { ReadIndexed(0x3C4, 0x05); }, "Sequencer register 05h read"},
-    {"GraphicsRegister09Written", [] { WriteIndexed(0x3CE, 0x09, 0x01); }, "Graphics Controller register 09h written"},
-    {"GraphicsRegister0FRead", [] { ReadIndexed(0x3CE, 0x0F); }, "Graphics Controller register 0Fh read"},
+    {"GraphicsRegister09Written", [] { WriteIndexed(0x3CE, 0x09, 0x01); },
+     "Graphics Controller register 09h written"},
+    {"GraphicsRegister0FRead", [] { ReadIndexed(0x3CE, 0x0F); },
+     "Graphics Controller register 0Fh read"},
     {"CrtcRegister19Written", [] { WriteIndexed(0x3D4, 0x19, 0x01); }, "CRTC register 19h written"},
     {"CrtcRegister1FRead", [] { ReadIndexed(0x3D4, 0x1F); }, "CRTC register 1Fh read"},
     {"AttributeRegister15Written",
      [] {
        InPort(Status);
-       OutPort(AttributePort, 0x35);   // 15h, with the palette address source kept on
+       OutPort(AttributePort, 0x35);  // 15h, with the palette address source kept on
        OutPort(AttributePort, 0x00);
      },
      "Attribute Controller register 15h written"},
@@ -70,10 +73,25 @@ const Touch kUnmodelled[] = {
 };
 
 const Touch kModelled[] = {
-    {"MapMaskWrittenAndRead", [] { WriteIndexed(0x3C4, 0x02, 0x0F); ReadIndexed(0x3C4, 0x02); }, ""},
-    {"ResetWritten", [] { WriteIndexed(0x3C4, 0x00, 0x03); }, ""},   // kept for read-back only
-    {"BitMaskWrittenAndRead", [] { WriteIndexed(0x3CE, 0x08, 0xFF); ReadIndexed(0x3CE, 0x08); }, ""},
-    {"HorizontalRetraceWritten", [] { UnprotectCrtc(); WriteIndexed(0x3D4, 0x04, 0x54); }, ""},   // read-back only
+    {"MapMaskWrittenAndRead",
+     [] {
+       WriteIndexed(0x3C4, 0x02, 0x0F);
+       ReadIndexed(0x3C4, 0x02);
+     },
+     ""},
+    {"ResetWritten", [] { WriteIndexed(0x3C4, 0x00, 0x03); }, ""},  // kept for read-back only
+    {"BitMaskWrittenAndRead",
+     [] {
+       WriteIndexed(0x3CE, 0x08, 0xFF);
+       ReadIndexed(0x3CE, 0x08);
+     },
+     ""},
+    {"HorizontalRetraceWritten",
+     [] {
+       UnprotectCrtc();
+       WriteIndexed(0x3D4, 0x04, 0x54);
+     },
+     ""},  // read-back only
     {"PresetRowScanRead", [] { ReadIndexed(0x3D4, 0x08); }, ""},
     {"LineCompareWritten", [] { WriteIndexed(0x3D4, 0x18, 0xFF); }, ""},
     {"AttributeModeControlWritten",
@@ -92,11 +110,23 @@ const Touch kModelled[] = {
        InPort(0x3C6);
      },
      ""},
-    {"MiscOutputWrittenAndRead", [] { OutPort(0x3C2, 0x63); InPort(0x3CC); }, ""},
+    {"MiscOutputWrittenAndRead",
+     [] {
+       OutPort(0x3C2, 0x63);
+       InPort(0x3CC);
+     },
+     ""},
     {"FeatureControlRead", [] { InPort(0x3CA); }, ""},
     {"InputStatus1Read", [] { InPort(Status); }, ""},
     // With colour addressing the mono set is not decoded: it reads open bus and takes nothing.
-    {"MonoCrtcPortsWithColourAddressing", [] { OutPort(0x3B4, 0x0C); InPort(0x3B5); InPort(0x3BA); OutPort(0x3BA, 0); }, ""},
+    {"MonoCrtcPortsWithColourAddressing",
+     [] {
+       OutPort(0x3B4, 0x0C);
+       InPort(0x3B5);
+       InPort(0x3BA);
+       OutPort(0x3BA, 0);
+     },
+     ""},
     {"VideoBiosSetMode", [] { Int(0x10, 0x0013); }, ""},
 };
 
@@ -111,7 +141,9 @@ pc::MachineOptions WithOutput(std::ostream* output) {
   return options;
 }
 
-class Unmodelled : protected NoticeStream, public MachineTest, public ::testing::WithParamInterface<Touch> {
+class Unmodelled : protected NoticeStream,
+                   public MachineTest,
+                   public ::testing::WithParamInterface<Touch> {
  protected:
   Unmodelled() : MachineTest(WithOutput(&notices)) {}
 };
@@ -129,8 +161,7 @@ TEST_P(Unmodelled, IsSaidInOneLineOnceHoweverOftenItComes) {
   EXPECT_EQ(notices.str(), Line(GetParam().notice)) << "said again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Touches, Unmodelled, ::testing::ValuesIn(kUnmodelled),
-                         TouchName);
+INSTANTIATE_TEST_SUITE_P(Touches, Unmodelled, ::testing::ValuesIn(kUnmodelled), TouchName);
 
 class Modelled : public Unmodelled {};
 
@@ -140,8 +171,7 @@ TEST_P(Modelled, IsNotSaid) {
   EXPECT_EQ(notices.str(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Touches, Modelled, ::testing::ValuesIn(kModelled),
-                         TouchName);
+INSTANTIATE_TEST_SUITE_P(Touches, Modelled, ::testing::ValuesIn(kModelled), TouchName);
 
 class NoticeOrder : protected NoticeStream, public MachineTest {
  protected:
@@ -154,10 +184,10 @@ TEST_F(NoticeOrder, EachKindIsSaidOnceInTheOrderTheyFirstCame) {
     InPort(0x61);
     WriteIndexed(0x3C4, 0x07, 0x00);
     Int(0x21, 0x3000);
-    OutPort(0x61, 0x00);   // the same port written: a kind of its own
+    OutPort(0x61, 0x00);  // the same port written: a kind of its own
   }
-  EXPECT_EQ(notices.str(), Line("port 61h read") + Line("Sequencer register 07h written") + Line("INT 21h") +
-                               Line("port 61h written"));
+  EXPECT_EQ(notices.str(), Line("port 61h read") + Line("Sequencer register 07h written") +
+                               Line("INT 21h") + Line("port 61h written"));
 }
 
 TEST(UnmodelledKinds, NumbersAreInHexadecimalAsTheManualsWriteThem) {
@@ -168,13 +198,14 @@ TEST(UnmodelledKinds, NumbersAreInHexadecimalAsTheManualsWriteThem) {
   notices.Note("function", 0x1A00, "called");
   notices.Note("address", 0xABCDE);
   notices.Note("INT 10h AH=0Bh");
-  EXPECT_EQ(said.str(), Line("register 07h read") + Line("port 3C3h") + Line("function 1A00h called") +
-                            Line("address ABCDEh") + Line("INT 10h AH=0Bh"));
+  EXPECT_EQ(said.str(), Line("register 07h read") + Line("port 3C3h") +
+                            Line("function 1A00h called") + Line("address ABCDEh") +
+                            Line("INT 10h AH=0Bh"));
   EXPECT_TRUE(notices.seen("port 3C3h"));
 }
 
 TEST(UnmodelledWithoutOutput, NothingIsWritten) {
-  pc::Machine machine;   // no unmodelled_output
+  pc::Machine machine;  // no unmodelled_output
   pc::ContractBinding binding(machine);
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();

@@ -21,30 +21,31 @@ struct IndexedCase {
   uint16_t index_port;
   uint8_t index;
   uint8_t written;
-  uint8_t read_back;   // what the data port returns: unused bits read as 0
+  uint8_t read_back;  // what the data port returns: unused bits read as 0
 };
 
 const IndexedCase kIndexedCases[] = {
-    {0x3C4, 0x02, 0xFF, 0x0F},   // map mask: bits 4-7 ignored
-    {0x3C4, 0x04, 0x0E, 0x0E},   // memory mode: chain 4, odd/even off, extended
-    {0x3C4, 0x01, 0x21, 0x21},   // clocking mode: screen off, 8-dot
-    {0x3CE, 0x03, 0x1B, 0x1B},   // data rotate: xor, rotate 3
-    {0x3CE, 0x04, 0x03, 0x03},   // read map select
-    {0x3CE, 0x05, 0x4B, 0x4B},   // graphics mode: 256-colour, read mode 1, write mode 3
-    {0x3CE, 0x06, 0x05, 0x05},   // misc: graphics, A000h 64 KiB
-    {0x3CE, 0x08, 0x5A, 0x5A},   // bit mask
-    {0x3D4, 0x0C, 0x40, 0x40},   // start address high
-    {0x3D4, 0x0D, 0x20, 0x20},   // start address low
-    {0x3D4, 0x13, 0x28, 0x28},   // offset
-    {0x3D4, 0x14, 0x5F, 0x5F},   // underline location with double-word and count-by-four
-    {0x3D4, 0x17, 0xE3, 0xE3},   // mode control with byte mode
-    {0x3D4, 0x09, 0xC1, 0xC1},   // max scan line: double scan, line compare bit 9, 2 lines
-    {0x3D4, 0x07, 0xFF, 0xFF},   // overflow: every bit lands in some count and comes back
+    {0x3C4, 0x02, 0xFF, 0x0F},  // map mask: bits 4-7 ignored
+    {0x3C4, 0x04, 0x0E, 0x0E},  // memory mode: chain 4, odd/even off, extended
+    {0x3C4, 0x01, 0x21, 0x21},  // clocking mode: screen off, 8-dot
+    {0x3CE, 0x03, 0x1B, 0x1B},  // data rotate: xor, rotate 3
+    {0x3CE, 0x04, 0x03, 0x03},  // read map select
+    {0x3CE, 0x05, 0x4B, 0x4B},  // graphics mode: 256-colour, read mode 1, write mode 3
+    {0x3CE, 0x06, 0x05, 0x05},  // misc: graphics, A000h 64 KiB
+    {0x3CE, 0x08, 0x5A, 0x5A},  // bit mask
+    {0x3D4, 0x0C, 0x40, 0x40},  // start address high
+    {0x3D4, 0x0D, 0x20, 0x20},  // start address low
+    {0x3D4, 0x13, 0x28, 0x28},  // offset
+    {0x3D4, 0x14, 0x5F, 0x5F},  // underline location with double-word and count-by-four
+    {0x3D4, 0x17, 0xE3, 0xE3},  // mode control with byte mode
+    {0x3D4, 0x09, 0xC1, 0xC1},  // max scan line: double scan, line compare bit 9, 2 lines
+    {0x3D4, 0x07, 0xFF, 0xFF},  // overflow: every bit lands in some count and comes back
 };
 
 TEST_F(VgaRegisters, ReadBackThroughIndexAndDataPortsBothByteAndWordWrites) {
   for (const IndexedCase& c : kIndexedCases) {
-    SCOPED_TRACE(testing::Message() << std::hex << "port " << c.index_port << " index " << int(c.index));
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << "port " << c.index_port << " index " << int(c.index));
     OutPort(c.index_port, c.index);
     OutPort(static_cast<uint16_t>(c.index_port + 1), c.written);
     EXPECT_EQ(InPort(static_cast<uint16_t>(c.index_port + 1)), c.read_back);
@@ -74,12 +75,12 @@ TEST_F(VgaRegisters, CrtcSplitsTheVerticalCountsOverTheOverflowRegisters) {
 TEST_F(VgaRegisters, CrtcProtectBitGuardsTheTimingRegistersButNotLineCompareBit8) {
   WriteIndexed(0x3D4, 0x00, 0x5F);
   WriteIndexed(0x3D4, 0x07, 0x00);
-  WriteIndexed(0x3D4, 0x11, 0x8E);          // protect on
+  WriteIndexed(0x3D4, 0x11, 0x8E);  // protect on
   WriteIndexed(0x3D4, 0x00, 0x12);
   WriteIndexed(0x3D4, 0x07, 0x10);
   EXPECT_EQ(ReadIndexed(0x3D4, 0x00), 0x5F);
   EXPECT_EQ(ReadIndexed(0x3D4, 0x07), 0x10);
-  WriteIndexed(0x3D4, 0x11, 0x0E);          // protect off
+  WriteIndexed(0x3D4, 0x11, 0x0E);  // protect off
   WriteIndexed(0x3D4, 0x00, 0x12);
   EXPECT_EQ(ReadIndexed(0x3D4, 0x00), 0x12);
 }
@@ -95,15 +96,15 @@ TEST_F(VgaRegisters, CrtcAnswersOnlyAtTheAddressThatMiscOutputSelects) {
 
 TEST_F(VgaRegisters, AttributeFlipFlopAlternatesAndA3DAReadResetsIt) {
   InPort(0x3DA);
-  OutPort(0x3C0, 0x13);                      // index 13h, palette address source clear
-  OutPort(0x3C0, 0x04);                      // data: panning 4
+  OutPort(0x3C0, 0x13);  // index 13h, palette address source clear
+  OutPort(0x3C0, 0x04);  // data: panning 4
   EXPECT_EQ(machine.vga.attribute.pel_panning, 4);
   EXPECT_FALSE(machine.vga.attribute.palette_address_source);
-  OutPort(0x3C0, 0x20);                      // index again: bit 5 set, index 0
+  OutPort(0x3C0, 0x20);  // index again: bit 5 set, index 0
   EXPECT_TRUE(machine.vga.attribute.palette_address_source);
   EXPECT_EQ(InPort(0x3C0), 0x20) << "the index port reads back index and bit 5";
-  InPort(0x3DA);                             // back to the index state in the middle of a pair
-  OutPort(0x3C0, 0x33);                      // so this is an index (13h with bit 5), not data
+  InPort(0x3DA);         // back to the index state in the middle of a pair
+  OutPort(0x3C0, 0x33);  // so this is an index (13h with bit 5), not data
   OutPort(0x3C0, 0x06);
   EXPECT_EQ(machine.vga.attribute.pel_panning, 6);
   EXPECT_EQ(machine.vga.attribute.palette[0], 0) << "nothing reached palette register 0";
@@ -116,7 +117,7 @@ TEST_F(VgaRegisters, DacTakesAnEntryOnItsThirdComponentAndAutoIncrements) {
   EXPECT_EQ(machine.vga.dac.colours[255].blue, 3);
   EXPECT_EQ(machine.vga.dac.colours[0].red, 4) << "the write index wraps from 255 to 0";
   OutPort(0x3C8, 0x10);
-  OutPort(0x3C9, 0x7F);                      // 6 bits kept
+  OutPort(0x3C9, 0x7F);  // 6 bits kept
   OutPort(0x3C9, 9);
   EXPECT_EQ(machine.vga.dac.colours[0x10].red, 0) << "two of three components change nothing yet";
   OutPort(0x3C9, 10);

@@ -16,19 +16,19 @@ class VgaScanout : public MachineTest {
   VgaScanout() {
     SetPlanarMemory();
     SetSeventyHertzTiming();
-    WriteIndexed(0x3D4, 0x01, 0x4F);       // 80 character clocks of display
-    WriteIndexed(0x3D4, 0x09, 0x41);       // two scan lines per row: 200 rows
-    WriteIndexed(0x3D4, 0x13, 0x28);       // 80 bytes per row
+    WriteIndexed(0x3D4, 0x01, 0x4F);  // 80 character clocks of display
+    WriteIndexed(0x3D4, 0x09, 0x41);  // two scan lines per row: 200 rows
+    WriteIndexed(0x3D4, 0x13, 0x28);  // 80 bytes per row
     WriteIndexed(0x3D4, 0x14, 0x00);
-    WriteIndexed(0x3D4, 0x17, 0xE3);       // byte addressing
+    WriteIndexed(0x3D4, 0x17, 0xE3);  // byte addressing
     platform::InPort(0x3DA);
     for (uint8_t i = 0; i < 16; ++i) {
       OutPort(0x3C0, i);
-      OutPort(0x3C0, i);                   // identity palette registers
+      OutPort(0x3C0, i);  // identity palette registers
     }
     OutPort(0x3C0, 0x10);
-    OutPort(0x3C0, 0x41);                  // graphics, 8-bit colour
-    OutPort(0x3C0, 0x20);                  // palette address source: display on
+    OutPort(0x3C0, 0x41);  // graphics, 8-bit colour
+    OutPort(0x3C0, 0x20);  // palette address source: display on
     machine.vga.RestartFrame();
     for (int p = 0; p < 4; ++p) {
       for (uint32_t a = 0; a < 0x10000; ++a) machine.vga.planes.SetByte(p, a, Pattern(p, a));
@@ -49,13 +49,13 @@ class VgaScanout : public MachineTest {
 
 struct ViewCase {
   uint16_t start;
-  uint8_t panning;     // attribute 13h
-  uint8_t offset;      // CRTC 13h
+  uint8_t panning;  // attribute 13h
+  uint8_t offset;   // CRTC 13h
 };
 
 TEST_F(VgaScanout, UnchainedFrameReadsEachRowFromStartPlusPitchWithPanning) {
   // FFB0h: the first row ends at the last address, or two pixels past it once panned.
-  const ViewCase kViews[] = {{0, 0, 40}, {32768, 0, 40}, {1, 4, 40},      {12800, 2, 40},
+  const ViewCase kViews[] = {{0, 0, 40}, {32768, 0, 40},  {1, 4, 40},      {12800, 2, 40},
                              {0, 6, 44}, {0xFFF0, 0, 40}, {0xFFB0, 0, 40}, {0xFFB0, 4, 40}};
   for (const ViewCase& view : kViews) {
     SCOPED_TRACE(testing::Message() << "start " << view.start << " panning " << int(view.panning));
@@ -110,7 +110,7 @@ TEST_F(VgaScanout, ScreenOffAndPaletteAccessBothGiveADarkFrame) {
   for (const pc::DacColour& c : frame.palette) EXPECT_EQ(c.red + c.green + c.blue, 0);
   WriteIndexed(0x3C4, 0x01, 0x01);
   platform::InPort(0x3DA);
-  OutPort(0x3C0, 0x00);                       // palette address source clear: the border shows
+  OutPort(0x3C0, 0x00);  // palette address source clear: the border shows
   frame = Compose();
   for (uint8_t pixel : frame.pixels) ASSERT_EQ(pixel, machine.vga.attribute.overscan_colour);
 }
@@ -122,21 +122,21 @@ TEST_F(VgaScanout, TextFrameDrawsGlyphsFromPlane2InTheAttributeColours) {
   WriteIndexed(0x3CE, 0x05, 0x10);
   WriteIndexed(0x3CE, 0x06, 0x0E);
   WriteIndexed(0x3D4, 0x09, 0x4F);
-  WriteIndexed(0x3D4, 0x0A, 0x20);            // no cursor
+  WriteIndexed(0x3D4, 0x0A, 0x20);  // no cursor
   WriteIndexed(0x3D4, 0x14, 0x1F);
   WriteIndexed(0x3D4, 0x17, 0xA3);
   platform::InPort(0x3DA);
   OutPort(0x3C0, 0x10);
-  OutPort(0x3C0, 0x00);                       // alphanumeric, no blink, no line graphics
+  OutPort(0x3C0, 0x00);  // alphanumeric, no blink, no line graphics
   OutPort(0x3C0, 0x20);
   machine.vga.RestartFrame();
   pc::vga::Planes& planes = machine.vga.planes;
   planes.FillPlane(0, 0);
   planes.FillPlane(1, 0);
   planes.FillPlane(2, 0);
-  planes.SetByte(2, 0x41 * 32 + 3, 0x81);            // glyph 'A', line 3: leftmost and rightmost dot
-  platform::PokeByte(0xB800, 2, 0x41);        // column 1
-  platform::PokeByte(0xB800, 3, 0x1E);        // yellow on blue
+  planes.SetByte(2, 0x41 * 32 + 3, 0x81);  // glyph 'A', line 3: leftmost and rightmost dot
+  platform::PokeByte(0xB800, 2, 0x41);     // column 1
+  platform::PokeByte(0xB800, 3, 0x1E);     // yellow on blue
   const pc::Frame frame = Compose();
   ASSERT_EQ(frame.width, 720);
   ASSERT_EQ(frame.height, 400);

@@ -22,24 +22,24 @@ inline void UnprotectCrtc() { WriteIndexed(0x3D4, 0x11, 0x0E); }
 
 // Unchained planes behind a 64 KiB window at A000h, write mode 0, read mode 0, all planes on.
 inline void SetPlanarMemory() {
-  platform::OutPort(0x3C2, 0x63);          // colour I/O, RAM on, 25 MHz dot clock
-  WriteIndexed(0x3C4, 0x04, 0x06);         // memory mode: extended, odd/even off, no chain 4
-  WriteIndexed(0x3C4, 0x02, 0x0F);         // map mask: all planes
-  WriteIndexed(0x3CE, 0x05, 0x40);         // graphics mode: 256-colour shifting, modes 0
-  WriteIndexed(0x3CE, 0x06, 0x05);         // misc: graphics, memory map 1 (A000h, 64 KiB)
-  WriteIndexed(0x3CE, 0x08, 0xFF);         // bit mask: all bits
+  platform::OutPort(0x3C2, 0x63);   // colour I/O, RAM on, 25 MHz dot clock
+  WriteIndexed(0x3C4, 0x04, 0x06);  // memory mode: extended, odd/even off, no chain 4
+  WriteIndexed(0x3C4, 0x02, 0x0F);  // map mask: all planes
+  WriteIndexed(0x3CE, 0x05, 0x40);  // graphics mode: 256-colour shifting, modes 0
+  WriteIndexed(0x3CE, 0x06, 0x05);  // misc: graphics, memory map 1 (A000h, 64 KiB)
+  WriteIndexed(0x3CE, 0x08, 0xFF);  // bit mask: all bits
 }
 
 // 800 dots a line at 25.175 MHz and 449 lines: display 0-399, retrace 412-413.
 inline void SetSeventyHertzTiming() {
-  platform::OutPort(0x3C2, 0x63);          // 25.175 MHz dot clock, colour I/O
-  WriteIndexed(0x3C4, 0x01, 0x01);         // clocking: 8-dot characters, screen on
-  WriteIndexed(0x3D4, 0x11, 0x0E);         // retrace end 0Eh, unprotected
-  WriteIndexed(0x3D4, 0x00, 0x5F);         // horizontal total: 100 character clocks
-  WriteIndexed(0x3D4, 0x06, 0xBF);         // vertical total low
-  WriteIndexed(0x3D4, 0x07, 0x1F);         // overflow: bit 8 of total, display end, retrace start
-  WriteIndexed(0x3D4, 0x10, 0x9C);         // retrace start 19Ch = 412
-  WriteIndexed(0x3D4, 0x12, 0x8F);         // display end 18Fh = 399
+  platform::OutPort(0x3C2, 0x63);   // 25.175 MHz dot clock, colour I/O
+  WriteIndexed(0x3C4, 0x01, 0x01);  // clocking: 8-dot characters, screen on
+  WriteIndexed(0x3D4, 0x11, 0x0E);  // retrace end 0Eh, unprotected
+  WriteIndexed(0x3D4, 0x00, 0x5F);  // horizontal total: 100 character clocks
+  WriteIndexed(0x3D4, 0x06, 0xBF);  // vertical total low
+  WriteIndexed(0x3D4, 0x07, 0x1F);  // overflow: bit 8 of total, display end, retrace start
+  WriteIndexed(0x3D4, 0x10, 0x9C);  // retrace start 19Ch = 412
+  WriteIndexed(0x3D4, 0x12, 0x8F);  // display end 18Fh = 399
 }
 
 }  // namespace kaax_test

@@ -22,12 +22,12 @@ class VgaTiming : public MachineTest {
     SetSeventyHertzTiming();
     machine.vga.RestartFrame();
     frame_start_ = machine.clock.now();
-    machine.WaitFor(1);   // so that the first read of a test samples rather than polls
+    machine.WaitFor(1);  // so that the first read of a test samples rather than polls
   }
   pc::Picoseconds Line() const { return machine.vga.timing().line_ps; }
   uint32_t LineNow() const {
-    return static_cast<uint32_t>(((machine.clock.now() - frame_start_) % machine.vga.timing().frame_ps()) /
-                                 Line());
+    return static_cast<uint32_t>(
+        ((machine.clock.now() - frame_start_) % machine.vga.timing().frame_ps()) / Line());
   }
   pc::Picoseconds frame_start_ = 0;
   void WaitForRetraceStart() {
@@ -42,16 +42,19 @@ TEST_F(VgaTiming, SeventyHertzModesHave449LinesOf31Point778Microseconds) {
   EXPECT_EQ(timing.display_lines, 400u);
   EXPECT_EQ(timing.retrace_start_line, 412u);
   EXPECT_EQ(timing.retrace_end_line, 414u);
-  EXPECT_EQ(timing.line_ps, 31'777'557u);                 // 800 dots / 25.175 MHz
-  EXPECT_NEAR(static_cast<double>(timing.frame_ps()) / 1e9, 14.268, 0.001);   // ms
+  EXPECT_EQ(timing.line_ps, 31'777'557u);  // 800 dots / 25.175 MHz
+  EXPECT_NEAR(static_cast<double>(timing.frame_ps()) / 1e9, 14.268, 0.001);  // ms
 }
 
 TEST_F(VgaTiming, RepeatedReadsSeeTheStatusOnceMoreThenPollToItsNextChange) {
   // From line 0: display ends at 400, retrace 412-413, then line 0 of the next frame. Each
   // status is read twice at its time before the third read waits for the next one.
-  struct Step { uint8_t status; uint32_t line; };
-  const Step kSteps[] = {{0, 0}, {NoDisplay, 400}, {NoDisplay | Retrace, 412}, {NoDisplay, 414},
-                         {0, 0}, {NoDisplay, 400}};
+  struct Step {
+    uint8_t status;
+    uint32_t line;
+  };
+  const Step kSteps[] = {{0, 0},           {NoDisplay, 400}, {NoDisplay | Retrace, 412},
+                         {NoDisplay, 414}, {0, 0},           {NoDisplay, 400}};
   for (const Step& step : kSteps) {
     for (int read = 0; read < 2; ++read) {
       EXPECT_EQ(InPort(Status), step.status) << "line " << step.line << " read " << read;
@@ -72,7 +75,7 @@ TEST_F(VgaTiming, WaitingForTheRetraceTakesOneFrameEachTimeAndCountsRetraces) {
   WaitForRetraceStart();
   const pc::Picoseconds first = machine.clock.now();
   EXPECT_EQ(machine.frame_count(), 1u);
-  WaitForRetraceStart();   // called right as a retrace begins: waits for the next one
+  WaitForRetraceStart();  // called right as a retrace begins: waits for the next one
   EXPECT_EQ(machine.clock.now() - first, machine.vga.timing().frame_ps());
   EXPECT_EQ(machine.frame_count(), 2u);
 }
@@ -104,7 +107,7 @@ class RecordingObserver : public pc::FrameObserver {
 TEST_F(VgaTiming, ObserversSeeEveryRetraceAndOnlyTheFramesTheyAskFor) {
   RecordingObserver observer;
   machine.vga.AddObserver(&observer);
-  machine.WaitFor(machine.vga.timing().frame_ps() * 5);   // a long delay crosses five frames
+  machine.WaitFor(machine.vga.timing().frame_ps() * 5);  // a long delay crosses five frames
   machine.vga.RemoveObserver(&observer);
   EXPECT_EQ(observer.starts, (std::vector<uint64_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(observer.frames, (std::vector<uint64_t>{2, 4}));
@@ -119,9 +122,7 @@ namespace {
 class EveryFrameObserver : public pc::FrameObserver {
  public:
   bool WantsFrame(uint64_t) const override { return true; }
-  void OnFrame(const pc::Frame& frame) override {
-    frames.push_back(frame.number);
-  }
+  void OnFrame(const pc::Frame& frame) override { frames.push_back(frame.number); }
   std::vector<uint64_t> frames;
 };
 

@@ -43,10 +43,22 @@ TEST(Cp437, TakesLookAlikesAndRefusesWhatTheCodePageLacks) {
     std::optional<uint8_t> code;
   };
   const Case cases[] = {
-      {U'ä', 0x84}, {U'ß', 0xE1}, {U'β', 0xE1}, {U'µ', 0xE6}, {U'μ', 0xE6}, {U'Ω', 0xEA},
-      {U'Ω', 0xEA}, {U'▶', 0x10}, {U'►', 0x10},
-      {U'€', std::nullopt}, {U'\n', std::nullopt}, {U'\x7F', std::nullopt},
-      {U'é', 0x82}, {U'É', 0x90}, {U'ê', 0x88}, {U'Ê', std::nullopt},   // 437 has no capital E circumflex
+      {U'ä', 0x84},
+      {U'ß', 0xE1},
+      {U'β', 0xE1},
+      {U'µ', 0xE6},
+      {U'μ', 0xE6},
+      {U'Ω', 0xEA},
+      {U'Ω', 0xEA},
+      {U'▶', 0x10},
+      {U'►', 0x10},
+      {U'€', std::nullopt},
+      {U'\n', std::nullopt},
+      {U'\x7F', std::nullopt},
+      {U'é', 0x82},
+      {U'É', 0x90},
+      {U'ê', 0x88},
+      {U'Ê', std::nullopt},  // 437 has no capital E circumflex
       {U'\U0001F600', std::nullopt},
   };
   for (const Case& c : cases) {

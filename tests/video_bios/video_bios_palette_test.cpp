@@ -19,7 +19,7 @@ std::array<uint8_t, 3> DacEntry(uint8_t index) {
 TEST_F(PaletteServices, SetOneRegisterNamesItByBlSo256SetsRegister0) {
   Int10Ax(0x0013);
   const std::array<uint8_t, 3> register1 = DacEntry(1);
-  Int10(Regs(0x1010, 0x0100, 0x2233, 0x1100));   // BX = 256, red 11h, green 22h, blue 33h
+  Int10(Regs(0x1010, 0x0100, 0x2233, 0x1100));  // BX = 256, red 11h, green 22h, blue 33h
   EXPECT_EQ(DacEntry(0), (std::array<uint8_t, 3>{0x11, 0x22, 0x33}));
   EXPECT_EQ(DacEntry(1), register1);
 
@@ -36,25 +36,28 @@ TEST_F(PaletteServices, SetBlockReadsItsTableFromMemoryAtEsDx) {
   Int10Ax(0x0013);
   // A table at 1234:0010: registers 254, 255 and (wrapping) 0.
   const uint8_t table[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-  for (uint16_t i = 0; i < 9; ++i) platform::PokeByte(0x1234, static_cast<uint16_t>(0x10 + i), table[i]);
+  for (uint16_t i = 0; i < 9; ++i)
+    platform::PokeByte(0x1234, static_cast<uint16_t>(0x10 + i), table[i]);
   platform::Registers regs = Regs(0x1012, 254, 3, 0x0010);
   regs.es = 0x1234;
   Int10(regs);
   EXPECT_EQ(DacEntry(254), (std::array<uint8_t, 3>{1, 2, 3}));
   EXPECT_EQ(DacEntry(255), (std::array<uint8_t, 3>{4, 5, 6}));
   EXPECT_EQ(DacEntry(0), (std::array<uint8_t, 3>{7, 8, 9}));
-  EXPECT_EQ(DacEntry(1), (std::array<uint8_t, 3>{0x00, 0x00, 0x2A})) << "the block ends after CX registers";
+  EXPECT_EQ(DacEntry(1), (std::array<uint8_t, 3>{0x00, 0x00, 0x2A}))
+      << "the block ends after CX registers";
 
   // Read back into memory elsewhere.
   platform::Registers get = Regs(0x1017, 254, 3, 0x0100);
   get.es = 0x2000;
   Int10(get);
-  for (uint16_t i = 0; i < 9; ++i) EXPECT_EQ(platform::PeekByte(0x2000, static_cast<uint16_t>(0x100 + i)), table[i]);
+  for (uint16_t i = 0; i < 9; ++i)
+    EXPECT_EQ(platform::PeekByte(0x2000, static_cast<uint16_t>(0x100 + i)), table[i]);
 }
 
 TEST_F(PaletteServices, RefreshControlDarkensTheComposedFrameAndBringsItBack) {
   Int10Ax(0x0013);
-  platform::PokeByte(0xA000, 0, 15);   // a white pixel top left
+  platform::PokeByte(0xA000, 0, 15);  // a white pixel top left
   const pc::vga::DisplayTiming timing = machine.vga.timing();
   pc::Frame frame;
   machine.vga.Compose(frame);
@@ -85,7 +88,7 @@ TEST_F(PaletteServices, RefreshControlDarkensTheComposedFrameAndBringsItBack) {
 
 TEST_F(PaletteServices, RefreshControlWithOtherArgumentsChangesNothing) {
   for (uint16_t ax : std::initializer_list<uint16_t>{0x1202, 0x1201}) {
-    const uint16_t bx = ax == 0x1201 ? 0x0010 : 0x0036;   // a bad AL, then another BL
+    const uint16_t bx = ax == 0x1201 ? 0x0010 : 0x0036;  // a bad AL, then another BL
     const platform::Registers after = Int10(Regs(ax, bx));
     EXPECT_EQ(after.ax, ax);
     EXPECT_EQ(ReadRegister(0x3C4, 0x01) & 0x20, 0);
@@ -119,7 +122,8 @@ TEST_F(EgaCard, DoesNotKnowTheDisplayCombinationCall) {
 }
 
 TEST_F(PaletteServices, UnknownFunctionsLeaveTheRegistersAsTheyWere) {
-  for (uint16_t ax : std::initializer_list<uint16_t>{0x0400, 0x0500, 0x1000, 0x1100, 0x1131, 0x1B00, 0x4F00, 0xFF00}) {
+  for (uint16_t ax : std::initializer_list<uint16_t>{0x0400, 0x0500, 0x1000, 0x1100, 0x1131, 0x1B00,
+                                                     0x4F00, 0xFF00}) {
     platform::Registers before = Regs(ax, 0x1111, 0x2222, 0x3333);
     before.bp = 0x4444;
     before.es = 0x5555;

@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 struct Capture {
   unsigned width = 0, height = 0;
   std::vector<unsigned char> rgb;
-  uint32_t at(int x, int y) const {   // as 0xFFRRGGBB
+  uint32_t at(int x, int y) const {  // as 0xFFRRGGBB
     const size_t i = (static_cast<size_t>(y) * width + x) * 3;
     return 0xFF000000u | uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
   }
@@ -54,7 +54,8 @@ class VirtualDisplay {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd",  "3",         "-screen",
+                                     "0",    "1024x768x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -84,19 +85,23 @@ class VirtualDisplay {
   const std::string& name() const { return name_; }
 
   // Starts `args` with DISPLAY set to this display, in `folder`, its output into files there.
-  Process Start(const std::vector<std::string>& args, const std::filesystem::path& folder, const std::string& tag) const {
+  Process Start(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                const std::string& tag) const {
     Process process;
     process.out_file = folder / (tag + ".out");
     process.err_file = folder / (tag + ".err");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, process.out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, process.err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, process.out_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, process.err_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> env_strings;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry(*e);
-      if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0) env_strings.push_back(entry);
+      if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0)
+        env_strings.push_back(entry);
     }
     env_strings.push_back("DISPLAY=" + name_);
     // The window's libraries (X11, Mesa) keep memory until exit; a sanitizer build of kaax
@@ -109,7 +114,8 @@ class VirtualDisplay {
     std::vector<char*> argv;
     for (std::string& arg : copy) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    if (posix_spawnp(&process.pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) process.pid = -1;
+    if (posix_spawnp(&process.pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0)
+      process.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return process;
   }
@@ -167,7 +173,8 @@ class VirtualDisplay {
 
 // Waits for `process` to end (up to `patience`, then kills it); gives its exit code, -1 if it
 // had to be killed or did not exit.
-inline int WaitForExit(const Process& process, std::chrono::seconds patience = std::chrono::seconds(20)) {
+inline int WaitForExit(const Process& process,
+                       std::chrono::seconds patience = std::chrono::seconds(20)) {
   const auto deadline = Clock::now() + patience;
   int status = 0;
   while (::waitpid(process.pid, &status, WNOHANG) == 0) {

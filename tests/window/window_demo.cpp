@@ -42,7 +42,8 @@ void ShowPictureAndReadKeys() {
   }
   for (int y = 0; y < window_demo::Height; ++y) {
     for (int x = 0; x < window_demo::Width; ++x) {
-      platform::PokeByte(VideoMemory, static_cast<uint16_t>(y * window_demo::Width + x), window_demo::ColourAt(x, y));
+      platform::PokeByte(VideoMemory, static_cast<uint16_t>(y * window_demo::Width + x),
+                         window_demo::ColourAt(x, y));
     }
   }
   std::vector<uint16_t> keys;
@@ -50,7 +51,7 @@ void ShowPictureAndReadKeys() {
     WaitForRetraceStart();
     if (!platform::KeyAvailable()) continue;
     platform::Registers regs{};
-    platform::Interrupt(0x16, regs);   // AH=00h: the key's scan code and character
+    platform::Interrupt(0x16, regs);  // AH=00h: the key's scan code and character
     if (keys.size() < MostKeys) keys.push_back(regs.ax);
     if (regs.al() == EscapeCharacter) break;
   }

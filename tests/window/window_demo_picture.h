@@ -10,7 +10,7 @@ constexpr int Width = 320, Height = 200;
 constexpr int SquareSize = 40;
 
 struct Colour {
-  uint8_t index, red, green, blue;   // a DAC entry, 6 bits a component
+  uint8_t index, red, green, blue;  // a DAC entry, 6 bits a component
 };
 constexpr uint8_t Red = 1, Green = 2, White = 3;
 constexpr Colour Colours[] = {{Red, 63, 0, 0}, {Green, 0, 63, 0}, {White, 63, 63, 63}};

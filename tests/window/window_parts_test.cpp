@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "host/options.h"
@@ -29,7 +29,7 @@ struct KeyCase {
   const char* what;
   Keystroke stroke;
   uint8_t flags;
-  std::optional<uint16_t> stored;   // scan code high, character low; none: nothing stored
+  std::optional<uint16_t> stored;  // scan code high, character low; none: nothing stored
 };
 
 TEST(BiosKeyFor, StoresWhatTheKeyboardInterruptOfAUsKeyboardStores) {
@@ -97,7 +97,8 @@ TEST(KeystrokeFor, TakesTheKeysPlaceAndTheShiftKeysHeld) {
   ASSERT_TRUE(keypad_up);
   EXPECT_EQ(keypad_up->scan_code, 0x48);
   EXPECT_FALSE(keypad_up->extended);
-  EXPECT_FALSE(host::KeystrokeFor(SDL_SCANCODE_LSHIFT, KMOD_NONE));   // the BIOS buffers no shift key
+  EXPECT_FALSE(
+      host::KeystrokeFor(SDL_SCANCODE_LSHIFT, KMOD_NONE));  // the BIOS buffers no shift key
   EXPECT_FALSE(host::KeystrokeFor(SDL_SCANCODE_AUDIOPLAY, KMOD_NONE));
   EXPECT_EQ(host::LockFlagsOf(KMOD_CAPS | KMOD_SCROLL), pc::CapsLockFlag | pc::ScrollLockFlag);
   EXPECT_EQ(host::LockFlagsOf(KMOD_NUM | KMOD_SHIFT), pc::NumLockFlag);
@@ -110,12 +111,24 @@ TEST(LayOut, LetterboxesThePictureAboveAStripAlongTheBottom) {
     host::Rect picture, strip;
   };
   const LayoutCase cases[] = {
-      {{640, 505}, {4, 3}, true, {0, 0, 640, 480}, {0, 480, 640, 25}},          // the default 2x window
-      {{1000, 505}, {4, 3}, true, {180, 0, 640, 480}, {0, 480, 1000, 25}},      // too wide: bars left and right
-      {{640, 704}, {4, 3}, true, {0, 94, 640, 480}, {0, 669, 640, 35}},         // too tall: bars above and below
-      {{640, 480}, {4, 3}, false, {0, 0, 640, 480}, {}},                         // --no-leds: the whole window
-      {{640, 400}, {320, 200}, false, {0, 0, 640, 400}, {}},                     // --aspect square
-      {{1920, 1080}, {4, 3}, true, {267, 0, 1386, 1040}, {0, 1040, 1920, 40}},  // full screen: the strip at its tallest
+      {{640, 505}, {4, 3}, true, {0, 0, 640, 480}, {0, 480, 640, 25}},  // the default 2x window
+      {{1000, 505},
+       {4, 3},
+       true,
+       {180, 0, 640, 480},
+       {0, 480, 1000, 25}},  // too wide: bars left and right
+      {{640, 704},
+       {4, 3},
+       true,
+       {0, 94, 640, 480},
+       {0, 669, 640, 35}},                                    // too tall: bars above and below
+      {{640, 480}, {4, 3}, false, {0, 0, 640, 480}, {}},      // --no-leds: the whole window
+      {{640, 400}, {320, 200}, false, {0, 0, 640, 400}, {}},  // --aspect square
+      {{1920, 1080},
+       {4, 3},
+       true,
+       {267, 0, 1386, 1040},
+       {0, 1040, 1920, 40}},  // full screen: the strip at its tallest
   };
   for (const LayoutCase& layout : cases) {
     const host::WindowLayout got = host::LayOut(layout.window, layout.shape, layout.leds);
@@ -130,13 +143,19 @@ TEST(LayOut, LetterboxesThePictureAboveAStripAlongTheBottom) {
 }
 
 TEST(DefaultWindowSize, TakesTheLargestWholeMultipleThatFitsTheScreen) {
-  EXPECT_EQ(host::DefaultWindowSize({1920, 1050}, host::PictureAspect::FourThree, true), (host::Size{960, 757}));
-  EXPECT_EQ(host::DefaultWindowSize({1024, 768}, host::PictureAspect::FourThree, true), (host::Size{640, 505}));
-  EXPECT_EQ(host::DefaultWindowSize({1024, 768}, host::PictureAspect::FourThree, false), (host::Size{640, 480}));
-  EXPECT_EQ(host::DefaultWindowSize({1024, 768}, host::PictureAspect::Square, false), (host::Size{640, 400}));
-  EXPECT_EQ(host::DefaultWindowSize({200, 100}, host::PictureAspect::FourThree, false), (host::Size{320, 240}));
+  EXPECT_EQ(host::DefaultWindowSize({1920, 1050}, host::PictureAspect::FourThree, true),
+            (host::Size{960, 757}));
+  EXPECT_EQ(host::DefaultWindowSize({1024, 768}, host::PictureAspect::FourThree, true),
+            (host::Size{640, 505}));
+  EXPECT_EQ(host::DefaultWindowSize({1024, 768}, host::PictureAspect::FourThree, false),
+            (host::Size{640, 480}));
+  EXPECT_EQ(host::DefaultWindowSize({1024, 768}, host::PictureAspect::Square, false),
+            (host::Size{640, 400}));
+  EXPECT_EQ(host::DefaultWindowSize({200, 100}, host::PictureAspect::FourThree, false),
+            (host::Size{320, 240}));
   // Whatever the screen, the picture keeps its place above the strip at a whole multiple.
-  const host::Size size = host::DefaultWindowSize({1920, 1050}, host::PictureAspect::FourThree, true);
+  const host::Size size =
+      host::DefaultWindowSize({1920, 1050}, host::PictureAspect::FourThree, true);
   EXPECT_EQ(host::LayOut(size, {4, 3}, true).picture, (host::Rect{0, 0, 960, 720}));
 }
 
@@ -145,11 +164,12 @@ TEST(DrawLedStrip, LightsExactlyTheLampsOfTheLedsThatAreOn) {
   std::vector<uint32_t> pixels(static_cast<size_t>(size.w) * size.h);
   const host::LampPlaces places = host::PlaceLamps(size);
   EXPECT_TRUE(places.labels);
-  EXPECT_LT(places.num.x, places.caps.x);   // Num, Caps, Scroll Lock from left to right
+  EXPECT_LT(places.num.x, places.caps.x);  // Num, Caps, Scroll Lock from left to right
   EXPECT_LT(places.caps.x, places.scroll.x);
   const auto lit = [&](const host::Rect& lamp) {
     const uint32_t colour = pixels[static_cast<size_t>(lamp.y + lamp.h / 2) * size.w + lamp.x + 2];
-    EXPECT_TRUE(colour == host::LampLitColour || colour == host::LampDarkColour) << std::hex << colour;
+    EXPECT_TRUE(colour == host::LampLitColour || colour == host::LampDarkColour)
+        << std::hex << colour;
     return colour == host::LampLitColour;
   };
   for (uint8_t leds = 0; leds < 8; ++leds) {
@@ -167,7 +187,8 @@ pc::Frame Checkerboard(int width, int height) {
   frame.width = static_cast<uint16_t>(width);
   frame.height = static_cast<uint16_t>(height);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) frame.pixels.push_back(static_cast<uint8_t>((x + y) % 2 == 0 ? 1 : 2));
+    for (int x = 0; x < width; ++x)
+      frame.pixels.push_back(static_cast<uint8_t>((x + y) % 2 == 0 ? 1 : 2));
   }
   frame.palette[1] = {63, 0, 0};
   frame.palette[2] = {0, 0, 63};
@@ -177,12 +198,14 @@ pc::Frame Checkerboard(int width, int height) {
 TEST(PictureScaler, ScalesSharpWithPureColourInsideEveryPixelAndRedrawsOnlyChangedRows) {
   constexpr uint32_t Red = 0xFFFF0000, Blue = 0xFF0000FF;
   pc::Frame frame = Checkerboard(8, 5);
-  const int width = 32, height = 18;   // 4 across, 3.6 down: whole steps one way, not the other
+  const int width = 32, height = 18;  // 4 across, 3.6 down: whole steps one way, not the other
   std::vector<uint32_t> target(width * height);
-  for (const host::WindowScaling scaling : {host::WindowScaling::Sharp, host::WindowScaling::Nearest}) {
+  for (const host::WindowScaling scaling :
+       {host::WindowScaling::Sharp, host::WindowScaling::Nearest}) {
     SCOPED_TRACE(scaling == host::WindowScaling::Sharp ? "sharp" : "nearest");
     host::PictureScaler scaler;
-    const host::RowBand band = scaler.Draw(frame, scaling, width, height, target.data(), width, false);
+    const host::RowBand band =
+        scaler.Draw(frame, scaling, width, height, target.data(), width, false);
     EXPECT_EQ(band.first, 0);
     EXPECT_EQ(band.last, height);
     // Across, the factor is whole: every row is a frame row's four-wide pixels, or (sharp only)
@@ -190,33 +213,39 @@ TEST(PictureScaler, ScalesSharpWithPureColourInsideEveryPixelAndRedrawsOnlyChang
     int blended = 0, last_source = -1;
     for (int y = 0; y < height; ++y) {
       const uint32_t* row = target.data() + y * width;
-      const bool pure = std::all_of(row, row + width, [](uint32_t c) { return c == Red || c == Blue; });
+      const bool pure =
+          std::all_of(row, row + width, [](uint32_t c) { return c == Red || c == Blue; });
       if (!pure) {
         ++blended;
         continue;
       }
-      const int parity = row[0] == Red ? 0 : 1;   // frame rows alternate their pattern
-      for (int x = 0; x < width; ++x) EXPECT_EQ(row[x], ((x / 4 + parity) % 2 == 0) ? Red : Blue) << x << "," << y;
-      const int source = last_source < 0 ? 0 : (last_source % 2 == parity ? last_source : last_source + 1);
+      const int parity = row[0] == Red ? 0 : 1;  // frame rows alternate their pattern
+      for (int x = 0; x < width; ++x)
+        EXPECT_EQ(row[x], ((x / 4 + parity) % 2 == 0) ? Red : Blue) << x << "," << y;
+      const int source =
+          last_source < 0 ? 0 : (last_source % 2 == parity ? last_source : last_source + 1);
       EXPECT_LE(source, 4);
       last_source = source;
     }
-    EXPECT_EQ(last_source, 4);   // every frame row shown, in order
+    EXPECT_EQ(last_source, 4);  // every frame row shown, in order
     if (scaling == host::WindowScaling::Nearest) {
       EXPECT_EQ(blended, 0);
     } else {
       EXPECT_GE(blended, 1);
-      EXPECT_LE(blended, 4);   // at most one per edge between the five frame rows
+      EXPECT_LE(blended, 4);  // at most one per edge between the five frame rows
     }
   }
   // A change in frame row 2 redraws only the area rows that show it.
   host::PictureScaler scaler;
   scaler.Draw(frame, host::WindowScaling::Nearest, width, height, target.data(), width, false);
   frame.pixels[2 * 8 + 3] = 1;
-  const host::RowBand band = scaler.Draw(frame, host::WindowScaling::Nearest, width, height, target.data(), width, false);
-  EXPECT_EQ(band.first, 8);   // rows 8..10 of 18 show frame row 2 (row * 5 / 18 == 2)
+  const host::RowBand band =
+      scaler.Draw(frame, host::WindowScaling::Nearest, width, height, target.data(), width, false);
+  EXPECT_EQ(band.first, 8);  // rows 8..10 of 18 show frame row 2 (row * 5 / 18 == 2)
   EXPECT_EQ(band.last, 11);
-  EXPECT_TRUE(scaler.Draw(frame, host::WindowScaling::Nearest, width, height, target.data(), width, false).empty());
+  EXPECT_TRUE(
+      scaler.Draw(frame, host::WindowScaling::Nearest, width, height, target.data(), width, false)
+          .empty());
 }
 
 void WaitForRetraceStart() {
@@ -240,20 +269,20 @@ TEST(MachineLink, TypesKeysAtTheNextRetraceAndTheNewestFrameWins) {
   std::ostringstream err;
   host::Run run(pc::MachineOptions{}, err);
   run.Attach(link);
-  link.Type(Keystroke{0x1E, false, true});   // Shift+a
+  link.Type(Keystroke{0x1E, false, true});  // Shift+a
   EXPECT_EQ(run.Execute(WaitForAKeyThenSayIt), 'A');
 
   pc::Frame taken;
   ASSERT_TRUE(link.TakeFrame(taken));
-  EXPECT_EQ(taken.number, 2u);   // the last one composed before the key was read
+  EXPECT_EQ(taken.number, 2u);  // the last one composed before the key was read
   link.Shown(taken.number);
   const std::vector<host::MachineLink::FrameTimes> times = link.frame_times();
   ASSERT_EQ(times.size(), 2u);
   EXPECT_EQ(times[0].number, 1u);
-  EXPECT_EQ(times[0].shown_us, -1);   // frame 1, which the window never took
+  EXPECT_EQ(times[0].shown_us, -1);  // frame 1, which the window never took
   EXPECT_GE(times[1].shown_us, 0);
   EXPECT_FALSE(link.TakeFrame(taken));
-  EXPECT_EQ(wakes, 1);   // woken once, since the window never said it had woken
+  EXPECT_EQ(wakes, 1);  // woken once, since the window never said it had woken
 }
 
 TEST(MachineLink, AClosedWindowStopsTheProgramAtItsNextRetraceWithExitCode0) {
@@ -263,7 +292,7 @@ TEST(MachineLink, AClosedWindowStopsTheProgramAtItsNextRetraceWithExitCode0) {
   run.Attach(link);
   link.Close();
   EXPECT_EQ(run.Execute(WaitForAKeyThenSayIt), 0);
-  EXPECT_EQ(run.machine().frame_count(), 1u);   // stopped at the start of the first retrace
+  EXPECT_EQ(run.machine().frame_count(), 1u);  // stopped at the start of the first retrace
 }
 
 TEST(MachineLink, StartsTheMachineWithTheHostsLocksAndItsLeds) {
@@ -274,7 +303,8 @@ TEST(MachineLink, StartsTheMachineWithTheHostsLocksAndItsLeds) {
   host::Run run(pc::MachineOptions{}, err);
   run.Attach(link);
   EXPECT_EQ(run.Execute([] {}), 0);
-  EXPECT_EQ(run.machine().ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags) & pc::LockFlags, pc::CapsLockFlag);
+  EXPECT_EQ(run.machine().ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags) & pc::LockFlags,
+            pc::CapsLockFlag);
   EXPECT_EQ(link.leds(), pc::CapsLockLed);
 }
 

@@ -24,22 +24,27 @@ class KaaxWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
-              ("kaax-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+              ("kaax-window-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
                std::to_string(getpid()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     if (!display_.started()) GTEST_SKIP() << "Xvfb cannot start here (apt-get install xvfb)";
-    if (display_.Run({"xdotool", "version"}, folder_) != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (display_.Run({"xdotool", "version"}, folder_) != 0)
+      GTEST_SKIP() << "xdotool is not installed";
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // Where the picture and the strip are in a capture of the whole window.
   static host::WindowLayout LayoutOf(const Capture& capture) {
-    return host::LayOut(host::Size{static_cast<int>(capture.width), static_cast<int>(capture.height)}, {4, 3}, true);
+    return host::LayOut(
+        host::Size{static_cast<int>(capture.width), static_cast<int>(capture.height)}, {4, 3},
+        true);
   }
   // The colour at the middle of frame pixel (x, y) of a 320x200 frame.
   static uint32_t FramePixel(const Capture& capture, const host::Rect& picture, int x, int y) {
-    return capture.at(picture.x + (2 * x + 1) * picture.w / 640, picture.y + (2 * y + 1) * picture.h / 400);
+    return capture.at(picture.x + (2 * x + 1) * picture.w / 640,
+                      picture.y + (2 * y + 1) * picture.h / 400);
   }
   static bool LampLit(const Capture& capture, const host::Rect& strip, const host::Rect& lamp) {
     return capture.at(strip.x + lamp.x + 2, strip.y + lamp.y + lamp.h / 2) == host::LampLitColour;
@@ -69,9 +74,12 @@ TEST_F(KaaxWindow, ShowsThePictureAtFourToThreeAboveTheStripAndTypesKeysAsAPcKey
   ASSERT_GT(capture.width, 0u);
   const host::WindowLayout layout = LayoutOf(capture);
   EXPECT_EQ(layout.picture.w * 3, layout.picture.h * 4);
-  for (const auto& [x, y] : {std::pair{0, 0}, {39, 39}, {40, 100}, {159, 199}, {160, 0}, {319, 199}}) {
-    EXPECT_EQ(FramePixel(capture, layout.picture, x, y), window_demo::ColourAt(x, y) == window_demo::White ? White
-                                                         : window_demo::ColourAt(x, y) == window_demo::Red ? Red : Green)
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, {39, 39}, {40, 100}, {159, 199}, {160, 0}, {319, 199}}) {
+    EXPECT_EQ(FramePixel(capture, layout.picture, x, y),
+              window_demo::ColourAt(x, y) == window_demo::White ? White
+              : window_demo::ColourAt(x, y) == window_demo::Red ? Red
+                                                                : Green)
         << x << "," << y;
   }
   // The white square is as tall as 1.2 times its width, as on a 4:3 monitor.
@@ -82,7 +90,8 @@ TEST_F(KaaxWindow, ShowsThePictureAtFourToThreeAboveTheStripAndTypesKeysAsAPcKey
   // The strip along the bottom, the lamps dark: the virtual display's locks are all off.
   EXPECT_EQ(capture.at(layout.strip.x + 1, layout.strip.y + 1), host::StripCaseColour);
   const host::LampPlaces lamps = host::PlaceLamps(host::Size{layout.strip.w, layout.strip.h});
-  for (const host::Rect& lamp : {lamps.num, lamps.caps, lamps.scroll}) EXPECT_FALSE(LampLit(capture, layout.strip, lamp));
+  for (const host::Rect& lamp : {lamps.num, lamps.caps, lamps.scroll})
+    EXPECT_FALSE(LampLit(capture, layout.strip, lamp));
 
   Type(*window, {"a", "shift+a", "F1", "Up", "KP_Enter", "ctrl+c", "BackSpace", "Escape"});
   EXPECT_EQ(WaitForExit(kaax), 0) << Contents(kaax.err_file);
@@ -97,9 +106,11 @@ TEST_F(KaaxWindow, CapsLockLightsItsLampAndPutsNothingInTheBuffer) {
   ASSERT_TRUE(window) << Contents(kaax.err_file);
   const auto caps_lit = [](const Capture& c) {
     const host::WindowLayout layout = LayoutOf(c);
-    return LampLit(c, layout.strip, host::PlaceLamps(host::Size{layout.strip.w, layout.strip.h}).caps);
+    return LampLit(c, layout.strip,
+                   host::PlaceLamps(host::Size{layout.strip.w, layout.strip.h}).caps);
   };
-  Capture capture = display_.CaptureUntil(*window, folder_, [](const Capture& c) { return c.width > 0; });
+  Capture capture =
+      display_.CaptureUntil(*window, folder_, [](const Capture& c) { return c.width > 0; });
   EXPECT_FALSE(caps_lit(capture));
 
   Type(*window, {"Caps_Lock"});
@@ -115,26 +126,29 @@ TEST_F(KaaxWindow, CapsLockLightsItsLampAndPutsNothingInTheBuffer) {
   EXPECT_FALSE(caps_lit(capture));
   Type(*window, {"Escape"});
   EXPECT_EQ(WaitForExit(kaax), 0) << Contents(kaax.err_file);
-  EXPECT_EQ(Contents(kaax.out_file), "key 011B\n");   // the lock keys left nothing to read
+  EXPECT_EQ(Contents(kaax.out_file), "key 011B\n");  // the lock keys left nothing to read
 }
 
 TEST_F(KaaxWindow, ShowsTheIntrosShowUntilAKeyEndsItWithTheFarewellLine) {
   const std::filesystem::path data = KAAX_DATA_FOLDER;
-  if (!std::filesystem::exists(data / "kaax.dat")) GTEST_SKIP() << "the data files are not built in " << data;
+  if (!std::filesystem::exists(data / "kaax.dat"))
+    GTEST_SKIP() << "the data files are not built in " << data;
   for (const char* name : {"kaax.dat", "kaax.ovr"}) {
-    if (std::filesystem::exists(data / name)) std::filesystem::copy_file(data / name, folder_ / name);
+    if (std::filesystem::exists(data / name))
+      std::filesystem::copy_file(data / name, folder_ / name);
   }
   // The show as the headless run composes it, for its colours and its picture.
   constexpr int ReferenceFrame = 700;
   ASSERT_EQ(display_.Run({KAAX_BINARY, "--headless", "--seed", "1", "--screenshot",
-                          std::to_string(ReferenceFrame) + ":reference.png", "--until", std::to_string(ReferenceFrame)},
+                          std::to_string(ReferenceFrame) + ":reference.png", "--until",
+                          std::to_string(ReferenceFrame)},
                          folder_),
             124);
   Capture reference;
-  ASSERT_EQ(lodepng::decode(reference.rgb, reference.width, reference.height, (folder_ / "reference.png").string(),
-                            LCT_RGB, 8),
+  ASSERT_EQ(lodepng::decode(reference.rgb, reference.width, reference.height,
+                            (folder_ / "reference.png").string(), LCT_RGB, 8),
             0u);
-  const uint32_t frame_colour = reference.at(1, 13);   // the frame's top line
+  const uint32_t frame_colour = reference.at(1, 13);  // the frame's top line
 
   const Process kaax = display_.Start({KAAX_BINARY, "--seed", "1"}, folder_, "kaax");
   ASSERT_GT(kaax.pid, 0);
@@ -144,7 +158,9 @@ TEST_F(KaaxWindow, ShowsTheIntrosShowUntilAKeyEndsItWithTheFarewellLine) {
   const auto framed = [&](const Capture& c) {
     const host::Rect picture = LayoutOf(c).picture;
     for (int x = 2; x < 319; x += 7) {
-      if (FramePixel(c, picture, x, 13) != frame_colour || FramePixel(c, picture, x, 199) != frame_colour) return false;
+      if (FramePixel(c, picture, x, 13) != frame_colour ||
+          FramePixel(c, picture, x, 199) != frame_colour)
+        return false;
     }
     return true;
   };

@@ -22,8 +22,8 @@
 namespace {
 
 constexpr uint8_t Psf1Magic[2] = {0x36, 0x04};
-constexpr uint8_t Psf1Mode512 = 0x01;       // 512 glyphs instead of 256
-constexpr uint8_t Psf1ModeHasTab = 0x02;    // a Unicode table follows the glyphs
+constexpr uint8_t Psf1Mode512 = 0x01;     // 512 glyphs instead of 256
+constexpr uint8_t Psf1ModeHasTab = 0x02;  // a Unicode table follows the glyphs
 constexpr uint8_t Psf1ModeHasSeq = 0x04;
 constexpr uint16_t Psf1Separator = 0xFFFF;  // ends one glyph's entry in the table
 constexpr uint16_t Psf1StartSeq = 0xFFFE;   // combining sequences follow until the separator
@@ -42,7 +42,7 @@ struct PsfFont {
   std::string path;
   size_t height = 0;
   std::vector<std::vector<uint8_t>> glyphs;
-  std::map<char32_t, size_t> glyph_of;   // from the Unicode table, when the font has one
+  std::map<char32_t, size_t> glyph_of;  // from the Unicode table, when the font has one
 };
 
 // Upper-case hex of `value`, at least `digits` wide.
@@ -63,13 +63,16 @@ std::string Hex(unsigned value, int digits) {
 PsfFont ReadPsf1(const std::string& path, size_t height) {
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail(path, "cannot be opened");
-  const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
   if (data.size() < Psf1HeaderSize || data[0] != Psf1Magic[0] || data[1] != Psf1Magic[1]) {
     Fail(path, "not a PSF1 font (decompressed .psf expected)");
   }
   const uint8_t mode = data[2];
   PsfFont font{path, data[3], {}, {}};
-  if (font.height != height) Fail(path, "glyphs are " + std::to_string(font.height) + " rows high, not " + std::to_string(height));
+  if (font.height != height)
+    Fail(path,
+         "glyphs are " + std::to_string(font.height) + " rows high, not " + std::to_string(height));
   const size_t count = (mode & Psf1Mode512) ? 512 : 256;
   if (data.size() < Psf1HeaderSize + count * height) Fail(path, "truncated glyph data");
   for (size_t g = 0; g < count; ++g) {
@@ -91,7 +94,7 @@ PsfFont ReadPsf1(const std::string& path, size_t height) {
     } else if (value == Psf1StartSeq) {
       in_sequence = true;
     } else if (!in_sequence) {
-      font.glyph_of.emplace(value, glyph);   // the first glyph listed for a character wins
+      font.glyph_of.emplace(value, glyph);  // the first glyph listed for a character wins
     }
   }
   return font;
@@ -102,14 +105,14 @@ std::vector<std::vector<uint8_t>> InCp437Order8x16(const PsfFont& font) {
   std::vector<std::vector<uint8_t>> out;
   for (size_t code = 0; code < CodeCount; ++code) {
     const char32_t character = pc::Cp437ToUnicode(static_cast<uint8_t>(code));
-    if (character == 0) {   // NUL shows nothing
+    if (character == 0) {  // NUL shows nothing
       out.emplace_back(font.height, 0);
       continue;
     }
     const auto it = font.glyph_of.find(character);
     if (it == font.glyph_of.end()) {
-      Fail(font.path, "no glyph for code page 437 code " + Hex(static_cast<unsigned>(code), 2) + "h (U+" +
-                          Hex(static_cast<unsigned>(character), 4) + ")");
+      Fail(font.path, "no glyph for code page 437 code " + Hex(static_cast<unsigned>(code), 2) +
+                          "h (U+" + Hex(static_cast<unsigned>(character), 4) + ")");
     }
     out.push_back(font.glyphs[it->second]);
   }

@@ -28,7 +28,8 @@ std::string Mebibytes(size_t bytes) { return fmt::format("{} MiB", bytes >> 20);
 
 }  // namespace
 
-InputFile::InputFile(const std::string& name) : name_(IsStandardStream(name) ? StandardInputName : name) {
+InputFile::InputFile(const std::string& name)
+    : name_(IsStandardStream(name) ? StandardInputName : name) {
   if (IsStandardStream(name)) {
     descriptor_ = STDIN_FILENO;
   } else {
@@ -76,7 +77,8 @@ std::span<const uint8_t> InputFile::Start(size_t count) {
 
 std::span<const uint8_t> InputFile::Whole(size_t cap, std::string_view kind) {
   const auto refuse = [&] {
-    throw InputError(fmt::format("{}: larger than the {} kaaxtool reads of {}", name_, Mebibytes(cap), kind));
+    throw InputError(
+        fmt::format("{}: larger than the {} kaaxtool reads of {}", name_, Mebibytes(cap), kind));
   };
   if (S_ISREG(about_.st_mode)) {
     if (static_cast<uint64_t>(about_.st_size) > cap) refuse();
@@ -90,13 +92,14 @@ std::span<const uint8_t> InputFile::Whole(size_t cap, std::string_view kind) {
 
 void InputFile::RefuseAsOutput(const std::string& output) const {
   struct stat out {};
-  const bool found =
-      IsStandardStream(output) ? ::fstat(STDOUT_FILENO, &out) == 0 : ::stat(output.c_str(), &out) == 0;
+  const bool found = IsStandardStream(output) ? ::fstat(STDOUT_FILENO, &out) == 0
+                                              : ::stat(output.c_str(), &out) == 0;
   // A terminal or a pipe may well be both; only a file is overwritten by its own output.
   if (!found || !S_ISREG(about_.st_mode) || !S_ISREG(out.st_mode)) return;
   if (out.st_dev != about_.st_dev || out.st_ino != about_.st_ino) return;
   const std::string output_name = OutputName(output);
-  if (output_name == name_) throw InputError(fmt::format("{}: is both the input and the output", name_));
+  if (output_name == name_)
+    throw InputError(fmt::format("{}: is both the input and the output", name_));
   throw InputError(fmt::format("{}: is the input {} itself, not another file", output_name, name_));
 }
 
@@ -113,11 +116,14 @@ void WriteOutput(const std::string& name, std::span<const uint8_t> bytes) {
   if (error != 0) throw InputError(files::WriteFailure(OutputName(name), error));
 }
 
-std::string OutputName(const std::string& name) { return IsStandardStream(name) ? StandardOutputName : name; }
+std::string OutputName(const std::string& name) {
+  return IsStandardStream(name) ? StandardOutputName : name;
+}
 
 std::FILE* ReportStream(const std::string& output) {
   if (IsStandardStream(output)) return stderr;
-  struct stat written {}, out {};
+  struct stat written {
+  }, out{};
   const bool same = ::stat(output.c_str(), &written) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
                     written.st_dev == out.st_dev && written.st_ino == out.st_ino;
   return same ? stderr : stdout;

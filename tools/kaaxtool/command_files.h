@@ -14,7 +14,8 @@
 
 namespace kaaxtool {
 
-constexpr char StandardStream[] = "-";   // an input's name for standard input, an output's for standard output
+// An input's name for standard input, an output's for standard output.
+constexpr char StandardStream[] = "-";
 
 // What kaaxtool reads of a whole file at most: far more than any picture of the 64 Mi pixels
 // it handles, or any scroller file or text of 199 lines.
@@ -44,7 +45,7 @@ class InputFile {
   void RefuseAsOutput(const std::string& output) const;
 
  private:
-  bool ReadUpTo(size_t total);   // false once the file has ended
+  bool ReadUpTo(size_t total);  // false once the file has ended
 
   std::string name_;
   int descriptor_ = -1;

@@ -13,9 +13,9 @@
 #include <system_error>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <CLI/CLI.hpp>
 
 namespace kaaxtool {
 
@@ -44,10 +44,11 @@ bool ReportMissingCommand(const CLI::App& app) {
   if (commands.empty()) return false;
   const std::vector<std::string> rest = reached.remaining();
   if (rest.empty()) {
-    fmt::print(stderr, "{}: a command is required: {}\n", PathOf(reached), fmt::join(commands, ", "));
-  } else {
-    fmt::print(stderr, "{}: unknown command '{}'; the commands are: {}\n", PathOf(reached), rest.front(),
+    fmt::print(stderr, "{}: a command is required: {}\n", PathOf(reached),
                fmt::join(commands, ", "));
+  } else {
+    fmt::print(stderr, "{}: unknown command '{}'; the commands are: {}\n", PathOf(reached),
+               rest.front(), fmt::join(commands, ", "));
   }
   fmt::print(stderr, "Run with --help for more information.\n");
   return true;
@@ -65,7 +66,8 @@ int CheckStandardStreams(int exit_code, bool output_loss_told) {
   const bool flushed = std::fflush(stdout) == 0;
   const int error = errno;
   if (!flushed || std::ferror(stdout)) {
-    if (!output_loss_told) ReportLostOutput(!flushed && error != 0 ? std::strerror(error) : "some text was lost");
+    if (!output_loss_told)
+      ReportLostOutput(!flushed && error != 0 ? std::strerror(error) : "some text was lost");
     if (exit_code == 0) exit_code = ExitBadInput;
   }
   if ((std::fflush(stderr) != 0 || std::ferror(stderr)) && exit_code == 0) exit_code = ExitBadInput;
@@ -90,7 +92,7 @@ int RunCommand(CLI::App& app, int argc, char** argv, bool& output_loss_told) {
     if (!ReportMissingCommand(app)) app.exit(e);
     return ExitBadUsage;
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);   // help goes to standard output, errors to standard error
+    const int code = app.exit(e);  // help goes to standard output, errors to standard error
     return code == 0 ? 0 : ExitBadUsage;
   } catch (const std::exception& e) {
     fmt::print(stderr, "kaaxtool: {}\n", e.what());

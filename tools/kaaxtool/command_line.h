@@ -8,8 +8,8 @@ class App;
 
 namespace kaaxtool {
 
-constexpr int ExitBadInput = 1;   // a missing, unreadable or malformed input; an unwritable output
-constexpr int ExitBadUsage = 2;   // unknown command or option, missing or extra arguments
+constexpr int ExitBadInput = 1;  // a missing, unreadable or malformed input; an unwritable output
+constexpr int ExitBadUsage = 2;  // unknown command or option, missing or extra arguments
 
 // Parses the arguments and runs the command they name: 0 when it succeeds or help or the
 // version was asked for, ExitBadInput when the command refused its input, ExitBadUsage for a

@@ -12,12 +12,12 @@ namespace kaaxtool {
 
 namespace {
 
-constexpr uint8_t KArt = 1;             // the art table's K block
-constexpr char BodyCharacter = 'B';     // its strokes
-constexpr char EdgeCharacter = 'A';     // its edge line on top and right
-constexpr Rgb TileColour{20, 20, 60};   // the night sky behind the show's bobs
-constexpr int TileRadiusDivisor = 6;    // corner radius: a sixth of the size
-constexpr int LetterShareEighths = 7;   // the letter spans at most 7/8 of the tile's width
+constexpr uint8_t KArt = 1;            // the art table's K block
+constexpr char BodyCharacter = 'B';    // its strokes
+constexpr char EdgeCharacter = 'A';    // its edge line on top and right
+constexpr Rgb TileColour{20, 20, 60};  // the night sky behind the show's bobs
+constexpr int TileRadiusDivisor = 6;   // corner radius: a sixth of the size
+constexpr int LetterShareEighths = 7;  // the letter spans at most 7/8 of the tile's width
 
 enum class Cell : uint8_t { Empty, Edge, Body };
 
@@ -36,8 +36,10 @@ Cell MajorityCell(int x0, int x1, int y0, int y1, int denominator) {
     const int top = std::max(y0, row * denominator), bottom = std::min(y1, (row + 1) * denominator);
     if (bottom <= top) continue;
     for (int column = 0; column < ArtColumns; ++column) {
-      const int left = std::max(x0, column * denominator), right = std::min(x1, (column + 1) * denominator);
-      if (right > left) area[static_cast<size_t>(ArtCell(column, row))] += (right - left) * (bottom - top);
+      const int left = std::max(x0, column * denominator),
+                right = std::min(x1, (column + 1) * denominator);
+      if (right > left)
+        area[static_cast<size_t>(ArtCell(column, row))] += (right - left) * (bottom - top);
     }
   }
   if (area[2] >= area[1] && area[2] >= area[0]) return Cell::Body;

@@ -13,9 +13,11 @@ constexpr int LargestIconSize = 1024;
 
 struct RgbaImage {
   int width = 0, height = 0;
-  std::vector<uint8_t> pixels;   // red, green, blue, alpha, row by row
+  std::vector<uint8_t> pixels;  // red, green, blue, alpha, row by row
 
-  const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+  const uint8_t* at(int x, int y) const {
+    return &pixels[(static_cast<size_t>(y) * width + x) * 4];
+  }
 };
 
 // The icon at `size` x `size` pixels (SmallestIconSize..LargestIconSize). Every pixel is one of

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "command_files.h"
 #include "icon.h"
@@ -21,7 +21,8 @@ void AddIconCommand(CLI::App& app) {
   CLI::App* command = app.add_subcommand("icon", "Write kaax's application icon as an RGBA PNG.");
   command->footer(
       "The icon is the show's K bob in its own colours on a night-blue tile with rounded corners. "
-      "Every pixel is the tile's, the letter's or transparent, so it is as sharp at 16 pixels as at 256.");
+      "Every pixel is the tile's, the letter's or transparent, so it is as sharp at 16 pixels as "
+      "at 256.");
   command->add_option("SIZE", *size, "the icon's width and height in pixels")
       ->required()
       ->check(CLI::Range(SmallestIconSize, LargestIconSize));
@@ -30,13 +31,15 @@ void AddIconCommand(CLI::App& app) {
     RunReportingInputErrors("icon", [&] {
       const RgbaImage icon = DrawIcon(*size);
       std::vector<unsigned char> png;
-      if (const unsigned error = lodepng::encode(png, icon.pixels, static_cast<unsigned>(icon.width),
-                                                 static_cast<unsigned>(icon.height))) {
-        throw InputError(fmt::format("{}: PNG encoding failed: {}", OutputName(*output), lodepng_error_text(error)));
+      if (const unsigned error =
+              lodepng::encode(png, icon.pixels, static_cast<unsigned>(icon.width),
+                              static_cast<unsigned>(icon.height))) {
+        throw InputError(fmt::format("{}: PNG encoding failed: {}", OutputName(*output),
+                                     lodepng_error_text(error)));
       }
       WriteOutput(*output, std::span<const uint8_t>(png.data(), png.size()));
-      fmt::print(ReportStream(*output), "{}: the icon, {} x {} pixels\n", OutputName(*output), icon.width,
-                 icon.height);
+      fmt::print(ReportStream(*output), "{}: the icon, {} x {} pixels\n", OutputName(*output),
+                 icon.width, icon.height);
     });
   });
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "command_files.h"
 #include "counted.h"
@@ -32,18 +32,24 @@ std::string LowerExtension(const std::filesystem::path& file) {
 void PrintScrollerInfo(const std::string& name, std::span<const uint8_t> bytes) {
   const ovr::Decoded decoded = ovr::DecodeFile(bytes);
   const size_t lines = decoded.lines.size();
-  fmt::print("{}: scroller file, {}, {}\n", name, Counted(bytes.size(), "byte"), Counted(lines, "line"));
+  fmt::print("{}: scroller file, {}, {}\n", name, Counted(bytes.size(), "byte"),
+             Counted(lines, "line"));
   for (size_t i = 0; i < lines; ++i) fmt::print("  {:3}  {}\n", i + 1, decoded.lines[i]);
   if (lines < 2) {
     fmt::print("  the intro       shows only its credit line\n");
   } else {
-    fmt::print("  the intro       shows its credit line, then lines 1 to {} in turn; the last line is never shown\n",
-               lines - 1);
+    fmt::print(
+        "  the intro       shows its credit line, then lines 1 to {} in turn; the last line is "
+        "never shown\n",
+        lines - 1);
   }
-  for (const ovr::Problem& problem : decoded.problems) fmt::print("  problem         {}\n", ovr::Describe(problem));
+  for (const ovr::Problem& problem : decoded.problems)
+    fmt::print("  problem         {}\n", ovr::Describe(problem));
 }
 
-std::string EncodingName(uint8_t encoding) { return encoding == PcxRunLengthCoded ? " (run-length coded)" : ""; }
+std::string EncodingName(uint8_t encoding) {
+  return encoding == PcxRunLengthCoded ? " (run-length coded)" : "";
+}
 
 // What the loader would draw: nothing, or the picture, with its palette or without; a line each.
 std::vector<std::string> WhatTheIntroDoes(const IntroPicture& intro) {
@@ -55,12 +61,13 @@ std::vector<std::string> WhatTheIntroDoes(const IntroPicture& intro) {
     if (intro.width == FramedWidth && intro.height == FramedHeight) {
       fit = "filling the inside of the show's frame exactly";
     } else if (intro.width <= FramedWidth && intro.height <= FramedHeight) {
-      fit = fmt::format("leaving part of the frame's {} x {} inside uncovered", FramedWidth, FramedHeight);
+      fit = fmt::format("leaving part of the frame's {} x {} inside uncovered", FramedWidth,
+                        FramedHeight);
     } else {
       fit = fmt::format("of which the frame shows {} x {} at most", FramedWidth, FramedHeight);
     }
-    lines.push_back(
-        fmt::format("draws {} at ({}, {}), {}", PixelSize(intro.width, intro.height), PictureLeft, PictureTop, fit));
+    lines.push_back(fmt::format("draws {} at ({}, {}), {}", PixelSize(intro.width, intro.height),
+                                PictureLeft, PictureTop, fit));
     const uint64_t blocks = PcxHeaderSize + PcxPaletteBlockSize;
     const uint64_t data_bytes = intro.file_bytes - std::min(intro.file_bytes, blocks);
     if (intro.pixels_decoded < intro.pixel_count()) {
@@ -71,11 +78,13 @@ std::vector<std::string> WhatTheIntroDoes(const IntroPicture& intro) {
                                   Counted(intro.data_bytes_used - data_bytes, "byte")));
     } else {
       lines.push_back(fmt::format("from {} of pixel data, {} left over before the palette block",
-                                  Counted(intro.data_bytes_used, "byte"), data_bytes - intro.data_bytes_used));
+                                  Counted(intro.data_bytes_used, "byte"),
+                                  data_bytes - intro.data_bytes_used));
     }
   }
   if (intro.outcome == IntroOutcome::Drawn) {
-    lines.push_back(intro.palette_loaded ? "and loads the palette" : "and keeps the colours it had: no palette marker");
+    lines.push_back(intro.palette_loaded ? "and loads the palette"
+                                         : "and keeps the colours it had: no palette marker");
   }
   return lines;
 }
@@ -92,9 +101,10 @@ void PrintPcxInfo(InputFile& file) {
   const std::string& name = file.name();
   const PcxHeader header = ReadPcxHeader(file.Start(PcxHeaderSize), name);
   if (header.manufacturer != PcxManufacturerMark) {
-    throw InputError(fmt::format("{}: neither a PCX picture (its first byte is {}, a PCX file starts with {}) nor a "
-                                 "scroller file (named .ovr)",
-                                 name, header.manufacturer, PcxManufacturerMark));
+    throw InputError(fmt::format(
+        "{}: neither a PCX picture (its first byte is {}, a PCX file starts with {}) nor a "
+        "scroller file (named .ovr)",
+        name, header.manufacturer, PcxManufacturerMark));
   }
   const std::span<const uint8_t> bytes = file.Whole(MaxPictureFileBytes, "a picture file");
   const IntroPicture intro = ReadAsIntro(bytes, 0);
@@ -103,8 +113,8 @@ void PrintPcxInfo(InputFile& file) {
   fmt::print("  version         {}\n", header.version);
   fmt::print("  encoding        {}{}\n", header.encoding, EncodingName(header.encoding));
   fmt::print("  bits per pixel  {}\n", header.bits_per_pixel);
-  fmt::print("  window          ({}, {}) - ({}, {}): {}\n", header.x_min, header.y_min, header.x_max, header.y_max,
-             PixelSize(header.width(), header.height()));
+  fmt::print("  window          ({}, {}) - ({}, {}): {}\n", header.x_min, header.y_min,
+             header.x_max, header.y_max, PixelSize(header.width(), header.height()));
   fmt::print("  resolution      {} x {}\n", header.horizontal_dpi, header.vertical_dpi);
   fmt::print("  planes          {}\n", header.planes);
   fmt::print("  bytes per line  {}{}\n", header.bytes_per_line, Padding(intro));
@@ -118,7 +128,8 @@ void PrintPcxInfo(InputFile& file) {
     fmt::print("  palette marker  none: the file is too short for a palette block\n");
   }
   const std::vector<std::string> lines = WhatTheIntroDoes(intro);
-  for (size_t i = 0; i < lines.size(); ++i) fmt::print("  {:15} {}\n", i == 0 ? "the intro" : "", lines[i]);
+  for (size_t i = 0; i < lines.size(); ++i)
+    fmt::print("  {:15} {}\n", i == 0 ? "the intro" : "", lines[i]);
 }
 
 void PrintInfo(const std::string& name) {
@@ -134,12 +145,16 @@ void PrintInfo(const std::string& name) {
 
 void AddInfoCommand(CLI::App& app) {
   auto file = std::make_shared<std::string>();
-  CLI::App* command = app.add_subcommand("info", "Describe a picture file (kaax.dat) or a scroller file (kaax.ovr).");
+  CLI::App* command = app.add_subcommand(
+      "info", "Describe a picture file (kaax.dat) or a scroller file (kaax.ovr).");
   command->footer(
-      "A PCX picture: its header fields, size and palette marker, and what the intro's loader makes of "
-      "it. A scroller file (named .ovr): its lines as the intro decodes them, which of them the show "
+      "A PCX picture: its header fields, size and palette marker, and what the intro's loader "
+      "makes of "
+      "it. A scroller file (named .ovr): its lines as the intro decodes them, which of them the "
+      "show "
       "brings, and anything in it the encoder never writes.");
-  command->add_option("FILE", *file, "the file to describe (-: standard input, read as a picture)")->required();
+  command->add_option("FILE", *file, "the file to describe (-: standard input, read as a picture)")
+      ->required();
   command->callback([file] { RunReportingInputErrors("info", [&] { PrintInfo(*file); }); });
 }
 

@@ -12,14 +12,15 @@ namespace kaaxtool {
 
 namespace {
 
-constexpr uint32_t SixteenBits = 0x10000;   // where the loader's row count wraps
+constexpr uint32_t SixteenBits = 0x10000;  // where the loader's row count wraps
 constexpr uint8_t EightBitsPerPixel = 8;
 
 // The loader's decoder over decoded bytes, padding included: where the next one goes, and the
 // pixels among them.
 class StreamDecoder {
  public:
-  StreamDecoder(IntroPicture& intro, bool keep) : intro_(intro), row_bytes_(intro.width + intro.padding) {
+  StreamDecoder(IntroPicture& intro, bool keep)
+      : intro_(intro), row_bytes_(intro.width + intro.padding) {
     total_ = uint64_t{row_bytes_} * intro.height;
     if (keep) {
       intro_.picture.emplace();
@@ -37,7 +38,7 @@ class StreamDecoder {
       for (uint64_t at = next_; at < end;) {
         const uint64_t row = at / row_bytes_, column = at % row_bytes_;
         if (column >= intro_.width) {
-          at += row_bytes_ - column;   // the rest of the row is padding
+          at += row_bytes_ - column;  // the rest of the row is padding
           continue;
         }
         const uint64_t stop = std::min(end, at - column + intro_.width);
@@ -54,7 +55,8 @@ class StreamDecoder {
   // end after every byte, as its column reaching the row's length in 16 bits; a row of 65536
   // pixels has the length 0, and the start of a row then passes for its end: one row is skipped.
   void NothingDrawn() {
-    if (row_bytes_ == SixteenBits && next_ % row_bytes_ == 0) next_ = std::min(next_ + row_bytes_, total_);
+    if (row_bytes_ == SixteenBits && next_ % row_bytes_ == 0)
+      next_ = std::min(next_ + row_bytes_, total_);
   }
 
  private:
@@ -70,7 +72,7 @@ class StreamDecoder {
 
 void Decode(std::span<const uint8_t> bytes, IntroPicture& intro, bool keep) {
   StreamDecoder decoder(intro, keep);
-  uint8_t pending = 0;   // a count byte's run, its colour byte still to come
+  uint8_t pending = 0;  // a count byte's run, its colour byte still to come
   size_t at = PcxHeaderSize;
   for (; at < bytes.size() && !decoder.complete(); ++at) {
     const uint8_t b = bytes[at];
@@ -78,7 +80,7 @@ void Decode(std::span<const uint8_t> bytes, IntroPicture& intro, bool keep) {
       decoder.Put(pending, b);
       pending = 0;
     } else if ((b & PcxCountBits) == PcxCountBits) {
-      pending = b & PcxMaxRun;   // C0h leaves none pending: the next byte is a code
+      pending = b & PcxMaxRun;  // C0h leaves none pending: the next byte is a code
       decoder.NothingDrawn();
     } else {
       decoder.Put(1, b);
@@ -90,7 +92,8 @@ void Decode(std::span<const uint8_t> bytes, IntroPicture& intro, bool keep) {
 }  // namespace
 
 std::optional<IntroOutcome> HeaderOutcome(std::span<const uint8_t> start) {
-  if (start.size() < PcxHeaderSize || start[0] != PcxManufacturerMark) return IntroOutcome::NoPicture;
+  if (start.size() < PcxHeaderSize || start[0] != PcxManufacturerMark)
+    return IntroOutcome::NoPicture;
   if (start[3] != EightBitsPerPixel) return IntroOutcome::NotEightBit;
   return std::nullopt;
 }
@@ -137,31 +140,36 @@ std::string WhyNotDrawn(const IntroPicture& intro) {
   switch (intro.outcome) {
     case IntroOutcome::NoPicture:
       if (intro.file_bytes < PcxHeaderSize) {
-        return fmt::format("draws nothing: {} is too short for a PCX file (its header alone is {} bytes)",
-                           Counted(intro.file_bytes, "byte"), PcxHeaderSize);
+        return fmt::format(
+            "draws nothing: {} is too short for a PCX file (its header alone is {} bytes)",
+            Counted(intro.file_bytes, "byte"), PcxHeaderSize);
       }
-      return fmt::format("draws nothing: not a PCX file: its first byte is {}, a PCX file starts with {}",
-                         header.manufacturer, PcxManufacturerMark);
+      return fmt::format(
+          "draws nothing: not a PCX file: its first byte is {}, a PCX file starts with {}",
+          header.manufacturer, PcxManufacturerMark);
     case IntroOutcome::NotEightBit:
       return fmt::format("draws nothing: {} bits per pixel ({}), and it draws only 8-bit pictures",
                          header.bits_per_pixel, Counted(header.planes, "plane"));
     case IntroOutcome::RunTimeError100:
-      return fmt::format("stops with run-time error 100: {} leaves no room for the {}-byte palette block at the end",
-                         Counted(intro.file_bytes, "byte"), PcxPaletteBlockSize);
-    case IntroOutcome::Drawn:
-      break;
+      return fmt::format(
+          "stops with run-time error 100: {} leaves no room for the {}-byte palette block at the "
+          "end",
+          Counted(intro.file_bytes, "byte"), PcxPaletteBlockSize);
+    case IntroOutcome::Drawn: break;
   }
   if (!intro.decodes_rows) {
     const uint32_t end = PictureTop + intro.height;
-    return fmt::format("draws nothing: its {} rows from row {} end at row {}, which the loader's 16-bit row count "
-                       "wraps round to row {}, not below row {}, so no row is decoded",
-                       intro.height, PictureTop, end, end % SixteenBits, PictureTop);
+    return fmt::format(
+        "draws nothing: its {} rows from row {} end at row {}, which the loader's 16-bit row count "
+        "wraps round to row {}, not below row {}, so no row is decoded",
+        intro.height, PictureTop, end, end % SixteenBits, PictureTop);
   }
   if (intro.pixels_decoded == 0) return "draws nothing: the file holds no pixel data";
   return "";
 }
 
-LoadedPicture DecodeAsLoader(std::span<const uint8_t> bytes, const std::string& name, size_t max_pixels) {
+LoadedPicture DecodeAsLoader(std::span<const uint8_t> bytes, const std::string& name,
+                             size_t max_pixels) {
   IntroPicture intro = ReadAsIntro(bytes, max_pixels);
   if (const std::string why = WhyNotDrawn(intro); !why.empty()) {
     throw InputError(fmt::format("{}: the intro {}", name, why));

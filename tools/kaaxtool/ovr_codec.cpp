@@ -1,7 +1,7 @@
 // The scroller file's encoder and decoder on the host. Both go through the intro's DecodeLine,
 // so the tool and the intro cannot disagree on what a byte under a key gives.
-#include "counted.h"
 #include "ovr_codec.h"
+#include "counted.h"
 
 #include <algorithm>
 #include <optional>
@@ -82,7 +82,7 @@ std::optional<char32_t> NextCharacter(std::string_view text, size_t& pos) {
   } else {
     return std::nullopt;
   }
-  if (pos + extra >= text.size()) return std::nullopt;   // cut short by the line's end
+  if (pos + extra >= text.size()) return std::nullopt;  // cut short by the line's end
   for (size_t i = 1; i <= extra; ++i) {
     if ((byte(pos + i) & 0xC0) != 0x80) return std::nullopt;
     c = (c << 6) | (byte(pos + i) & 0x3F);
@@ -125,7 +125,8 @@ std::string Describe(const Problem& problem) {
 bool InAlphabet(uint8_t character) {
   if (character == ' ') return true;
   if (character >= RunFirst + GlyphOffset && character <= RunLast + GlyphOffset) return true;
-  return std::find(std::begin(LetterCodes), std::end(LetterCodes), character) != std::end(LetterCodes);
+  return std::find(std::begin(LetterCodes), std::end(LetterCodes), character) !=
+         std::end(LetterCodes);
 }
 
 std::vector<uint8_t> Alphabet() {
@@ -142,7 +143,8 @@ std::span<const uint8_t> CodesFor(uint8_t key_byte, uint8_t character) {
   return Tables().codes[key_byte][character];
 }
 
-std::vector<uint8_t> EncodeLine(uint8_t key_byte, std::span<const uint8_t> text, std::mt19937& chooser) {
+std::vector<uint8_t> EncodeLine(uint8_t key_byte, std::span<const uint8_t> text,
+                                std::mt19937& chooser) {
   std::vector<uint8_t> line{key_byte};
   for (const uint8_t character : text) {
     const std::span<const uint8_t> codes = CodesFor(key_byte, character);
@@ -170,29 +172,33 @@ Encoded EncodeText(std::string_view utf8, uint32_t seed) {
       const size_t start = pos;
       const std::optional<char32_t> c = NextCharacter(line, pos);
       if (!c) {
-        result.problems.push_back({n + 1, column,
-            fmt::format("not UTF-8 (byte {:02X}h)", static_cast<uint8_t>(line[start]))});
-        break;   // the columns after it would be guesses
+        result.problems.push_back(
+            {n + 1, column,
+             fmt::format("not UTF-8 (byte {:02X}h)", static_cast<uint8_t>(line[start]))});
+        break;  // the columns after it would be guesses
       }
       const std::optional<uint8_t> code = pc::UnicodeToCp437(*c);
       if (!code || !InAlphabet(*code)) {
-        result.problems.push_back({n + 1, column,
-            fmt::format("{} is not in the scroller's alphabet (space, printable ASCII, "
-                        "\u00E4 \u00F6 \u00FC \u00C4 \u00D6 \u00DC \u00DF)",
-                        Show(*c, line.substr(start, pos - start)))});
+        result.problems.push_back(
+            {n + 1, column,
+             fmt::format("{} is not in the scroller's alphabet (space, printable ASCII, "
+                         "\u00E4 \u00F6 \u00FC \u00C4 \u00D6 \u00DC \u00DF)",
+                         Show(*c, line.substr(start, pos - start)))});
         continue;
       }
       text.push_back(*code);
     }
     if (column > MaxLineCharacters) {
-      result.problems.push_back({n + 1, 0, fmt::format("{} characters; a line holds at most {}",
-                                                       column, MaxLineCharacters)});
+      result.problems.push_back(
+          {n + 1, 0,
+           fmt::format("{} characters; a line holds at most {}", column, MaxLineCharacters)});
     }
     texts.push_back(std::move(text));
   }
   if (lines.size() > MaxLines) {
-    result.problems.push_back({0, 0, fmt::format("{} lines; the scroller file holds at most {}",
-                                                 lines.size(), MaxLines)});
+    result.problems.push_back(
+        {0, 0,
+         fmt::format("{} lines; the scroller file holds at most {}", lines.size(), MaxLines)});
   }
   if (!result.problems.empty()) return result;
 
@@ -231,42 +237,51 @@ Decoded DecodeFile(std::span<const uint8_t> bytes) {
       if (pos < bytes.size() && bytes[pos] == LineFeed) ++pos;
     }
     ++line_number;
-    if (line_number > MaxLines) continue;   // counted for the report, never read by the intro
+    if (line_number > MaxLines) continue;  // counted for the report, never read by the intro
 
     if (raw.size() > MaxLineBytes) {
-      result.problems.push_back({line_number, 0, fmt::format("{} bytes; the intro reads only the first {}",
-                                                             raw.size(), MaxLineBytes)});
+      result.problems.push_back(
+          {line_number, 0,
+           fmt::format("{} bytes; the intro reads only the first {}", raw.size(), MaxLineBytes)});
     }
     const std::span<const uint8_t> read = raw.first(std::min(raw.size(), MaxLineBytes));
     if (!read.empty()) {
       if (std::find(keys.begin(), keys.end(), read[0]) == keys.end()) {
-        result.problems.push_back({line_number, 1, fmt::format("key byte {:02X}h is not a key of the format", read[0])});
+        result.problems.push_back(
+            {line_number, 1, fmt::format("key byte {:02X}h is not a key of the format", read[0])});
       } else {
         for (size_t i = 1; i < read.size(); ++i) {
           const uint8_t pair[] = {read[0], read[i]};
           if (DecodeWithIntro(pair).empty()) {
-            result.problems.push_back({line_number, i + 1, fmt::format("byte {:02X}h decodes to no character", read[i])});
+            result.problems.push_back(
+                {line_number, i + 1, fmt::format("byte {:02X}h decodes to no character", read[i])});
           }
         }
       }
     }
     std::vector<uint8_t> text = DecodeWithIntro(read);
     if (text.size() > MaxLineCharacters) {
-      result.problems.push_back({line_number, 0, fmt::format("decodes to {} characters; the intro keeps the first {}",
-                                                             text.size(), MaxLineCharacters)});
+      result.problems.push_back(
+          {line_number, 0,
+           fmt::format("decodes to {} characters; the intro keeps the first {}", text.size(),
+                       MaxLineCharacters)});
       text.resize(MaxLineCharacters);
     }
-    result.lines.push_back(pc::Cp437ToUtf8({reinterpret_cast<const char*>(text.data()), text.size()}));
+    result.lines.push_back(
+        pc::Cp437ToUtf8({reinterpret_cast<const char*>(text.data()), text.size()}));
   } while (!at_end());
 
   if (line_number > MaxLines) {
-    result.problems.push_back({0, 0, fmt::format("{} lines; the intro reads only the first {}", line_number, MaxLines)});
+    result.problems.push_back(
+        {0, 0, fmt::format("{} lines; the intro reads only the first {}", line_number, MaxLines)});
   }
-  if (pos + 1 < bytes.size()) {   // a Ctrl-Z stopped the reading, and data follows it
-    result.problems.push_back({0, 0, fmt::format("the Ctrl-Z at offset {} ends the file for the intro; the {} "
-                                                 "after it {} never read",
-                                                 pos, Counted(bytes.size() - pos - 1, "byte"),
-                                                 bytes.size() - pos - 1 == 1 ? "is" : "are")});
+  if (pos + 1 < bytes.size()) {  // a Ctrl-Z stopped the reading, and data follows it
+    result.problems.push_back(
+        {0, 0,
+         fmt::format("the Ctrl-Z at offset {} ends the file for the intro; the {} "
+                     "after it {} never read",
+                     pos, Counted(bytes.size() - pos - 1, "byte"),
+                     bytes.size() - pos - 1 == 1 ? "is" : "are")});
   }
   return result;
 }

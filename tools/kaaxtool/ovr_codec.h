@@ -13,10 +13,10 @@
 
 namespace kaaxtool::ovr {
 
-constexpr size_t MaxLineCharacters = 40;   // an entry of the intro's line table
-constexpr size_t MaxLines = 199;           // entries 2..200; entry 1 is the credit line
-constexpr size_t MaxLineBytes = 255;       // what the intro's line reader takes of a line
-constexpr uint32_t DefaultSeed = 0x6B616178;   // "kaax": the same text gives the same file
+constexpr size_t MaxLineCharacters = 40;      // an entry of the intro's line table
+constexpr size_t MaxLines = 199;              // entries 2..200; entry 1 is the credit line
+constexpr size_t MaxLineBytes = 255;          // what the intro's line reader takes of a line
+constexpr uint32_t DefaultSeed = 0x6B616178;  // "kaax": the same text gives the same file
 
 // Something wrong with an input. `line` counts from 1, 0 for the file as a whole; `column`
 // counts characters (text) or bytes (scroller file) from 1, 0 for the line as a whole.
@@ -48,7 +48,8 @@ std::span<const uint8_t> CodesFor(uint8_t key_byte, uint8_t character);
 
 // `key_byte` followed by one code per character of `text` (code page 437), each picked by
 // `chooser` among the codes of that character. Every character must be in the alphabet.
-std::vector<uint8_t> EncodeLine(uint8_t key_byte, std::span<const uint8_t> text, std::mt19937& chooser);
+std::vector<uint8_t> EncodeLine(uint8_t key_byte, std::span<const uint8_t> text,
+                                std::mt19937& chooser);
 
 struct Encoded {
   std::vector<uint8_t> bytes;     // the scroller file, each line ended by CR LF

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "command_files.h"
 #include "counted.h"
@@ -79,41 +79,52 @@ void Decode(const DecodeArguments& args) {
 
 void AddEncodeCommand(CLI::App& group) {
   auto args = std::make_shared<EncodeArguments>();
-  CLI::App* command = group.add_subcommand("encode", "Write the scroller file the intro reads from a UTF-8 text.");
+  CLI::App* command =
+      group.add_subcommand("encode", "Write the scroller file the intro reads from a UTF-8 text.");
   command->footer(
-      "One scroller line per text line, read as kaax.ovr. Each line is scrambled under a key of its own and each character written as "
+      "One scroller line per text line, read as kaax.ovr. Each line is scrambled under a key of "
+      "its own and each character written as "
       "one of the bytes that give it; none is a byte that would end a line or the file for the "
       "intro. Refused, with every problem named by line and column: text that is not UTF-8, a "
-      "character other than the space, printable ASCII and \u00E4 \u00F6 \u00FC \u00C4 \u00D6 \u00DC "
+      "character other than the space, printable ASCII and \u00E4 \u00F6 \u00FC \u00C4 \u00D6 "
+      "\u00DC "
       "\u00DF, a line of more than 40 characters, more than 199 lines. OUT is written only when "
       "the whole file is ready; - is standard output, as IN is standard input.");
   command->add_option("IN.txt", args->input, "the UTF-8 text to encode")->required();
   command->add_option("OUT.ovr", args->output, "the scroller file to write")->required();
-  command->add_option("--seed", args->seed,
-                      "start of the choice of keys and bytes; the same text and seed give the same file")
+  command
+      ->add_option(
+          "--seed", args->seed,
+          "start of the choice of keys and bytes; the same text and seed give the same file")
       ->capture_default_str();
   command->callback([args] { RunReportingInputErrors("ovr encode", [&] { Encode(*args); }); });
 }
 
 void AddDecodeCommand(CLI::App& group) {
   auto args = std::make_shared<DecodeArguments>();
-  CLI::App* command = group.add_subcommand("decode", "Show the lines the intro reads from a scroller file.");
+  CLI::App* command =
+      group.add_subcommand("decode", "Show the lines the intro reads from a scroller file.");
   command->footer(
-      "As UTF-8, one per line: at most 199, each as the intro keeps it (40 characters at most). Anything the encoder never writes - a "
+      "As UTF-8, one per line: at most 199, each as the intro keeps it (40 characters at most). "
+      "Anything the encoder never writes - a "
       "key outside the format, a byte that decodes to no character, a line the intro cuts, lines "
       "past the 199th, data after a Ctrl-Z - is named by line and column and refuses the file, "
       "unless --lenient is given.");
-  command->add_option("IN.ovr", args->input, "the scroller file to read (kaax.ovr, for instance)")->required();
-  command->add_option("-o,--output", args->output, "write the text to this file instead of standard output");
-  command->add_flag("--lenient", args->lenient,
-                    "decode whatever the intro would make of the file, naming its problems as warnings");
+  command->add_option("IN.ovr", args->input, "the scroller file to read (kaax.ovr, for instance)")
+      ->required();
+  command->add_option("-o,--output", args->output,
+                      "write the text to this file instead of standard output");
+  command->add_flag(
+      "--lenient", args->lenient,
+      "decode whatever the intro would make of the file, naming its problems as warnings");
   command->callback([args] { RunReportingInputErrors("ovr decode", [&] { Decode(*args); }); });
 }
 
 }  // namespace
 
 void AddOvrCommands(CLI::App& app) {
-  CLI::App* group = app.add_subcommand("ovr", "Make and inspect the scrambled scroller file (kaax.ovr).");
+  CLI::App* group =
+      app.add_subcommand("ovr", "Make and inspect the scrambled scroller file (kaax.ovr).");
   group->require_subcommand(1);
   AddEncodeCommand(*group);
   AddDecodeCommand(*group);

@@ -3,15 +3,13 @@
 
 #include "counted.h"
 
-
 #include <fmt/format.h>
-
 
 namespace kaaxtool {
 
 namespace {
 
-constexpr uint16_t ScreenDpi = 72;   // readers want some density; the loader reads none
+constexpr uint16_t ScreenDpi = 72;  // readers want some density; the loader reads none
 
 uint16_t Word(std::span<const uint8_t> bytes, size_t at) {
   return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -43,8 +41,9 @@ void EncodeRow(std::span<const uint8_t> row, std::vector<uint8_t>& out) {
 
 PcxHeader ReadPcxHeader(std::span<const uint8_t> bytes, const std::string& name) {
   if (bytes.size() < PcxHeaderSize) {
-    throw InputError(fmt::format("{}: {} is too short for a PCX file (its header alone is {} bytes)", name,
-                                 Counted(bytes.size(), "byte"), PcxHeaderSize));
+    throw InputError(
+        fmt::format("{}: {} is too short for a PCX file (its header alone is {} bytes)", name,
+                    Counted(bytes.size(), "byte"), PcxHeaderSize));
   }
   PcxHeader header;
   header.manufacturer = bytes[0];
@@ -64,12 +63,14 @@ PcxHeader ReadPcxHeader(std::span<const uint8_t> bytes, const std::string& name)
 }
 
 std::vector<uint8_t> EncodePcx(const IndexedPicture& picture) {
-  if (picture.width == 0 || picture.height == 0 || picture.width > 0xFFFF || picture.height > 0xFFFF) {
-    throw std::invalid_argument(
-        fmt::format("a PCX picture is 1 to 65535 pixels each way, not {} x {}", picture.width, picture.height));
+  if (picture.width == 0 || picture.height == 0 || picture.width > 0xFFFF ||
+      picture.height > 0xFFFF) {
+    throw std::invalid_argument(fmt::format(
+        "a PCX picture is 1 to 65535 pixels each way, not {} x {}", picture.width, picture.height));
   }
   if (picture.width % 2 != 0) {
-    throw std::invalid_argument(fmt::format("a PCX row without padding has an even width, not {}", picture.width));
+    throw std::invalid_argument(
+        fmt::format("a PCX row without padding has an even width, not {}", picture.width));
   }
   std::vector<uint8_t> bytes(PcxHeaderSize, 0);
   bytes[0] = PcxManufacturerMark;

@@ -46,19 +46,21 @@ class InputError : public std::runtime_error {
 // right by 2, so we write each 6-bit level widened the way the DAC's output is shown
 // (top bits repeated), which the loader turns back into the same level.
 constexpr uint8_t DacLevels = 64;
-constexpr uint8_t ToDacLevel(uint8_t level8) { return static_cast<uint8_t>((level8 * 63 + 127) / 255); }
+constexpr uint8_t ToDacLevel(uint8_t level8) {
+  return static_cast<uint8_t>((level8 * 63 + 127) / 255);
+}
 using images::WidenDacLevel;
 
 // ---- The PCX file (pcx.cpp) ---------------------------------------------------------------
 
 constexpr size_t PcxHeaderSize = 128;
-constexpr size_t PcxPaletteBlockSize = 769;     // the marker, then 256 x red, green, blue
-constexpr uint8_t PcxManufacturerMark = 10;     // byte 0 of every PCX
-constexpr uint8_t PcxVersion30 = 5;             // the version that carries a 256-colour palette
+constexpr size_t PcxPaletteBlockSize = 769;  // the marker, then 256 x red, green, blue
+constexpr uint8_t PcxManufacturerMark = 10;  // byte 0 of every PCX
+constexpr uint8_t PcxVersion30 = 5;          // the version that carries a 256-colour palette
 constexpr uint8_t PcxRunLengthCoded = 1;
 constexpr uint8_t PcxPaletteMarker = 12;
-constexpr uint8_t PcxCountBits = 0xC0;          // both top bits set: a count byte
-constexpr uint8_t PcxMaxRun = 0x3F;             // the longest run one count byte gives
+constexpr uint8_t PcxCountBits = 0xC0;  // both top bits set: a count byte
+constexpr uint8_t PcxMaxRun = 0x3F;     // the longest run one count byte gives
 constexpr uint16_t PcxPaletteTypeColour = 1;
 
 // The header fields a PCX holds, read as they stand (words little-endian).
@@ -90,24 +92,24 @@ std::vector<uint8_t> EncodePcx(const IndexedPicture& picture);
 // it, `png` draws it, and the tests hold it against the loader itself on the emulated PC.
 
 enum class IntroOutcome {
-  NoPicture,         // shorter than a header, or not a PCX: the loader returns, nothing drawn
-  NotEightBit,       // a PCX of other than 8 bits per pixel: the same
-  RunTimeError100,   // too short for its palette block: the picture drawn, then the read fails
-  Drawn,             // decoded and drawn, the palette loaded or not; perhaps no row of it at all
+  NoPicture,        // shorter than a header, or not a PCX: the loader returns, nothing drawn
+  NotEightBit,      // a PCX of other than 8 bits per pixel: the same
+  RunTimeError100,  // too short for its palette block: the picture drawn, then the read fails
+  Drawn,            // decoded and drawn, the palette loaded or not; perhaps no row of it at all
 };
 
 struct IntroPicture {
   IntroOutcome outcome = IntroOutcome::NoPicture;
-  PcxHeader header;                 // as far as the file holds one
+  PcxHeader header;  // as far as the file holds one
   uint64_t file_bytes = 0;
-  uint32_t width = 0, height = 0;   // as the loader takes them: a size of 0 in 16 bits is 65536
-  uint32_t padding = 0;             // bytes decoded and not drawn at each row's end
-  bool decodes_rows = false;        // false when the end row wraps to the first row or above it
-  uint64_t pixels_decoded = 0;      // of width x height; fewer when the data ends early
-  uint64_t data_bytes_used = 0;     // bytes after the header the decoder took
-  bool palette_loaded = false;      // the marker 12 stands 769 bytes before the end
-  Palette palette{};                // what the DAC then shows, when loaded
-  std::optional<IndexedPicture> picture;   // the decoded pixels (0 where none came), if kept
+  uint32_t width = 0, height = 0;  // as the loader takes them: a size of 0 in 16 bits is 65536
+  uint32_t padding = 0;            // bytes decoded and not drawn at each row's end
+  bool decodes_rows = false;       // false when the end row wraps to the first row or above it
+  uint64_t pixels_decoded = 0;     // of width x height; fewer when the data ends early
+  uint64_t data_bytes_used = 0;    // bytes after the header the decoder took
+  bool palette_loaded = false;     // the marker 12 stands 769 bytes before the end
+  Palette palette{};               // what the DAC then shows, when loaded
+  std::optional<IndexedPicture> picture;  // the decoded pixels (0 where none came), if kept
 
   uint64_t pixel_count() const { return uint64_t{width} * height; }
   bool draws_something() const { return decodes_rows && pixels_decoded > 0; }
@@ -128,10 +130,10 @@ std::string WhyNotDrawn(const IntroPicture& intro);
 
 // What the intro's loader makes of a PCX: the pixels it draws and the palette it loads.
 struct LoadedPicture {
-  IndexedPicture picture;              // pixels the loader never reaches stay 0
-  bool palette_loaded = false;         // the marker 12 stands before the last 768 bytes
-  size_t pixels_decoded = 0;           // less than width x height when the data ends early
-  size_t data_bytes_used = 0;          // bytes after the header taken by the decoder
+  IndexedPicture picture;       // pixels the loader never reaches stay 0
+  bool palette_loaded = false;  // the marker 12 stands before the last 768 bytes
+  size_t pixels_decoded = 0;    // less than width x height when the data ends early
+  size_t data_bytes_used = 0;   // bytes after the header taken by the decoder
 };
 
 // The picture as ReadAsIntro decodes it, for the commands that show it: InputError naming the

@@ -18,7 +18,7 @@ void AddPictureCommands(CLI::App& app);
 void AddPcxCommand(CLI::App& app);
 void AddPictureCommand(CLI::App& app);
 void AddPngCommand(CLI::App& app);
-void AddInfoCommand(CLI::App& app);   // info_command.cpp, in its own library: it reads .ovr too
+void AddInfoCommand(CLI::App& app);  // info_command.cpp, in its own library: it reads .ovr too
 
 // Runs a command's work. An InputError is printed as "kaaxtool COMMAND: message" on standard
 // error and ends the program with exit code 1 (through CLI::RuntimeError, which prints nothing).

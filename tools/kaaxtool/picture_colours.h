@@ -19,7 +19,7 @@ constexpr uint16_t FramedHeight = 185;
 
 struct ShowColour {
   uint8_t index;
-  Rgb colour;             // 8-bit levels, each a widened 6-bit DAC level
+  Rgb colour;  // 8-bit levels, each a widened 6-bit DAC level
   std::string_view role;
 };
 

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int Width = FramedWidth;
 constexpr int Height = FramedHeight;
-constexpr int Horizon = 118;          // first row of water
+constexpr int Horizon = 118;  // first row of water
 constexpr double SunX = 100, SunY = Horizon - 21, SunRadius = 13;
 constexpr double MoonX = 262, MoonY = 25, MoonRadius = 7;
 
@@ -36,18 +36,22 @@ double Smooth(double edge0, double edge1, double x) {
 
 // Integer hash noise: the same values on every host.
 uint32_t Hash(int32_t x, int32_t y, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 0x8DA6B343u ^ static_cast<uint32_t>(y) * 0xD8163841u ^ seed * 0xCB1AB31Fu;
+  uint32_t h = static_cast<uint32_t>(x) * 0x8DA6B343u ^ static_cast<uint32_t>(y) * 0xD8163841u ^
+               seed * 0xCB1AB31Fu;
   h ^= h >> 13;
   h *= 0x5BD1E995u;
   h ^= h >> 15;
   return h;
 }
-double Random01(int32_t x, int32_t y, uint32_t seed) { return (Hash(x, y, seed) & 0xFFFFFF) / double(0x1000000); }
+double Random01(int32_t x, int32_t y, uint32_t seed) {
+  return (Hash(x, y, seed) & 0xFFFFFF) / double(0x1000000);
+}
 
 double ValueNoise(double x, double y, uint32_t seed) {
   const double fx = std::floor(x), fy = std::floor(y);
   const auto ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy);
-  const double tx = (x - fx) * (x - fx) * (3 - 2 * (x - fx)), ty = (y - fy) * (y - fy) * (3 - 2 * (y - fy));
+  const double tx = (x - fx) * (x - fx) * (3 - 2 * (x - fx)),
+               ty = (y - fy) * (y - fy) * (3 - 2 * (y - fy));
   const double top = Random01(ix, iy, seed) * (1 - tx) + Random01(ix + 1, iy, seed) * tx;
   const double bottom = Random01(ix, iy + 1, seed) * (1 - tx) + Random01(ix + 1, iy + 1, seed) * tx;
   return top * (1 - ty) + bottom * ty;
@@ -118,7 +122,8 @@ void AddStars(std::vector<Colour>& above) {
     };
     plot(x, y, brightness);
     if (Random01(i, 5, 71) < 0.08) {
-      for (auto [ox, oy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) plot(x + ox, y + oy, brightness * 0.45);
+      for (auto [ox, oy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+        plot(x + ox, y + oy, brightness * 0.45);
     }
   }
 }
@@ -143,8 +148,8 @@ double CloudDensity(double x, double y) {
 struct RidgeLayer {
   double base, height, scale;
   uint32_t seed;
-  Colour top, bottom;     // colour just under the ridge and at the horizon
-  double haze;            // how much of the sky shows through
+  Colour top, bottom;  // colour just under the ridge and at the horizon
+  double haze;         // how much of the sky shows through
 };
 
 constexpr std::array<RidgeLayer, 3> Ridges{{
@@ -163,15 +168,15 @@ double RidgeTop(const RidgeLayer& layer, double x, int octaves = 5) {
 bool InPine(int x, int y, double ground_at_x) {
   for (int tree = 0; tree < 40; ++tree) {
     const double tx = Random01(tree, 0, 91) * Width;
-    if (tx > 130 && tx < 236) continue;     // the open shore in front of the sun
+    if (tx > 130 && tx < 236) continue;  // the open shore in front of the sun
     const double h = 9 + Random01(tree, 1, 91) * 11;
     const double dx = std::abs(x - tx);
     if (dx > h * 0.32) continue;
     const double ground = RidgeTop(Ridges[2], tx) + 2;
     const double top = ground - h;
     if (y < top || y > ground || y > ground_at_x + 3) continue;
-    const double along = (y - top) / h;                            // 0 at the tip, 1 at the ground
-    const double tiers = along * 3.0 - std::floor(along * 3.0);    // three tiers of branches
+    const double along = (y - top) / h;                          // 0 at the tip, 1 at the ground
+    const double tiers = along * 3.0 - std::floor(along * 3.0);  // three tiers of branches
     const double half = (0.12 + 0.2 * along) * h * (0.55 + 0.45 * tiers);
     if (dx <= half || (along > 0.9 && dx < 1)) return true;
   }
@@ -207,7 +212,8 @@ std::vector<Colour> DrawAbove() {
         // The slopes that face the sun catch a rim of its light.
         const double slope = RidgeTop(layer, x + 2, 2) - RidgeTop(layer, x - 2, 2);
         const double facing = (x > SunX ? -slope : slope) * 0.25;
-        rock = Mix(rock, Colour{255, 150, 110}, Clamp01(facing) * std::exp(-(y - top) / 3.0) * 0.5 * (1 - layer.haze));
+        rock = Mix(rock, Colour{255, 150, 110},
+                   Clamp01(facing) * std::exp(-(y - top) / 3.0) * 0.5 * (1 - layer.haze));
         c = Mix(rock, SkyAt(x, y), layer.haze * (1 - depth * 0.5));
       }
       if (InPine(x, y, RidgeTop(Ridges[2], x))) c = Colour{14, 9, 26};
@@ -232,18 +238,22 @@ RgbPicture DrawDuskScene() {
   picture.height = Height;
   picture.pixels.resize(static_cast<size_t>(Width) * Height);
   auto store = [&](int x, int y, const Colour& c) {
-    auto level = [](double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
-    picture.at(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) = {level(c.r), level(c.g), level(c.b)};
+    auto level = [](double v) {
+      return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+    };
+    picture.at(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) = {level(c.r), level(c.g),
+                                                                      level(c.b)};
   };
   for (int y = 0; y < Horizon; ++y) {
     for (int x = 0; x < Width; ++x) store(x, y, above[static_cast<size_t>(y) * Width + x]);
   }
   const double depth_rows = Height - Horizon;
   for (int y = Horizon; y < Height; ++y) {
-    const double near = (y - Horizon) / depth_rows;      // 0 at the horizon, 1 at the bottom
+    const double near = (y - Horizon) / depth_rows;  // 0 at the horizon, 1 at the bottom
     for (int x = 0; x < Width; ++x) {
       // Ripples shift the mirrored row sideways, more so nearer the viewer.
-      const double wave = std::sin(y * 0.9 + 6.0 * Fractal(x * 0.02, y * 0.25, 41, 3)) * (0.6 + 3.2 * near);
+      const double wave =
+          std::sin(y * 0.9 + 6.0 * Fractal(x * 0.02, y * 0.25, 41, 3)) * (0.6 + 3.2 * near);
       const int sx = std::clamp(static_cast<int>(std::lround(x + wave)), 0, Width - 1);
       const int sy = std::clamp(2 * Horizon - 1 - y, 0, Horizon - 1);
       Colour c = above[static_cast<size_t>(sy) * Width + sx];

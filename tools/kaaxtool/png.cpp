@@ -14,10 +14,12 @@ namespace kaaxtool {
 namespace {
 
 constexpr unsigned EightBits = 8;
-constexpr uint64_t MaxPixels = uint64_t{1} << 26;   // a picture of 64 Mi pixels is no intro picture
-constexpr size_t PngHeaderBytes = 33;               // the signature and the IHDR chunk: the size
+constexpr uint64_t MaxPixels = uint64_t{1} << 26;  // a picture of 64 Mi pixels is no intro picture
+constexpr size_t PngHeaderBytes = 33;              // the signature and the IHDR chunk: the size
 
-uint8_t OverBlack(uint8_t level, uint8_t alpha) { return static_cast<uint8_t>((level * alpha + 127) / 255); }
+uint8_t OverBlack(uint8_t level, uint8_t alpha) {
+  return static_cast<uint8_t>((level * alpha + 127) / 255);
+}
 
 // The stored indices of a palette PNG, unpacked: lodepng leaves rows of 1, 2 and 4-bit pixels
 // packed with no padding between them, most significant bits first.
@@ -48,25 +50,32 @@ PngInput ReadPng(InputFile& file) {
   lodepng::State state;
   unsigned width = 0, height = 0;
   const std::span<const uint8_t> header = file.Start(PngHeaderBytes);
-  if (const unsigned error = lodepng_inspect(&width, &height, &state, header.data(), header.size())) {
-    throw InputError(fmt::format("{}: not a readable PNG file: {}", name, lodepng_error_text(error)));
+  if (const unsigned error =
+          lodepng_inspect(&width, &height, &state, header.data(), header.size())) {
+    throw InputError(
+        fmt::format("{}: not a readable PNG file: {}", name, lodepng_error_text(error)));
   }
   if (static_cast<uint64_t>(width) * height > MaxPixels) {
-    throw InputError(fmt::format("{}: a picture of {} x {} pixels is larger than kaaxtool handles", name, width, height));
+    throw InputError(fmt::format("{}: a picture of {} x {} pixels is larger than kaaxtool handles",
+                                 name, width, height));
   }
   const std::span<const uint8_t> bytes = file.Whole(MaxPictureFileBytes, "a picture file");
   state.decoder.color_convert = 0;
   std::vector<unsigned char> raw;
-  if (const unsigned error = lodepng::decode(raw, width, height, state, bytes.data(), bytes.size())) {
-    throw InputError(fmt::format("{}: not a readable PNG file: {}", name, lodepng_error_text(error)));
+  if (const unsigned error =
+          lodepng::decode(raw, width, height, state, bytes.data(), bytes.size())) {
+    throw InputError(
+        fmt::format("{}: not a readable PNG file: {}", name, lodepng_error_text(error)));
   }
   PngInput input;
   const LodePNGColorMode& stored = state.info_png.color;
   if (stored.colortype == LCT_PALETTE) input.indexed = UnpackPalettePng(raw, stored, width, height);
 
   std::vector<unsigned char> rgba;
-  if (const unsigned error = lodepng::decode(rgba, width, height, bytes.data(), bytes.size(), LCT_RGBA, EightBits)) {
-    throw InputError(fmt::format("{}: not a readable PNG file: {}", name, lodepng_error_text(error)));
+  if (const unsigned error =
+          lodepng::decode(rgba, width, height, bytes.data(), bytes.size(), LCT_RGBA, EightBits)) {
+    throw InputError(
+        fmt::format("{}: not a readable PNG file: {}", name, lodepng_error_text(error)));
   }
   input.rgb.width = width;
   input.rgb.height = height;
@@ -85,9 +94,10 @@ PngInput ReadPng(const std::string& name) {
 
 void WriteIndexedPng(const std::string& output, const IndexedPicture& picture) {
   std::string failure;
-  const std::vector<uint8_t> png =
-      images::EncodeIndexedPng(picture.width, picture.height, picture.pixels, picture.palette, failure);
-  if (!failure.empty()) throw InputError(fmt::format("cannot write {}: {}", OutputName(output), failure));
+  const std::vector<uint8_t> png = images::EncodeIndexedPng(
+      picture.width, picture.height, picture.pixels, picture.palette, failure);
+  if (!failure.empty())
+    throw InputError(fmt::format("cannot write {}: {}", OutputName(output), failure));
   WriteOutput(output, png);
 }
 

@@ -11,8 +11,8 @@
 namespace kaaxtool {
 
 struct PngInput {
-  RgbPicture rgb;                          // transparent parts laid over black
-  std::optional<IndexedPicture> indexed;   // a palette PNG's own indices and colours
+  RgbPicture rgb;                         // transparent parts laid over black
+  std::optional<IndexedPicture> indexed;  // a palette PNG's own indices and colours
 };
 
 // InputError naming the file when it is not a PNG lodepng can decode or too large. Only its

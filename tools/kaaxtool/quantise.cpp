@@ -12,19 +12,22 @@ namespace kaaxtool {
 
 namespace {
 
-constexpr uint32_t KeyCount = 1u << 18;     // every colour of 6-bit levels
+constexpr uint32_t KeyCount = 1u << 18;  // every colour of 6-bit levels
 constexpr int MaxLevel = DacLevels - 1;
-constexpr int KMeansRounds = 32;            // refinement stops earlier once nothing moves
-constexpr int DitherScale = 16;             // error diffusion in sixteenths of a level
+constexpr int KMeansRounds = 32;  // refinement stops earlier once nothing moves
+constexpr int DitherScale = 16;   // error diffusion in sixteenths of a level
 
 using Levels = std::array<int, 3>;
 using Centre = std::array<double, 3>;
 
 uint32_t KeyOf(const Levels& c) { return static_cast<uint32_t>((c[0] << 12) | (c[1] << 6) | c[2]); }
 Levels LevelsOf(uint32_t key) {
-  return {static_cast<int>(key >> 12) & MaxLevel, static_cast<int>(key >> 6) & MaxLevel, static_cast<int>(key) & MaxLevel};
+  return {static_cast<int>(key >> 12) & MaxLevel, static_cast<int>(key >> 6) & MaxLevel,
+          static_cast<int>(key) & MaxLevel};
 }
-Levels LevelsOf(const Rgb& c) { return {ToDacLevel(c.red), ToDacLevel(c.green), ToDacLevel(c.blue)}; }
+Levels LevelsOf(const Rgb& c) {
+  return {ToDacLevel(c.red), ToDacLevel(c.green), ToDacLevel(c.blue)};
+}
 Rgb Widened(const Levels& c) {
   return {WidenDacLevel(static_cast<uint8_t>(c[0])), WidenDacLevel(static_cast<uint8_t>(c[1])),
           WidenDacLevel(static_cast<uint8_t>(c[2]))};
@@ -88,7 +91,7 @@ std::vector<Centre> MedianCut(std::vector<WeightedColour>& colours, size_t wante
       if (boxes[i].end - boxes[i].begin < 2) continue;
       if (pick == boxes.size() || boxes[i].moments.Error() > boxes[pick].moments.Error()) pick = i;
     }
-    if (pick == boxes.size()) break;   // every box is a single colour
+    if (pick == boxes.size()) break;  // every box is a single colour
     const Box box = boxes[pick];
     int axis = 0;
     for (int i = 1; i < 3; ++i) {
@@ -128,7 +131,8 @@ class NearestCentre {
  public:
   explicit NearestCentre(const std::vector<Centre>& centres) : centres_(centres) {
     for (size_t i = 0; i < centres.size(); ++i) {
-      cells_[CellIndex(CellOf(centres[i][0]), CellOf(centres[i][1]), CellOf(centres[i][2]))].push_back(i);
+      cells_[CellIndex(CellOf(centres[i][0]), CellOf(centres[i][1]), CellOf(centres[i][2]))]
+          .push_back(i);
     }
   }
 
@@ -147,10 +151,14 @@ class NearestCentre {
     if (hint < centres_.size()) consider(hint);
     const std::array<int, 3> home = {CellOf(c[0]), CellOf(c[1]), CellOf(c[2])};
     for (int shell = 0; shell < GridCells; ++shell) {
-      for (int x = std::max(0, home[0] - shell); x <= std::min(GridCells - 1, home[0] + shell); ++x) {
-        for (int y = std::max(0, home[1] - shell); y <= std::min(GridCells - 1, home[1] + shell); ++y) {
-          for (int z = std::max(0, home[2] - shell); z <= std::min(GridCells - 1, home[2] + shell); ++z) {
-            const int ring = std::max({std::abs(x - home[0]), std::abs(y - home[1]), std::abs(z - home[2])});
+      for (int x = std::max(0, home[0] - shell); x <= std::min(GridCells - 1, home[0] + shell);
+           ++x) {
+        for (int y = std::max(0, home[1] - shell); y <= std::min(GridCells - 1, home[1] + shell);
+             ++y) {
+          for (int z = std::max(0, home[2] - shell); z <= std::min(GridCells - 1, home[2] + shell);
+               ++z) {
+            const int ring =
+                std::max({std::abs(x - home[0]), std::abs(y - home[1]), std::abs(z - home[2])});
             if (ring != shell) continue;
             for (size_t i : cells_[CellIndex(x, y, z)]) consider(i);
           }
@@ -160,7 +168,8 @@ class NearestCentre {
       double gap = std::numeric_limits<double>::infinity();
       for (int a = 0; a < 3; ++a) {
         if (home[a] - shell > 0) gap = std::min(gap, double(c[a] - (home[a] - shell) * CellLevels));
-        if (home[a] + shell < GridCells - 1) gap = std::min(gap, double((home[a] + shell + 1) * CellLevels - c[a]));
+        if (home[a] + shell < GridCells - 1)
+          gap = std::min(gap, double((home[a] + shell + 1) * CellLevels - c[a]));
       }
       if (gap * gap > best_distance) break;
     }
@@ -170,8 +179,12 @@ class NearestCentre {
  private:
   static constexpr int CellLevels = 8;                      // levels per cell along each axis
   static constexpr int GridCells = DacLevels / CellLevels;  // cells per axis
-  static int CellOf(double level) { return std::clamp(static_cast<int>(level) / CellLevels, 0, GridCells - 1); }
-  static size_t CellIndex(int x, int y, int z) { return static_cast<size_t>((x * GridCells + y) * GridCells + z); }
+  static int CellOf(double level) {
+    return std::clamp(static_cast<int>(level) / CellLevels, 0, GridCells - 1);
+  }
+  static size_t CellIndex(int x, int y, int z) {
+    return static_cast<size_t>((x * GridCells + y) * GridCells + z);
+  }
 
   const std::vector<Centre>& centres_;
   std::array<std::vector<size_t>, GridCells * GridCells * GridCells> cells_;
@@ -210,21 +223,23 @@ void RefineByKMeans(const std::vector<WeightedColour>& colours, std::vector<Cent
       }
       taken[worst] = true;
       const Levels& c = colours[worst].levels;
-      centres[j] = {static_cast<double>(c[0]), static_cast<double>(c[1]), static_cast<double>(c[2])};
+      centres[j] = {static_cast<double>(c[0]), static_cast<double>(c[1]),
+                    static_cast<double>(c[2])};
     }
   }
 }
 
 Levels Rounded(const Centre& c) {
   Levels levels;
-  for (int i = 0; i < 3; ++i) levels[i] = std::clamp(static_cast<int>(std::lround(c[i])), 0, MaxLevel);
+  for (int i = 0; i < 3; ++i)
+    levels[i] = std::clamp(static_cast<int>(std::lround(c[i])), 0, MaxLevel);
   return levels;
 }
 
 // Floyd-Steinberg in sixteenths of a level, left to right on even rows and right to left on
 // odd ones; integer arithmetic throughout, so the result is the same on every host.
-void Dither(const RgbPicture& picture, const std::vector<Levels>& colours, const std::vector<uint8_t>& entries,
-            IndexedPicture& out) {
+void Dither(const RgbPicture& picture, const std::vector<Levels>& colours,
+            const std::vector<uint8_t>& entries, IndexedPicture& out) {
   std::vector<Centre> centres;
   for (const Levels& c : colours) centres.push_back({double(c[0]), double(c[1]), double(c[2])});
   const NearestCentre nearest(centres);
@@ -237,7 +252,7 @@ void Dither(const RgbPicture& picture, const std::vector<Levels>& colours, const
     const int step = forward ? 1 : -1;
     for (size_t n = 0; n < w; ++n) {
       const size_t x = forward ? n : w - 1 - n;
-      const size_t slot = x + 1;   // the error rows have a spare cell at each end
+      const size_t slot = x + 1;  // the error rows have a spare cell at each end
       const Levels source = LevelsOf(picture.at(static_cast<uint32_t>(x), y));
       Levels wanted, value;
       for (int i = 0; i < 3; ++i) {
@@ -278,13 +293,15 @@ Quantised Quantise(const RgbPicture& picture, const QuantiseOptions& options) {
       free_entries.push_back(static_cast<uint8_t>(i));
     }
   }
-  if (free_entries.empty()) throw std::invalid_argument("every palette entry is fixed: no room for the picture");
+  if (free_entries.empty())
+    throw std::invalid_argument("every palette entry is fixed: no room for the picture");
 
   std::vector<uint32_t> histogram(KeyCount, 0);
   for (const Rgb& pixel : picture.pixels) ++histogram[KeyOf(LevelsOf(pixel))];
   std::vector<WeightedColour> colours;
   for (uint32_t key = 0; key < KeyCount; ++key) {
-    if (histogram[key] != 0) colours.push_back({LevelsOf(key), key, static_cast<double>(histogram[key])});
+    if (histogram[key] != 0)
+      colours.push_back({LevelsOf(key), key, static_cast<double>(histogram[key])});
   }
   result.distinct_colours = colours.size();
   result.exact = colours.size() <= free_entries.size();
@@ -296,7 +313,8 @@ Quantised Quantise(const RgbPicture& picture, const QuantiseOptions& options) {
     std::vector<Centre> centres = MedianCut(colours, free_entries.size());
     RefineByKMeans(colours, centres);
     for (const Centre& c : centres) palette.push_back(Rounded(c));
-    std::sort(palette.begin(), palette.end(), [](const Levels& a, const Levels& b) { return KeyOf(a) < KeyOf(b); });
+    std::sort(palette.begin(), palette.end(),
+              [](const Levels& a, const Levels& b) { return KeyOf(a) < KeyOf(b); });
     palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
   }
   for (size_t i = 0; i < palette.size(); ++i) out.palette[free_entries[i]] = Widened(palette[i]);
@@ -310,7 +328,8 @@ Quantised Quantise(const RgbPicture& picture, const QuantiseOptions& options) {
   const NearestCentre nearest(centres);
   std::vector<uint8_t> entry_of(KeyCount, 0);
   for (const WeightedColour& c : colours) entry_of[c.key] = free_entries[nearest.Find(c.levels)];
-  for (size_t i = 0; i < picture.pixels.size(); ++i) out.pixels[i] = entry_of[KeyOf(LevelsOf(picture.pixels[i]))];
+  for (size_t i = 0; i < picture.pixels.size(); ++i)
+    out.pixels[i] = entry_of[KeyOf(LevelsOf(picture.pixels[i]))];
   return result;
 }
 

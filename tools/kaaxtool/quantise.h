@@ -20,9 +20,9 @@ struct QuantiseOptions {
 };
 
 struct Quantised {
-  IndexedPicture picture;      // palette levels are widened 6-bit levels
-  size_t distinct_colours = 0; // after the reduction to 6-bit levels
-  bool exact = false;          // every pixel kept its 6-bit colour
+  IndexedPicture picture;       // palette levels are widened 6-bit levels
+  size_t distinct_colours = 0;  // after the reduction to 6-bit levels
+  bool exact = false;           // every pixel kept its 6-bit colour
 };
 
 Quantised Quantise(const RgbPicture& picture, const QuantiseOptions& options);

@@ -23,7 +23,7 @@ void CanvasFitter::Fit(const pc::Frame& frame, std::vector<uint8_t>& canvas) {
   for (uint32_t y = 0; y < CanvasHeight; ++y) {
     const uint8_t* row = frame.pixels.data() + static_cast<size_t>(row_of_[y]) * width_;
     if (y > 0 && row_of_[y] == row_of_[y - 1]) {
-      std::copy(out - CanvasWidth, out, out);   // a doubled row is the one above again
+      std::copy(out - CanvasWidth, out, out);  // a doubled row is the one above again
     } else {
       for (uint32_t x = 0; x < CanvasWidth; ++x) out[x] = row[column_of_[x]];
     }

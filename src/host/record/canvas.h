@@ -24,9 +24,9 @@ class CanvasFitter {
   void Fit(const pc::Frame& frame, std::vector<uint8_t>& canvas);
 
  private:
-  uint16_t width_ = 0, height_ = 0;   // the frame size the maps are for
-  std::vector<uint32_t> column_of_;   // frame column of each canvas column
-  std::vector<uint32_t> row_of_;      // frame row of each canvas row
+  uint16_t width_ = 0, height_ = 0;  // the frame size the maps are for
+  std::vector<uint32_t> column_of_;  // frame column of each canvas column
+  std::vector<uint32_t> row_of_;     // frame row of each canvas row
 };
 
 }  // namespace host

@@ -9,8 +9,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/pc/machine.h"
 #include "host/screenshot.h"
+#include "platform/pc/machine.h"
 
 namespace host {
 
@@ -31,8 +31,9 @@ ColorMapObject* MakeColourMap(const std::array<pc::DacColour, 256>& palette) {
   ColorMapObject* map = GifMakeMapObject(256, nullptr);
   if (map == nullptr) return nullptr;
   for (size_t i = 0; i < palette.size(); ++i) {
-    map->Colors[i] = GifColorType{WidenDacComponent(palette[i].red), WidenDacComponent(palette[i].green),
-                                  WidenDacComponent(palette[i].blue)};
+    map->Colors[i] =
+        GifColorType{WidenDacComponent(palette[i].red), WidenDacComponent(palette[i].green),
+                     WidenDacComponent(palette[i].blue)};
   }
   return map;
 }
@@ -76,7 +77,8 @@ uint16_t GifDelays::Until(pc::Picoseconds end) {
   return delay_cs;
 }
 
-GifRecording::GifRecording(std::filesystem::path file, const pc::Clock& clock, pc::Picoseconds frame_ps)
+GifRecording::GifRecording(std::filesystem::path file, const pc::Clock& clock,
+                           pc::Picoseconds frame_ps)
     : file_(std::move(file)), clock_(clock), frame_ps_(frame_ps) {}
 
 GifRecording::~GifRecording() { Close(); }
@@ -91,13 +93,14 @@ std::optional<std::string> GifRecording::Open() {
     output_.Abandon();
     return fmt::format("cannot record {}: {}", file_.string(), GifFailure(error));
   }
-  EGifSetGifVersion(gif_, true);   // GIF89a: delays and the loop extension
+  EGifSetGifVersion(gif_, true);  // GIF89a: delays and the loop extension
   return std::nullopt;
 }
 
 int GifRecording::WriteToOutput(GifFileType* gif, const GifByteType* bytes, int count) {
   auto* recording = static_cast<GifRecording*>(gif->UserData);
-  const int error = recording->output_.Write(std::span<const uint8_t>(bytes, static_cast<size_t>(count)));
+  const int error =
+      recording->output_.Write(std::span<const uint8_t>(bytes, static_cast<size_t>(count)));
   if (error != 0) {
     recording->write_error_ = error;
     return 0;
@@ -153,12 +156,16 @@ void GifRecording::Write(const Held& held, uint16_t delay_cs) {
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   const size_t extension_length = EGifGCBToExtension(&control, extension);
-  ColorMapObject* local = SamePalette(held.palette, global_palette_) ? nullptr : MakeColourMap(held.palette);
-  int put = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension_length), extension);
-  if (put == GIF_OK) put = EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, local);
+  ColorMapObject* local =
+      SamePalette(held.palette, global_palette_) ? nullptr : MakeColourMap(held.palette);
+  int put =
+      EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension_length), extension);
+  if (put == GIF_OK)
+    put = EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, local);
   GifFreeMapObject(local);
   for (int y = rect.top; put == GIF_OK && y < rect.top + rect.height; ++y) {
-    auto* row = const_cast<GifPixelType*>(held.canvas.data() + static_cast<size_t>(y) * CanvasWidth + rect.left);
+    auto* row = const_cast<GifPixelType*>(held.canvas.data() +
+                                          static_cast<size_t>(y) * CanvasWidth + rect.left);
     put = EGifPutLine(gif_, row, rect.width);
   }
   if (put != GIF_OK) return Fail(GifFailure(gif_->Error));
@@ -174,7 +181,9 @@ std::optional<std::string> GifRecording::Finish() {
     held_.reset();
   }
   if (gif_ != nullptr && !failure_) {
-    if (!first_written_) failure_ = fmt::format("cannot record {}: the run ended before its first frame", file_.string());
+    if (!first_written_)
+      failure_ =
+          fmt::format("cannot record {}: the run ended before its first frame", file_.string());
   }
   if (gif_ != nullptr) {
     int error = 0;

@@ -34,7 +34,7 @@ class GifDelays {
 
 class GifRecording : public Recording {
  public:
-  static constexpr uint64_t FrameStep = 2;   // every second frame: about 35 a second
+  static constexpr uint64_t FrameStep = 2;  // every second frame: about 35 a second
 
   GifRecording(std::filesystem::path file, const pc::Clock& clock, pc::Picoseconds frame_ps);
   ~GifRecording() override;
@@ -49,7 +49,7 @@ class GifRecording : public Recording {
   void Abandon() override;
 
  private:
-  struct Held {                      // the last frame taken, written once its delay is known
+  struct Held {  // the last frame taken, written once its delay is known
     std::vector<uint8_t> canvas;
     std::array<pc::DacColour, 256> palette;
     pc::Picoseconds start;
@@ -70,9 +70,9 @@ class GifRecording : public Recording {
   GifFileType* gif_ = nullptr;
   CanvasFitter fitter_;
   std::optional<Held> held_;
-  Held spare_;                       // the buffers of the frame before, reused
+  Held spare_;  // the buffers of the frame before, reused
   std::optional<GifDelays> delays_;
-  std::vector<uint8_t> shown_;       // the canvas as a viewer has it after the frames written
+  std::vector<uint8_t> shown_;  // the canvas as a viewer has it after the frames written
   std::array<pc::DacColour, 256> shown_palette_{};
   std::array<pc::DacColour, 256> global_palette_{};
   bool first_written_ = false;

@@ -16,7 +16,9 @@ class Recorder : public RunComponent {
   explicit Recorder(RecordRequest request) : request_(std::move(request)) {}
 
   void BeforeProgram(pc::Machine& machine, RunReport& report) override;
-  bool WantsFrame(uint64_t number) const override { return recording_ && recording_->WantsFrame(number); }
+  bool WantsFrame(uint64_t number) const override {
+    return recording_ && recording_->WantsFrame(number);
+  }
   void OnFrame(const pc::Frame& frame) override { recording_->OnFrame(frame); }
   void AtEnd(pc::Machine& machine, RunReport& report) override;
   void OnFailure() override;

@@ -33,19 +33,19 @@ constexpr uint64_t LargestDenominator = 65535;
 // parts in a billion.
 constexpr long double CloseEnough = 1e-8L;
 constexpr size_t BytesPerPixel = 3;
-constexpr size_t MessageLinesShown = 5;   // of ffmpeg's own, when it fails
+constexpr size_t MessageLinesShown = 5;  // of ffmpeg's own, when it fails
 constexpr off_t MessageTailBytes = 4096;
 
 // The encoder settings for each kind of file: quality a viewer cannot tell from the frames,
 // at a speed that keeps up with the window.
 std::vector<std::string> EncoderArguments(const std::string& extension) {
   if (extension == ".mp4") {
-    return {"-c:v", "libx264", "-preset", "veryfast", "-crf", "16", "-pix_fmt", "yuv420p", "-movflags", "+faststart",
-            "-f", "mp4"};
+    return {"-c:v",     "libx264", "-preset",   "veryfast",   "-crf", "16",
+            "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f",   "mp4"};
   }
   if (extension == ".webm") {
-    return {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-crf", "24", "-b:v", "0",
-            "-pix_fmt", "yuv420p", "-f", "webm"};
+    return {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",  "-crf",
+            "24",   "-b:v",       "0",         "-pix_fmt", "yuv420p",   "-f", "webm"};
   }
   return {"-c:v", "apng", "-plays", "0", "-f", "apng"};
 }
@@ -70,7 +70,10 @@ FrameRate FrameRateOf(pc::Picoseconds frame_ps) {
     const uint64_t a = num / den;
     const uint64_t p2 = a * p1 + p0, q2 = a * q1 + q0;
     if (q2 > LargestDenominator) break;
-    p0 = p1; q0 = q1; p1 = p2; q1 = q2;
+    p0 = p1;
+    q0 = q1;
+    p1 = p2;
+    q1 = q2;
     if (std::fabs(static_cast<long double>(p1) / q1 - exact) < exact * CloseEnough) break;
     const uint64_t rest = num % den;
     num = den;
@@ -79,14 +82,18 @@ FrameRate FrameRateOf(pc::Picoseconds frame_ps) {
   return FrameRate{p1, q1};
 }
 
-std::optional<std::filesystem::path> FindProgram(std::string_view name, std::string_view search_path) {
+std::optional<std::filesystem::path> FindProgram(std::string_view name,
+                                                 std::string_view search_path) {
   size_t start = 0;
   while (start <= search_path.size()) {
     const size_t end = std::min(search_path.find(':', start), search_path.size());
     const std::string_view folder = search_path.substr(start, end - start);
-    const std::filesystem::path candidate = std::filesystem::path(folder.empty() ? "." : folder) / name;
+    const std::filesystem::path candidate =
+        std::filesystem::path(folder.empty() ? "." : folder) / name;
     std::error_code ignored;
-    if (std::filesystem::is_regular_file(candidate, ignored) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (std::filesystem::is_regular_file(candidate, ignored) &&
+        ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
     start = end + 1;
   }
   return std::nullopt;
@@ -104,18 +111,31 @@ std::optional<std::string> VideoRecording::Open(std::string_view search_path) {
   const std::string extension = LowerExtension(file_);
   const std::optional<std::filesystem::path> ffmpeg = FindProgram("ffmpeg", search_path);
   if (!ffmpeg) {
-    return fmt::format("cannot record {}: {} recordings are made by the ffmpeg program, which is not "
-                       "installed (apt-get install ffmpeg); a .gif recording needs nothing more",
-                       file_.string(), extension);
+    return fmt::format(
+        "cannot record {}: {} recordings are made by the ffmpeg program, which is not "
+        "installed (apt-get install ffmpeg); a .gif recording needs nothing more",
+        file_.string(), extension);
   }
   const FrameRate rate = FrameRateOf(frame_ps_);
   std::vector<std::string> args = {
-      ffmpeg->string(), "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-      "-f", "rawvideo", "-pixel_format", "rgb24",
-      "-video_size", fmt::format("{}x{}", CanvasWidth, CanvasHeight),
-      "-framerate", fmt::format("{}/{}", rate.numerator, rate.denominator),
-      "-i", "pipe:0",
-      "-vf", fmt::format("setsar={}/{}", CanvasPixelAspectWidth, CanvasPixelAspectHeight)};
+      ffmpeg->string(),
+      "-hide_banner",
+      "-loglevel",
+      "error",
+      "-nostdin",
+      "-y",
+      "-f",
+      "rawvideo",
+      "-pixel_format",
+      "rgb24",
+      "-video_size",
+      fmt::format("{}x{}", CanvasWidth, CanvasHeight),
+      "-framerate",
+      fmt::format("{}/{}", rate.numerator, rate.denominator),
+      "-i",
+      "pipe:0",
+      "-vf",
+      fmt::format("setsar={}/{}", CanvasPixelAspectWidth, CanvasPixelAspectHeight)};
   const std::vector<std::string> encoder = EncoderArguments(extension);
   args.insert(args.end(), encoder.begin(), encoder.end());
   // Through the file protocol, so a name with a colon is no protocol of ffmpeg's and one
@@ -126,7 +146,8 @@ std::optional<std::string> VideoRecording::Open(std::string_view search_path) {
   messages_ = ::memfd_create("kaax-ffmpeg-messages", MFD_CLOEXEC);
 
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return fmt::format("cannot record {}: {}", file_.string(), std::strerror(errno));
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    return fmt::format("cannot record {}: {}", file_.string(), std::strerror(errno));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
@@ -140,14 +161,16 @@ std::optional<std::string> VideoRecording::Open(std::string_view search_path) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  const int spawned = posix_spawn(&ffmpeg_, ffmpeg->c_str(), &actions, &attributes, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&ffmpeg_, ffmpeg->c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[0]);
   if (spawned != 0) {
     ::close(fds[1]);
     ffmpeg_ = -1;
-    return fmt::format("cannot record {}: cannot start {}: {}", file_.string(), ffmpeg->string(), std::strerror(spawned));
+    return fmt::format("cannot record {}: cannot start {}: {}", file_.string(), ffmpeg->string(),
+                       std::strerror(spawned));
   }
   pipe_ = fds[1];
   // A write after ffmpeg has gone must fail with EPIPE rather than end kaax.
@@ -160,7 +183,8 @@ void VideoRecording::OnFrame(const pc::Frame& frame) {
   fitter_.Fit(frame, canvas_);
   std::array<std::array<uint8_t, BytesPerPixel>, 256> colours;
   for (size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = {WidenDacComponent(frame.palette[i].red), WidenDacComponent(frame.palette[i].green),
+    colours[i] = {WidenDacComponent(frame.palette[i].red),
+                  WidenDacComponent(frame.palette[i].green),
                   WidenDacComponent(frame.palette[i].blue)};
   }
   rgb_.resize(canvas_.size() * BytesPerPixel);
@@ -199,9 +223,12 @@ int VideoRecording::Stop() {
 
 std::optional<std::string> VideoRecording::Finish() {
   const int status = Stop();
-  if (!failure_ && frames_ == 0) failure_ = fmt::format("cannot record {}: the run ended before its first frame", file_.string());
+  if (!failure_ && frames_ == 0)
+    failure_ =
+        fmt::format("cannot record {}: the run ended before its first frame", file_.string());
   if (!failure_ && status != 0) {
-    failure_ = fmt::format("cannot record {}: ffmpeg failed (exit status {})", file_.string(), status);
+    failure_ =
+        fmt::format("cannot record {}: ffmpeg failed (exit status {})", file_.string(), status);
   }
   // Whatever went wrong, ffmpeg's own last words say why when it failed.
   if (failure_ && status != 0) {

@@ -26,7 +26,8 @@ struct FrameRate {
 FrameRate FrameRateOf(pc::Picoseconds frame_ps);
 
 // The first executable called `name` in the folders of `search_path` (as $PATH lists them).
-std::optional<std::filesystem::path> FindProgram(std::string_view name, std::string_view search_path);
+std::optional<std::filesystem::path> FindProgram(std::string_view name,
+                                                 std::string_view search_path);
 
 class VideoRecording : public Recording {
  public:
@@ -50,7 +51,7 @@ class VideoRecording : public Recording {
   pc::Picoseconds frame_ps_;
   pid_t ffmpeg_ = -1;
   int pipe_ = -1;
-  int messages_ = -1;   // a file of ffmpeg's messages, unnamed, kept until the recording ends
+  int messages_ = -1;  // a file of ffmpeg's messages, unnamed, kept until the recording ends
   CanvasFitter fitter_;
   std::vector<uint8_t> canvas_;
   std::vector<uint8_t> rgb_;

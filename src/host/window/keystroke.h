@@ -11,8 +11,8 @@
 namespace host {
 
 struct Keystroke {
-  uint8_t scan_code = 0;   // set 1 make code
-  bool extended = false;   // the grey cursor block, keypad Enter and keypad /
+  uint8_t scan_code = 0;  // set 1 make code
+  bool extended = false;  // the grey cursor block, keypad Enter and keypad /
   bool shift = false, ctrl = false, alt = false;
 };
 

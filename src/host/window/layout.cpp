@@ -6,8 +6,8 @@
 namespace host {
 
 namespace {
-constexpr int ShowWidth = 320, ShowHeight = 200;   // the show's frames, which set the size
-constexpr int StripShare = 20;                     // the strip is 1/20 of the window's height
+constexpr int ShowWidth = 320, ShowHeight = 200;  // the show's frames, which set the size
+constexpr int StripShare = 20;                    // the strip is 1/20 of the window's height
 constexpr int ShortestStrip = 16, TallestStrip = 40;
 constexpr int UsableShareNumerator = 9, UsableShareDenominator = 10;
 }  // namespace
@@ -17,7 +17,9 @@ Size PictureShape(PictureAspect aspect, int frame_w, int frame_h) {
   return Size{frame_w, frame_h};
 }
 
-int LedStripHeight(int window_h) { return std::clamp(window_h / StripShare, ShortestStrip, TallestStrip); }
+int LedStripHeight(int window_h) {
+  return std::clamp(window_h / StripShare, ShortestStrip, TallestStrip);
+}
 
 WindowLayout LayOut(Size window, Size shape, bool leds) {
   WindowLayout layout;
@@ -42,7 +44,7 @@ WindowLayout LayOut(Size window, Size shape, bool leds) {
 Size DefaultWindowSize(Size usable, PictureAspect aspect, bool leds) {
   const Size shape = PictureShape(aspect, ShowWidth, ShowHeight);
   const int base_w = ShowWidth;
-  const int base_h = ShowWidth * shape.h / shape.w;   // 240 at 4:3, 200 square
+  const int base_h = ShowWidth * shape.h / shape.w;  // 240 at 4:3, 200 square
   const int room_w = usable.w * UsableShareNumerator / UsableShareDenominator;
   const int room_h = usable.h * UsableShareNumerator / UsableShareDenominator;
   const auto height_at = [&](int scale) {

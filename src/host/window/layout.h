@@ -27,8 +27,8 @@ Size PictureShape(PictureAspect aspect, int frame_w, int frame_h);
 int LedStripHeight(int window_h);
 
 struct WindowLayout {
-  Rect picture;   // the largest rectangle of the picture's shape above the strip, centred
-  Rect strip;     // the full width along the bottom; empty when the LEDs are hidden
+  Rect picture;  // the largest rectangle of the picture's shape above the strip, centred
+  Rect strip;    // the full width along the bottom; empty when the LEDs are hidden
 };
 WindowLayout LayOut(Size window, Size shape, bool leds);
 

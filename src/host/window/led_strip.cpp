@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t LabelColour = 0xFFB8BCC4;
 constexpr uint32_t LampRimColour = 0xFF101214;
-constexpr uint32_t LampCoreColour = 0xFFD8FFDC;   // the hot middle of a lit lamp
+constexpr uint32_t LampCoreColour = 0xFFD8FFDC;  // the hot middle of a lit lamp
 constexpr std::string_view Labels[] = {"Num Lock", "Caps Lock", "Scroll Lock"};
 constexpr int GlyphSize = 8;
 
@@ -32,7 +32,8 @@ Layout Measure(Size size) {
   m.margin = std::max(4, size.h / 2);
   int total = m.margin;
   for (int i = 0; i < 3; ++i) {
-    m.group_w[i] = m.lamp_w + m.gap + static_cast<int>(Labels[i].size()) * GlyphSize * m.label_scale;
+    m.group_w[i] =
+        m.lamp_w + m.gap + static_cast<int>(Labels[i].size()) * GlyphSize * m.label_scale;
     total += m.group_w[i] + m.margin;
   }
   m.labels = total <= size.w && GlyphSize * m.label_scale <= size.h;
@@ -50,7 +51,8 @@ void Fill(std::span<uint32_t> pixels, Size size, Rect r, uint32_t colour) {
   }
 }
 
-void DrawLabel(std::span<uint32_t> pixels, Size size, int x, int y, std::string_view text, int scale) {
+void DrawLabel(std::span<uint32_t> pixels, Size size, int x, int y, std::string_view text,
+               int scale) {
   for (const char c : text) {
     const pc::fonts::Glyph8x8& glyph = pc::fonts::Font8x8[static_cast<uint8_t>(c)];
     for (int row = 0; row < GlyphSize; ++row) {
@@ -68,7 +70,8 @@ void DrawLamp(std::span<uint32_t> pixels, Size size, Rect lamp, bool lit) {
   const Rect body{lamp.x + 1, lamp.y + 1, lamp.w - 2, lamp.h - 2};
   Fill(pixels, size, body, lit ? LampLitColour : LampDarkColour);
   if (lit && body.w > 4 && body.h > 4) {
-    Fill(pixels, size, Rect{body.x + body.w / 4, body.y + body.h / 4, body.w / 2, body.h / 2}, LampCoreColour);
+    Fill(pixels, size, Rect{body.x + body.w / 4, body.y + body.h / 4, body.w / 2, body.h / 2},
+         LampCoreColour);
   }
 }
 

@@ -17,7 +17,7 @@ constexpr uint32_t LampDarkColour = 0xFF1E3A22;
 // The lamps' places in a strip of `size`, left to right Num, Caps, Scroll Lock.
 struct LampPlaces {
   Rect num, caps, scroll;
-  bool labels;   // whether the labels fit beside them
+  bool labels;  // whether the labels fit beside them
 };
 LampPlaces PlaceLamps(Size size);
 

@@ -11,7 +11,7 @@
 namespace host {
 
 namespace {
-constexpr uint8_t KeyStatusFunction = 0x01;   // INT 16h AH=01h also brings the LEDs in line
+constexpr uint8_t KeyStatusFunction = 0x01;  // INT 16h AH=01h also brings the LEDs in line
 }  // namespace
 
 MachineLink::MachineLink(std::function<void()> wake, uint8_t host_locks)
@@ -47,7 +47,8 @@ void MachineLink::OnRetraceStart(uint64_t /*number*/) {
   for (const Keystroke& stroke : typed) {
     // Read per key: a lock key typed just before changes how the next one reads.
     const uint8_t flags = machine_->ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags);
-    if (const std::optional<pc::Key> key = BiosKeyFor(stroke, flags)) machine_->keyboard.Press(*key);
+    if (const std::optional<pc::Key> key = BiosKeyFor(stroke, flags))
+      machine_->keyboard.Press(*key);
   }
   std::ostream* err = machine_->options().error_output;
   for (const std::string& line : messages) {
@@ -62,7 +63,7 @@ void MachineLink::OnFrame(const pc::Frame& frame) {
     newest_.text = frame.text;
     newest_.width = frame.width;
     newest_.height = frame.height;
-    newest_.pixels.assign(frame.pixels.begin(), frame.pixels.end());   // keeps its buffer
+    newest_.pixels.assign(frame.pixels.begin(), frame.pixels.end());  // keeps its buffer
     newest_.palette = frame.palette;
     fresh_ = true;
     if (keep_times_) times_.push_back(FrameTimes{frame.number, MicrosecondsNow(), -1});
@@ -136,7 +137,9 @@ void MachineLink::Wake() {
 }
 
 int64_t MachineLink::MicrosecondsNow() const {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count();
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               start_)
+      .count();
 }
 
 }  // namespace host

@@ -35,11 +35,11 @@ class MachineLink : public RunComponent {
   // Types the keys that came since the last retrace, writes the messages waiting, and stops the
   // machine (exit code 0) once the window has closed.
   void OnRetraceStart(uint64_t number) override;
-  std::optional<int> PendingStop() override;   // exit code 0 once the window has closed
+  std::optional<int> PendingStop() override;  // exit code 0 once the window has closed
   bool WantsFrame(uint64_t /*number*/) const override { return true; }
-  void OnFrame(const pc::Frame& frame) override;    // the frame waits for the window, newest wins
+  void OnFrame(const pc::Frame& frame) override;  // the frame waits for the window, newest wins
   void OnLedsChanged(uint8_t leds, uint64_t frame) override;
-  void Ended(int exit_code);                        // the run is over
+  void Ended(int exit_code);  // the run is over
 
   // ---- The window's thread.
   void Type(const Keystroke& stroke);
@@ -58,11 +58,11 @@ class MachineLink : public RunComponent {
   // ---- Frame timing, for --frame-log and the pacing figures.
   struct FrameTimes {
     uint64_t number;
-    int64_t composed_us;   // wall clock since the link was made
-    int64_t shown_us;      // -1: never shown, a newer frame came first
+    int64_t composed_us;  // wall clock since the link was made
+    int64_t shown_us;     // -1: never shown, a newer frame came first
   };
   void KeepFrameTimes() { keep_times_ = true; }
-  void Shown(uint64_t number);   // the window presented frame `number`
+  void Shown(uint64_t number);  // the window presented frame `number`
   std::vector<FrameTimes> frame_times() const;
 
  private:
@@ -75,9 +75,9 @@ class MachineLink : public RunComponent {
   std::atomic<uint8_t> leds_{0};
   std::atomic<bool> closed_{false};
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  bool keep_times_ = false;   // set before the threads start
+  bool keep_times_ = false;  // set before the threads start
 
-  mutable std::mutex mutex_;   // guards everything below
+  mutable std::mutex mutex_;  // guards everything below
   pc::Frame newest_;
   bool fresh_ = false;
   std::deque<Keystroke> typed_;
@@ -85,7 +85,7 @@ class MachineLink : public RunComponent {
   std::optional<int> exit_code_;
   std::vector<FrameTimes> times_;
 
-  pc::Machine* machine_ = nullptr;   // the machine's thread only
+  pc::Machine* machine_ = nullptr;  // the machine's thread only
 };
 
 }  // namespace host

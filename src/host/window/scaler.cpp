@@ -42,7 +42,8 @@ PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, WindowScalin
   const int64_t prescaled = factor * source;
   for (int i = 0; i < output; ++i) {
     // Prescaled position of the output pixel's centre, in 1/256 steps: (i + 1/2) * P / out - 1/2.
-    const int64_t position = ((2 * i + 1) * prescaled * WeightOne) / (2 * static_cast<int64_t>(output)) - WeightOne / 2;
+    const int64_t position =
+        ((2 * i + 1) * prescaled * WeightOne) / (2 * static_cast<int64_t>(output)) - WeightOne / 2;
     const int64_t clamped = std::clamp<int64_t>(position, 0, (prescaled - 1) * WeightOne);
     const int64_t left = clamped / WeightOne;
     const int64_t right = std::min(left + 1, prescaled - 1);
@@ -53,19 +54,21 @@ PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, WindowScalin
   return axis;
 }
 
-void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours, const pc::Frame& frame) {
+void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
+                             const pc::Frame& frame) {
   const uint8_t* source = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
   uint32_t* out = scaled_rows_.data() + static_cast<size_t>(y) * width_;
   for (int x = 0; x < width_; ++x) {
-    out[x] = Blend(colours[source[columns_.from[x]]], colours[source[columns_.to[x]]], columns_.weight[x]);
+    out[x] = Blend(colours[source[columns_.from[x]]], colours[source[columns_.to[x]]],
+                   columns_.weight[x]);
   }
 }
 
 RowBand PictureScaler::Draw(const pc::Frame& frame, WindowScaling scaling, int width, int height,
                             uint32_t* target, int pitch, bool redraw_all) {
   if (frame.width == 0 || frame.height == 0 || width <= 0 || height <= 0) return RowBand{};
-  if (scaling != scaling_ || frame.width != frame_w_ || frame.height != frame_h_ || width != width_ ||
-      height != height_) {
+  if (scaling != scaling_ || frame.width != frame_w_ || frame.height != frame_h_ ||
+      width != width_ || height != height_) {
     scaling_ = scaling;
     frame_w_ = frame.width;
     frame_h_ = frame.height;
@@ -76,20 +79,23 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, WindowScaling scaling, int w
     scaled_rows_.assign(static_cast<size_t>(frame_h_) * width_, 0);
     redraw_all = true;
   }
-  if (std::memcmp(frame.palette.data(), last_palette_.data(), sizeof(pc::DacColour) * last_palette_.size()) != 0) {
+  if (std::memcmp(frame.palette.data(), last_palette_.data(),
+                  sizeof(pc::DacColour) * last_palette_.size()) != 0) {
     redraw_all = true;
   }
 
   std::array<uint32_t, 256> colours;
   for (size_t i = 0; i < colours.size(); ++i) {
     const pc::DacColour c = frame.palette[i];
-    colours[i] = Opaque | uint32_t{WidenDacComponent(c.red)} << 16 | uint32_t{WidenDacComponent(c.green)} << 8 |
-                 WidenDacComponent(c.blue);
+    colours[i] = Opaque | uint32_t{WidenDacComponent(c.red)} << 16 |
+                 uint32_t{WidenDacComponent(c.green)} << 8 | WidenDacComponent(c.blue);
   }
   dirty_.assign(frame_h_, redraw_all ? 1 : 0);
   for (int y = 0; y < frame_h_; ++y) {
     const size_t start = static_cast<size_t>(y) * frame_w_;
-    if (!redraw_all) dirty_[y] = std::memcmp(frame.pixels.data() + start, last_pixels_.data() + start, frame_w_) != 0;
+    if (!redraw_all)
+      dirty_[y] =
+          std::memcmp(frame.pixels.data() + start, last_pixels_.data() + start, frame_w_) != 0;
     if (dirty_[y]) ScaleRow(y, colours, frame);
   }
   last_pixels_ = frame.pixels;

@@ -22,8 +22,8 @@ class PictureScaler {
  public:
   // Draws `frame` into the area's `width` x `height` pixels of 0xAARRGGBB at `target`, rows
   // `pitch` pixels apart. `redraw_all` after the area or the target changed.
-  RowBand Draw(const pc::Frame& frame, WindowScaling scaling, int width, int height, uint32_t* target,
-               int pitch, bool redraw_all);
+  RowBand Draw(const pc::Frame& frame, WindowScaling scaling, int width, int height,
+               uint32_t* target, int pitch, bool redraw_all);
 
  private:
   // One axis: output pixel i blends source pixels from[i] and to[i], to[i] by weight[i] / 256.
@@ -40,8 +40,8 @@ class PictureScaler {
   Axis columns_, rows_;
   std::vector<uint8_t> last_pixels_;
   std::array<pc::DacColour, 256> last_palette_{};
-  std::vector<uint32_t> scaled_rows_;   // each frame row scaled to the area's width
-  std::vector<uint8_t> dirty_;          // per frame row
+  std::vector<uint32_t> scaled_rows_;  // each frame row scaled to the area's width
+  std::vector<uint8_t> dirty_;         // per frame row
 };
 
 }  // namespace host

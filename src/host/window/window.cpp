@@ -6,8 +6,8 @@
 
 #include <array>
 #include <cstdlib>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -47,7 +47,8 @@ class Screen {
     const Size size = DefaultWindowSize(Size{usable.w, usable.h}, options_.aspect, options_.leds);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
+    window_ = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                               size.h, flags);
     if (window_ == nullptr) return fmt::format("cannot open the window: {}", SDL_GetError());
     return std::nullopt;
   }
@@ -85,8 +86,11 @@ class Screen {
     const Rect picture = layout.picture;
     if (picture.w > 0 && picture.h > 0) {
       uint32_t* origin = pixels + static_cast<ptrdiff_t>(picture.y) * pitch + picture.x;
-      const RowBand band = scaler_.Draw(frame, options_.scale, picture.w, picture.h, origin, pitch, whole_);
-      if (!band.empty()) changed.push_back(SDL_Rect{picture.x, picture.y + band.first, picture.w, band.last - band.first});
+      const RowBand band =
+          scaler_.Draw(frame, options_.scale, picture.w, picture.h, origin, pitch, whole_);
+      if (!band.empty())
+        changed.push_back(
+            SDL_Rect{picture.x, picture.y + band.first, picture.w, band.last - band.first});
     }
     const Rect strip = layout.strip;
     if (strip.w > 0 && strip.h > 0 && (whole_ || leds != strip_leds_)) {
@@ -115,7 +119,8 @@ class Screen {
       SDL_FreeSurface(staging_);
       staging_ = nullptr;
     }
-    if (staging_ == nullptr) staging_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (staging_ == nullptr)
+      staging_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     return staging_;
   }
 
@@ -134,12 +139,15 @@ bool IsLockKey(SDL_Scancode scancode) {
          scancode == SDL_SCANCODE_SCROLLLOCK;
 }
 
-void WriteFrameLog(const std::filesystem::path& file, const MachineLink& link, std::vector<std::string>& messages) {
-  std::string log = "# frame composed_us shown_us (-1: a newer frame came before the window showed it)\n";
+void WriteFrameLog(const std::filesystem::path& file, const MachineLink& link,
+                   std::vector<std::string>& messages) {
+  std::string log =
+      "# frame composed_us shown_us (-1: a newer frame came before the window showed it)\n";
   for (const MachineLink::FrameTimes& times : link.frame_times()) {
     log += fmt::format("{} {} {}\n", times.number, times.composed_us, times.shown_us);
   }
-  if (const int error = files::WriteFile(file, std::span(reinterpret_cast<const uint8_t*>(log.data()), log.size()))) {
+  if (const int error = files::WriteFile(
+          file, std::span(reinterpret_cast<const uint8_t*>(log.data()), log.size()))) {
     messages.push_back("kaax: " + files::WriteFailure("the frame log " + file.string(), error));
   }
 }
@@ -163,7 +171,7 @@ std::string ChooseVideoDrivers() {
     drivers += "x11,";
     displays += (displays.empty() ? "" : " or ") + ("DISPLAY " + value_of("DISPLAY"));
   }
-  drivers += "KMSDRM";   // a Linux console without a desktop
+  drivers += "KMSDRM";  // a Linux console without a desktop
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   return displays;
 }
@@ -181,8 +189,9 @@ std::unique_ptr<Screen> OpenScreen(const WindowOptions& options, std::ostream& e
       err << "kaax: found no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set); "
              "run with --headless to run without one\n";
     } else {
-      err << "kaax: cannot open a window on " << displays << ": no display answers there (SDL says: "
-          << SDL_GetError() << "); run with --headless to run without one\n";
+      err << "kaax: cannot open a window on " << displays
+          << ": no display answers there (SDL says: " << SDL_GetError()
+          << "); run with --headless to run without one\n";
     }
     SDL_Quit();
     return nullptr;
@@ -198,15 +207,18 @@ std::unique_ptr<Screen> OpenScreen(const WindowOptions& options, std::ostream& e
 }
 
 // One key event of the window: a hot key, or a key for the machine.
-void HandleKey(const SDL_KeyboardEvent& key, Screen& screen, MachineLink& link, const pc::Frame& frame) {
+void HandleKey(const SDL_KeyboardEvent& key, Screen& screen, MachineLink& link,
+               const pc::Frame& frame) {
   const SDL_Scancode scancode = key.keysym.scancode;
   const uint16_t modifiers = key.keysym.mod;
-  if ((scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) && (modifiers & KMOD_ALT)) {
+  if ((scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) &&
+      (modifiers & KMOD_ALT)) {
     if (!key.repeat) screen.ToggleFullscreen();
   } else if (scancode == SDL_SCANCODE_F5 && (modifiers & KMOD_CTRL)) {
     if (!key.repeat) link.Say(WriteWindowScreenshot(frame, "."));
   } else if (!(key.repeat && IsLockKey(scancode))) {
-    if (const std::optional<Keystroke> stroke = KeystrokeFor(scancode, modifiers)) link.Type(*stroke);
+    if (const std::optional<Keystroke> stroke = KeystrokeFor(scancode, modifiers))
+      link.Type(*stroke);
   }
 }
 
@@ -242,7 +254,8 @@ bool ShowRun(Screen& screen, MachineLink& link, Uint32 wake_event) {
 
 }  // namespace
 
-int RunWindowed(const KaaxOptions& options, void (*program)(), std::ostream& out, std::ostream& err) {
+int RunWindowed(const KaaxOptions& options, void (*program)(), std::ostream& out,
+                std::ostream& err) {
   std::unique_ptr<Screen> screen = OpenScreen(options.window, err);
   if (!screen) return ExitUsage;
   SDL_PumpEvents();

@@ -11,6 +11,7 @@ namespace host {
 // Runs `program` as `options` ask in a window, on the calling thread (SDL wants the main one).
 // Returns the program's exit code, 0 when the window was closed, ExitUsage when there is no
 // display, or another of kaax's codes.
-int RunWindowed(const KaaxOptions& options, void (*program)(), std::ostream& out, std::ostream& err);
+int RunWindowed(const KaaxOptions& options, void (*program)(), std::ostream& out,
+                std::ostream& err);
 
 }  // namespace host

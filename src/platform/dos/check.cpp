@@ -15,7 +15,7 @@ extern "C" void CheckRemoveFont();
 namespace {
 
 // ---- The dump and the pass sums: their layout is dump_layout's, the same as kaax's -----------
-constexpr uint16_t PlaneHalf = dump_layout::PlaneBytes / 2;   // a plane goes out in two writes
+constexpr uint16_t PlaneHalf = dump_layout::PlaneBytes / 2;  // a plane goes out in two writes
 constexpr uint16_t DacBytes = dump_layout::DacBytes;
 constexpr uint16_t TextBufferBytes = dump_layout::TextBytes;
 
@@ -31,18 +31,18 @@ constexpr uint8_t StartAddressLow = 0x0D;
 constexpr uint16_t VideoSegment = 0xA000;
 
 constexpr uint16_t SpaceKey = dump_layout::SpaceScanCode << 8 | dump_layout::SpaceCharacter;
-constexpr uint8_t ErrorDiskWrite = 101;    // DOS wrote fewer bytes than asked: the disk is full
+constexpr uint8_t ErrorDiskWrite = 101;  // DOS wrote fewer bytes than asked: the disk is full
 
-constexpr uint8_t NameBytes = 13;          // 8.3 and the terminating 0
+constexpr uint8_t NameBytes = 13;  // 8.3 and the terminating 0
 uint16_t DumpAfterPasses = 0;
 uint32_t Seed = 0;
 char DumpName[NameBytes];
-char SumsName[NameBytes];                  // empty: no pass sums
+char SumsName[NameBytes];  // empty: no pass sums
 int16_t DumpHandle = -1;
 int16_t SumsHandle = -1;
 uint8_t DacTable[DacBytes];
-uint16_t KeyTests = 0;                     // all of the program's, from the first
-bool Ending = false;                       // a failure while ending must not end twice
+uint16_t KeyTests = 0;  // all of the program's, from the first
+bool Ending = false;    // a failure while ending must not end twice
 
 [[noreturn]] void Usage() {
   constexpr char Text[] = "Usage: KAAXCHK PASSES SEED FILE [SUMS]";
@@ -59,9 +59,10 @@ struct TailReader {
   uint8_t position;
 
   char Peek() const {
-    return position < length ? static_cast<char>(platform::PeekByte(dos::ProgramSegment(),
-                                                                    static_cast<uint16_t>(CommandTail + position)))
-                             : '\0';
+    return position < length
+               ? static_cast<char>(platform::PeekByte(
+                     dos::ProgramSegment(), static_cast<uint16_t>(CommandTail + position)))
+               : '\0';
   }
   void SkipSpaces() {
     while (Peek() == ' ' || Peek() == '\t') ++position;
@@ -70,7 +71,8 @@ struct TailReader {
     SkipSpaces();
     if (Peek() < '0' || Peek() > '9') Usage();
     uint32_t value = 0;
-    while (Peek() >= '0' && Peek() <= '9') value = value * 10 + static_cast<uint32_t>(Peek() - '0'), ++position;
+    while (Peek() >= '0' && Peek() <= '9')
+      value = value * 10 + static_cast<uint32_t>(Peek() - '0'), ++position;
     return value;
   }
   // The next word, up to NameBytes - 1 characters; empty at the end of the tail.
@@ -152,8 +154,9 @@ void WritePassSums(uint16_t passes) {
   ReadDac();
   uint32_t h = dump_layout::HashStart;
   for (uint16_t i = 0; i < DacBytes; i = static_cast<uint16_t>(i + 4)) {
-    const uint32_t word = static_cast<uint32_t>(DacTable[i]) | static_cast<uint32_t>(DacTable[i + 1]) << 8 |
-                          static_cast<uint32_t>(DacTable[i + 2]) << 16 | static_cast<uint32_t>(DacTable[i + 3]) << 24;
+    const uint32_t word =
+        static_cast<uint32_t>(DacTable[i]) | static_cast<uint32_t>(DacTable[i + 1]) << 8 |
+        static_cast<uint32_t>(DacTable[i + 2]) << 16 | static_cast<uint32_t>(DacTable[i + 3]) << 24;
     h = dump_layout::HashStep(h, word);
   }
   sums.dac = h;
@@ -192,7 +195,8 @@ void Write(int16_t handle, uint16_t segment, uint16_t offset, uint16_t count) {
 }
 
 void WriteNear(int16_t handle, const void* data, uint16_t count) {
-  Write(handle, dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(data)), count);
+  Write(handle, dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(data)),
+        count);
 }
 
 void Close(int16_t handle) {
@@ -230,7 +234,8 @@ void CheckKeyTest() {
   check::TimingKeyTest(KeyTests);
   const uint16_t first = dump_layout::KeyTestOfDump(0);
   const uint16_t dump = static_cast<uint16_t>(dump_layout::KeyTestOfDump(DumpAfterPasses));
-  if (SumsHandle >= 0 && KeyTests >= first && KeyTests <= dump) WritePassSums(static_cast<uint16_t>(KeyTests - first));
+  if (SumsHandle >= 0 && KeyTests >= first && KeyTests <= dump)
+    WritePassSums(static_cast<uint16_t>(KeyTests - first));
   if (KeyTests == dump) {
     DumpDisplay();
     platform::Registers regs{};

@@ -17,9 +17,9 @@ void WriteNear(int16_t handle, const void* data, uint16_t count);
 void Close(int16_t handle);
 
 // ---- Timing (check_timing.cpp) ----------------------------------------------------------------
-void TimingStart();                               // the PIT as a clock, before the program
-void TimingKeyTest(uint16_t keyTest);             // at each key test, counted from 1
+void TimingStart();                    // the PIT as a clock, before the program
+void TimingKeyTest(uint16_t keyTest);  // at each key test, counted from 1
 void TimingStatusRead(uint16_t port, uint8_t value);
-void TimingEnd();                                 // the PIT back, and KAAXTIME.TXT written
+void TimingEnd();  // the PIT back, and KAAXTIME.TXT written
 
 }  // namespace check

@@ -14,8 +14,8 @@ namespace {
 // keep their rate; mode 3, the BIOS's, counts by two and cannot be read as one clock.
 constexpr uint16_t PitControl = 0x43;
 constexpr uint16_t PitChannel0 = 0x40;
-constexpr uint8_t Channel0Mode2 = 0x34;    // channel 0, low then high byte, mode 2, binary
-constexpr uint8_t Channel0Mode3 = 0x36;    // the BIOS's setting: mode 3
+constexpr uint8_t Channel0Mode2 = 0x34;  // channel 0, low then high byte, mode 2, binary
+constexpr uint8_t Channel0Mode3 = 0x36;  // the BIOS's setting: mode 3
 constexpr uint8_t LatchChannel0 = 0x00;
 // One frame of the VGA's 70 Hz modes in PIT counts: 1193182 / 70.086.
 constexpr uint32_t FrameCounts = 17025;
@@ -72,7 +72,7 @@ void SetPitMode(uint8_t mode) {
 
 // The timing figures as text, put together before they are written.
 struct LineBuilder {
-  char line[3 * 56];   // three lines of at most 56 characters, numbers of five digits
+  char line[3 * 56];  // three lines of at most 56 characters, numbers of five digits
   uint8_t length = 0;
 
   void Text(const char* s) {
@@ -107,7 +107,7 @@ void TimingStart() { SetPitMode(Channel0Mode2); }
 void TimingKeyTest(uint16_t keyTest) {
   if (keyTest == dump_layout::KeyTestsBeforeFrameLoop + 1) {
     InFrameLoop = true;
-    HaveRetraceStart = false;   // the preparation's last wait is no measure for the first pass
+    HaveRetraceStart = false;  // the preparation's last wait is no measure for the first pass
   } else if (InFrameLoop) {
     const bool textChange = TextPhaseAtPassStart < TextSteady || TextPhase < TextSteady;
     (textChange ? TextChangeTiming : OtherTiming).Count(PassMissed, PassMissedRetraces);

@@ -10,7 +10,7 @@ constexpr uint8_t LightGreyOnBlack = 0x07;  // DOS's own text attribute
 constexpr uint16_t MaximumColumns = 256;    // the scroll window's corners are bytes
 constexpr char LineBreak[] = "\r\n";
 
-uint8_t PendingScanCode = 0;   // the second half of an extended key, 0 when none
+uint8_t PendingScanCode = 0;  // the second half of an extended key, 0 when none
 
 }  // namespace
 

@@ -12,14 +12,14 @@ namespace dos {
 // ---- Interrupts and their functions --------------------------------------------------------
 
 constexpr uint8_t VideoBios = 0x10;
-constexpr uint8_t SetVideoMode = 0x00;     // AH; AL = mode
-constexpr uint8_t SetCursor = 0x02;        // AH; BH = page, DH = row, DL = column
-constexpr uint8_t ScrollUpWindow = 0x06;   // AH; AL = lines (0 = blank), BH = attribute, CX..DX
-constexpr uint8_t WriteTeletype = 0x0E;        // AH; AL = character, BH = page
-constexpr uint8_t GetVideoMode = 0x0F;     // AH; AL = mode, AH = columns, BH = page
+constexpr uint8_t SetVideoMode = 0x00;    // AH; AL = mode
+constexpr uint8_t SetCursor = 0x02;       // AH; BH = page, DH = row, DL = column
+constexpr uint8_t ScrollUpWindow = 0x06;  // AH; AL = lines (0 = blank), BH = attribute, CX..DX
+constexpr uint8_t WriteTeletype = 0x0E;   // AH; AL = character, BH = page
+constexpr uint8_t GetVideoMode = 0x0F;    // AH; AL = mode, AH = columns, BH = page
 
 constexpr uint8_t SystemServices = 0x15;
-constexpr uint8_t WaitMicroseconds = 0x86; // AH; CX:DX = microseconds; CF set when not served
+constexpr uint8_t WaitMicroseconds = 0x86;  // AH; CX:DX = microseconds; CF set when not served
 
 constexpr uint8_t KeyboardBios = 0x16;
 constexpr uint8_t ReadKeyFunction = 0x00;  // AH; AH = scan code, AL = character
@@ -36,17 +36,17 @@ constexpr uint8_t MoveFilePointer = 0x42;  // AH; AL = origin, BX, CX:DX = offse
 constexpr uint8_t EndProgram = 0x4C;       // AH; AL = exit code
 constexpr uint8_t GetTime = 0x2C;          // AH; CH:CL:DH:DL = hour, minute, second, hundredths
 
-constexpr uint8_t ReadAccess = 0x00;       // AL of OpenFile
+constexpr uint8_t ReadAccess = 0x00;  // AL of OpenFile
 constexpr uint8_t ReadWriteAccess = 0x02;
-constexpr uint8_t FromStart = 0x00;        // AL of MoveFilePointer
+constexpr uint8_t FromStart = 0x00;  // AL of MoveFilePointer
 constexpr uint8_t FromCurrent = 0x01;
 constexpr uint8_t FromEnd = 0x02;
 
 // ---- Memory and segments ---------------------------------------------------------------------
 
 constexpr uint16_t BiosDataSegment = 0x0040;
-constexpr uint16_t TimerTicks = 0x006C;    // dword: timer interrupts since midnight, 18.2 a second
-constexpr uint16_t TextSegment = 0xB800;   // the colour text buffer
+constexpr uint16_t TimerTicks = 0x006C;   // dword: timer interrupts since midnight, 18.2 a second
+constexpr uint16_t TextSegment = 0xB800;  // the colour text buffer
 
 // CS, DS, ES and SS all hold it: the segment of the program's prefix, code, data and stack.
 uint16_t ProgramSegment();
@@ -57,8 +57,8 @@ platform::Registers DosRegisters(uint8_t function);
 void CallDos(platform::Registers& regs);
 
 // The DOS codes the run-time's opens answer with before DOS is asked.
-constexpr uint8_t ErrorTooManyOpenFiles = 4;     // the DOS code: no read-ahead slot is left
-constexpr uint8_t ErrorInvalidAccessCode = 12;   // the DOS code: a record size of 0
+constexpr uint8_t ErrorTooManyOpenFiles = 4;    // the DOS code: no read-ahead slot is left
+constexpr uint8_t ErrorInvalidAccessCode = 12;  // the DOS code: a record size of 0
 
 // Writes the characters through the BIOS teletype at the cursor.
 void Teletype(const char* text, uint8_t length);
@@ -72,11 +72,11 @@ void TeletypeNumber(uint16_t value);
 // and the compiler drops them.
 
 #ifdef KAAX_CHECK
-void CheckStart();                   // reads the command tail, before the program's first statement
-bool CheckSeed(uint32_t& seed);      // true, with the fixed seed
-void CheckKeyTest();                 // before each key test
-void CheckStatusRead(uint16_t port, uint8_t value);   // after each port read
-void CheckEnd();                     // before the program ends
+void CheckStart();               // reads the command tail, before the program's first statement
+bool CheckSeed(uint32_t& seed);  // true, with the fixed seed
+void CheckKeyTest();             // before each key test
+void CheckStatusRead(uint16_t port, uint8_t value);  // after each port read
+void CheckEnd();                                     // before the program ends
 #else
 inline void CheckStart() {}
 inline bool CheckSeed(uint32_t&) { return false; }

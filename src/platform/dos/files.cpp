@@ -11,7 +11,7 @@ constexpr uint8_t CtrlZ = 0x1A;
 // The read-ahead of one open text file. Two files of text open at once are plenty here.
 constexpr uint16_t ReadAheadBytes = 128;
 struct ReadAhead {
-  int16_t handle;   // -1: the slot is free
+  int16_t handle;  // -1: the slot is free
   uint8_t length;
   uint8_t position;
   uint8_t data[ReadAheadBytes];
@@ -37,7 +37,8 @@ void RequireOpen(const platform::File& file, bool text) {
   if (file.text != text) platform::RunTimeError(platform::ErrorFileNotOpenForInput);
 }
 
-uint16_t Open(platform::File& file, const char* name, uint8_t access, bool text, uint16_t record_size) {
+uint16_t Open(platform::File& file, const char* name, uint8_t access, bool text,
+              uint16_t record_size) {
   file.handle = -1;
   if (record_size == 0) return dos::ErrorInvalidAccessCode;
   if (text && FindReadAhead(-1) == nullptr) return dos::ErrorTooManyOpenFiles;
@@ -100,13 +101,16 @@ uint16_t OpenForBlocks(File& file, const char* name, uint16_t record_size) {
   return Open(file, name, dos::ReadWriteAccess, false, record_size);
 }
 
-uint16_t OpenText(File& file, const char* name) { return Open(file, name, dos::ReadAccess, true, 1); }
+uint16_t OpenText(File& file, const char* name) {
+  return Open(file, name, dos::ReadAccess, true, 1);
+}
 
 void BlockRead(File& file, void* buffer, uint16_t count, uint16_t& count_read) {
   RequireOpen(file, false);
   // The bytes of `count` records; the program's buffers all lie in its one 64 KiB segment.
   const uint32_t wanted = static_cast<uint32_t>(count) * file.record_size;
-  const uint16_t got = ReadBytes(file.handle, buffer, wanted > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(wanted));
+  const uint16_t got =
+      ReadBytes(file.handle, buffer, wanted > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(wanted));
   // A record cut short by the end of the file is delivered but not counted, as DOS counts.
   count_read = static_cast<uint16_t>(got / file.record_size);
 }

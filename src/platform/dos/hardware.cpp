@@ -11,7 +11,9 @@ uint8_t InPort(uint16_t port) {
   return value;
 }
 
-void OutPort(uint16_t port, uint8_t value) { asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port)); }
+void OutPort(uint16_t port, uint8_t value) {
+  asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port));
+}
 
 // OUT DX, AX: index and data in one bus cycle pair, as the VGA's index registers expect.
 void OutPortWord(uint16_t port, uint16_t value) {

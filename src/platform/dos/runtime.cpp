@@ -18,15 +18,16 @@ uint32_t RandomSeed = 0;
 constexpr uint16_t StackBytes = 0x2000;
 constexpr uint16_t StackTop = 0xFFFC;
 constexpr uint16_t HeapEnd = StackTop - StackBytes;
-constexpr uint16_t HeapGranularity = 16;   // blocks start on paragraphs, as on the emulated PC
+constexpr uint16_t HeapGranularity = 16;  // blocks start on paragraphs, as on the emulated PC
 uint16_t HeapTop = 0;
 
 constexpr uint32_t MicrosecondsPerMillisecond = 1000;
-constexpr uint16_t MillisecondsPerTick = 55;   // the timer's 18.2 interrupts a second
+constexpr uint16_t MillisecondsPerTick = 55;  // the timer's 18.2 interrupts a second
 
 // The time-of-day wait for a BIOS without INT 15h AH=86h: whole timer ticks, at least one.
 void WaitTicks(uint16_t delay_ms) {
-  uint16_t ticks = static_cast<uint16_t>((delay_ms + MillisecondsPerTick - 1) / MillisecondsPerTick);
+  uint16_t ticks =
+      static_cast<uint16_t>((delay_ms + MillisecondsPerTick - 1) / MillisecondsPerTick);
   uint16_t last = platform::PeekWord(dos::BiosDataSegment, dos::TimerTicks);
   while (ticks > 0) {
     const uint16_t now = platform::PeekWord(dos::BiosDataSegment, dos::TimerTicks);
@@ -48,7 +49,7 @@ extern "C" [[noreturn]] void KaaxStart() {
   platform::Registers regs{};
   regs.set_ah(dos::GetVideoMode);
   platform::Interrupt(dos::VideoBios, regs);
-  const uint8_t mode = static_cast<uint8_t>(regs.al() & 0x7F);   // bit 7: memory kept by the set
+  const uint8_t mode = static_cast<uint8_t>(regs.al() & 0x7F);  // bit 7: memory kept by the set
   if (mode > ColourTextMode && mode != MonochromeTextMode) platform::TextMode(ColourTextMode);
   IntroMain();
   platform::Exit(0);
@@ -97,8 +98,7 @@ void Exit(uint8_t code) {
   Registers regs = dos::DosRegisters(dos::EndProgram);
   regs.set_al(code);
   Interrupt(dos::DosServices, regs);
-  for (;;) {
-  }
+  for (;;) {}
 }
 
 // At the cursor, on a line of its own; the video mode and the lock states stay as they are.
@@ -141,7 +141,8 @@ uint16_t Random(uint16_t n) {
 void* Allocate(uint16_t size) {
   if (size > HeapEnd - HeapTop) RunTimeError(ErrorHeapOverflow);
   void* block = reinterpret_cast<void*>(static_cast<uintptr_t>(HeapTop));
-  const uint32_t rounded = (static_cast<uint32_t>(size) + HeapGranularity - 1) / HeapGranularity * HeapGranularity;
+  const uint32_t rounded =
+      (static_cast<uint32_t>(size) + HeapGranularity - 1) / HeapGranularity * HeapGranularity;
   HeapTop = static_cast<uint16_t>(HeapTop + rounded);
   return block;
 }

@@ -9,8 +9,12 @@
 
 namespace pc {
 
-inline uint8_t DataByte(Machine& machine, uint16_t offset) { return machine.ReadByte(BiosDataSegment, offset); }
-inline uint16_t DataWord(Machine& machine, uint16_t offset) { return machine.ReadWord(BiosDataSegment, offset); }
+inline uint8_t DataByte(Machine& machine, uint16_t offset) {
+  return machine.ReadByte(BiosDataSegment, offset);
+}
+inline uint16_t DataWord(Machine& machine, uint16_t offset) {
+  return machine.ReadWord(BiosDataSegment, offset);
+}
 inline void SetDataByte(Machine& machine, uint16_t offset, uint8_t value) {
   machine.WriteByte(BiosDataSegment, offset, value);
 }

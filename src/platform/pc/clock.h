@@ -13,8 +13,8 @@ constexpr Picoseconds PicosecondsPerMillisecond = 1'000'000'000;
 constexpr Picoseconds PicosecondsPerSecond = 1'000'000'000'000;
 
 enum class ClockMode {
-  Virtual,    // waits are instant: headless runs and tests, deterministic and fast
-  RealTime,   // waits sleep until the wall clock has caught up with the machine's time
+  Virtual,   // waits are instant: headless runs and tests, deterministic and fast
+  RealTime,  // waits sleep until the wall clock has caught up with the machine's time
 };
 
 class Clock {

@@ -31,7 +31,9 @@ void OutPortWord(uint16_t port, uint16_t value) {
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
   return CurrentMachine().ReadByte(segment, offset);
 }
-uint16_t PeekWord(uint16_t segment, uint16_t offset) { return CurrentMachine().ReadWord(segment, offset); }
+uint16_t PeekWord(uint16_t segment, uint16_t offset) {
+  return CurrentMachine().ReadWord(segment, offset);
+}
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   CurrentMachine().WriteByte(segment, offset, value);
 }
@@ -42,11 +44,13 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
 // a write of the machine's memory in one call cannot be split.
 void OrByte(uint16_t segment, uint16_t offset, uint8_t bits) {
   pc::Machine& machine = CurrentMachine();
-  machine.WriteByte(segment, offset, static_cast<uint8_t>(machine.ReadByte(segment, offset) | bits));
+  machine.WriteByte(segment, offset,
+                    static_cast<uint8_t>(machine.ReadByte(segment, offset) | bits));
 }
 void AndByte(uint16_t segment, uint16_t offset, uint8_t bits) {
   pc::Machine& machine = CurrentMachine();
-  machine.WriteByte(segment, offset, static_cast<uint8_t>(machine.ReadByte(segment, offset) & bits));
+  machine.WriteByte(segment, offset,
+                    static_cast<uint8_t>(machine.ReadByte(segment, offset) & bits));
 }
 
 // The same reads and writes as the intro's own loop would make, without finding the machine
@@ -55,7 +59,8 @@ void MoveBytes(uint16_t source_segment, uint16_t source_offset, uint16_t destina
                uint16_t destination_offset, uint16_t count) {
   pc::Machine& machine = CurrentMachine();
   for (uint16_t i = 0; i < count; ++i) {
-    const uint8_t value = machine.ReadByte(source_segment, static_cast<uint16_t>(source_offset + i));
+    const uint8_t value =
+        machine.ReadByte(source_segment, static_cast<uint16_t>(source_offset + i));
     machine.WriteByte(destination_segment, static_cast<uint16_t>(destination_offset + i), value);
   }
 }

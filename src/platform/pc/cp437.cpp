@@ -54,16 +54,16 @@ namespace {
 
 // Characters that fonts and other tables give for a code beside the one above.
 constexpr std::pair<char32_t, uint8_t> LookAlikes[] = {
-    {0x25B6, 0x10}, {0x25C0, 0x11}, {0x2319, 0x1C}, {0x212B, 0x8F}, {0x03B2, 0xE1},
-    {0x03BC, 0xE6}, {0x2126, 0xEA}, {0x2205, 0xED}, {0x2208, 0xEE}, {0x22C5, 0xF9},
-    {0x220E, 0xFE},
+    {0x25B6, 0x10}, {0x25C0, 0x11}, {0x2319, 0x1C}, {0x212B, 0x8F}, {0x03B2, 0xE1}, {0x03BC, 0xE6},
+    {0x2126, 0xEA}, {0x2205, 0xED}, {0x2208, 0xEE}, {0x22C5, 0xF9}, {0x220E, 0xFE},
 };
 
 using ReverseTable = std::array<std::pair<char32_t, uint8_t>, 256 + std::size(LookAlikes)>;
 
 ReverseTable BuildReverseTable() {
   ReverseTable table{};
-  for (size_t code = 0; code < 256; ++code) table[code] = {Cp437Characters[code], static_cast<uint8_t>(code)};
+  for (size_t code = 0; code < 256; ++code)
+    table[code] = {Cp437Characters[code], static_cast<uint8_t>(code)};
   std::copy(std::begin(LookAlikes), std::end(LookAlikes), table.begin() + 256);
   std::sort(table.begin(), table.end());
   return table;
@@ -75,7 +75,7 @@ void AppendUtf8(std::string& out, char32_t c) {
   } else if (c < 0x800) {
     out.push_back(static_cast<char>(0xC0 | (c >> 6)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {   // every character of the table lies in the Basic Multilingual Plane
+  } else {  // every character of the table lies in the Basic Multilingual Plane
     out.push_back(static_cast<char>(0xE0 | (c >> 12)));
     out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
@@ -93,7 +93,8 @@ std::string Cp437ToUtf8(std::string_view text) {
 
 std::optional<uint8_t> UnicodeToCp437(char32_t character) {
   static const ReverseTable table = BuildReverseTable();
-  const auto it = std::lower_bound(table.begin(), table.end(), std::pair<char32_t, uint8_t>{character, 0});
+  const auto it =
+      std::lower_bound(table.begin(), table.end(), std::pair<char32_t, uint8_t>{character, 0});
   if (it == table.end() || it->first != character) return std::nullopt;
   return it->second;
 }

@@ -10,14 +10,14 @@
 namespace pc {
 
 struct DacColour {
-  uint8_t red, green, blue;   // 0..63 each, as the DAC holds them
+  uint8_t red, green, blue;  // 0..63 each, as the DAC holds them
 };
 
 struct Frame {
-  uint64_t number = 0;            // the retrace that ended when this frame was composed (1, 2, ...)
-  bool text = false;              // composed from the 80x25 text screen
-  uint16_t width = 0, height = 0; // 320x200 in the graphics modes, 720x400 in text mode
-  std::vector<uint8_t> pixels;    // width * height indices, row by row
+  uint64_t number = 0;  // the retrace that ended when this frame was composed (1, 2, ...)
+  bool text = false;    // composed from the 80x25 text screen
+  uint16_t width = 0, height = 0;  // 320x200 in the graphics modes, 720x400 in text mode
+  std::vector<uint8_t> pixels;     // width * height indices, row by row
   std::array<DacColour, 256> palette{};
 
   uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }

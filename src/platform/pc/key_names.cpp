@@ -16,12 +16,24 @@ struct NamedKey {
 
 // Scan codes of the 101/102-key keyboard's set 1, as the BIOS reports them through INT 16h.
 constexpr NamedKey NamedKeys[] = {
-    {"space", {0x39, ' '}},        {"enter", {0x1C, 0x0D}},     {"escape", {0x01, 0x1B}},
-    {"f1", {0x3B, 0}},             {"f2", {0x3C, 0}},           {"f3", {0x3D, 0}},
-    {"f4", {0x3E, 0}},             {"f5", {0x3F, 0}},           {"f6", {0x40, 0}},
-    {"f7", {0x41, 0}},             {"f8", {0x42, 0}},           {"f9", {0x43, 0}},
-    {"f10", {0x44, 0}},            {"f11", {0x85, 0}},          {"f12", {0x86, 0}},
-    {"up", {0x48, 0}},             {"down", {0x50, 0}},         {"left", {0x4B, 0}},
+    {"space", {0x39, ' '}},
+    {"enter", {0x1C, 0x0D}},
+    {"escape", {0x01, 0x1B}},
+    {"f1", {0x3B, 0}},
+    {"f2", {0x3C, 0}},
+    {"f3", {0x3D, 0}},
+    {"f4", {0x3E, 0}},
+    {"f5", {0x3F, 0}},
+    {"f6", {0x40, 0}},
+    {"f7", {0x41, 0}},
+    {"f8", {0x42, 0}},
+    {"f9", {0x43, 0}},
+    {"f10", {0x44, 0}},
+    {"f11", {0x85, 0}},
+    {"f12", {0x86, 0}},
+    {"up", {0x48, 0}},
+    {"down", {0x50, 0}},
+    {"left", {0x4B, 0}},
     {"right", {0x4D, 0}},
     {"capslock", {CapsLockScanCode, 0}},
     {"numlock", {NumLockScanCode, 0}},
@@ -61,7 +73,8 @@ std::optional<Key> KeyNamed(std::string_view name) {
 }
 
 std::string KeyNameSummary() {
-  return "a-z, 0-9, space, enter, escape, f1-f12, up, down, left, right, capslock, numlock, scrolllock";
+  return "a-z, 0-9, space, enter, escape, f1-f12, up, down, left, right, capslock, numlock, "
+         "scrolllock";
 }
 
 }  // namespace pc

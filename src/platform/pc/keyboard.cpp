@@ -20,7 +20,7 @@ constexpr uint8_t FirstEnhancedOnlyScanCode = 0x85;
 constexpr uint8_t LastEnhancedOnlyScanCode = 0x8C;
 constexpr uint8_t EnhancedKeyboard = 0x10;
 constexpr uint8_t LedBits = ScrollLockLed | NumLockLed | CapsLockLed;
-constexpr unsigned LockFlagsShift = 4;   // flag bits 4-6 line up with LED bits 0-2
+constexpr unsigned LockFlagsShift = 4;  // flag bits 4-6 line up with LED bits 0-2
 
 // Waiting for a key without a display timing to pace it still lets the clock move.
 constexpr Picoseconds FallbackWait = PicosecondsPerMillisecond;
@@ -74,11 +74,14 @@ void Keyboard::Press(Key key) {
     case ScrollLockScanCode: lock = ScrollLockFlag; break;
     default: break;
   }
-  if (lock != 0) return SetDataByte(machine_, keyboard_data::Flags, DataByte(machine_, keyboard_data::Flags) ^ lock);
+  if (lock != 0)
+    return SetDataByte(machine_, keyboard_data::Flags,
+                       DataByte(machine_, keyboard_data::Flags) ^ lock);
 
   const uint16_t tail = DataWord(machine_, keyboard_data::BufferTail);
   const uint16_t next = NextBufferOffset(tail);
-  if (next == DataWord(machine_, keyboard_data::BufferHead)) return;   // full: one slot always stays free
+  if (next == DataWord(machine_, keyboard_data::BufferHead))
+    return;  // full: one slot always stays free
   SetDataWord(machine_, tail, static_cast<uint16_t>(key.scan_code << 8 | key.character));
   SetDataWord(machine_, keyboard_data::BufferTail, next);
 }
@@ -100,7 +103,8 @@ void Keyboard::OnRetraceStart(uint64_t number) {
 }
 
 bool Keyboard::KeyWaiting() const {
-  return DataWord(machine_, keyboard_data::BufferHead) != DataWord(machine_, keyboard_data::BufferTail);
+  return DataWord(machine_, keyboard_data::BufferHead) !=
+         DataWord(machine_, keyboard_data::BufferTail);
 }
 
 void Keyboard::AddLedObserver(LedObserver* observer) { led_observers_.push_back(observer); }
@@ -114,17 +118,21 @@ uint16_t Keyboard::TakeKey() {
 
 uint16_t Keyboard::NextBufferOffset(uint16_t offset) const {
   const auto next = static_cast<uint16_t>(offset + 2);
-  return next >= DataWord(machine_, keyboard_data::BufferEnd) ? DataWord(machine_, keyboard_data::BufferStart) : next;
+  return next >= DataWord(machine_, keyboard_data::BufferEnd)
+             ? DataWord(machine_, keyboard_data::BufferStart)
+             : next;
 }
 
 // What the BIOS sends the keyboard (command EDh) when the lock flags and the LEDs it last
 // sent differ.
 void Keyboard::RefreshLeds() {
-  const auto wanted = static_cast<uint8_t>((DataByte(machine_, keyboard_data::Flags) & LockFlags) >> LockFlagsShift);
+  const auto wanted = static_cast<uint8_t>((DataByte(machine_, keyboard_data::Flags) & LockFlags) >>
+                                           LockFlagsShift);
   if (wanted == leds_) return;
   leds_ = wanted;
-  SetDataByte(machine_, keyboard_data::LedFlags,
-              static_cast<uint8_t>((DataByte(machine_, keyboard_data::LedFlags) & ~LedBits) | wanted));
+  SetDataByte(
+      machine_, keyboard_data::LedFlags,
+      static_cast<uint8_t>((DataByte(machine_, keyboard_data::LedFlags) & ~LedBits) | wanted));
   const uint64_t frame = machine_.frame_count();
   for (LedObserver* observer : led_observers_) observer->OnLedsChanged(leds_, frame);
 }
@@ -141,7 +149,8 @@ void Keyboard::WaitForKey() {
 
 void Keyboard::DropEnhancedOnlyKeys() {
   while (KeyWaiting()) {
-    const auto scan_code = static_cast<uint8_t>(DataWord(machine_, DataWord(machine_, keyboard_data::BufferHead)) >> 8);
+    const auto scan_code = static_cast<uint8_t>(
+        DataWord(machine_, DataWord(machine_, keyboard_data::BufferHead)) >> 8);
     if (scan_code < FirstEnhancedOnlyScanCode || scan_code > LastEnhancedOnlyScanCode) return;
     TakeKey();
   }

@@ -71,7 +71,7 @@ class Keyboard : public FrameObserver {
 
   // Power-on: empty buffer, Num Lock on and its LED lit, as a BIOS set up the usual way boots.
   void PowerOn();
-  void Handle(platform::Registers& regs);   // INT 16h
+  void Handle(platform::Registers& regs);  // INT 16h
 
   // The host's key events, as the keyboard interrupt (INT 09h) turns them into BIOS state: a
   // lock key toggles its flag (the LEDs wait for INT 16h AH=01h); any other key joins the
@@ -92,11 +92,11 @@ class Keyboard : public FrameObserver {
   uint16_t TakeKey();
   void RefreshLeds();
   void WaitForKey();
-  void DropEnhancedOnlyKeys();   // F11/F12 at the head of the buffer, for AH=00h and 01h
+  void DropEnhancedOnlyKeys();  // F11/F12 at the head of the buffer, for AH=00h and 01h
 
   Machine& machine_;
   uint8_t leds_ = 0;
-  std::multimap<uint64_t, Key> scheduled_;   // by retrace number
+  std::multimap<uint64_t, Key> scheduled_;  // by retrace number
   bool observing_ = false;
   std::vector<LedObserver*> led_observers_;
 };

@@ -39,7 +39,7 @@ void Machine::Interrupt(uint8_t number, platform::Registers& regs) {
 int RunProgram(Machine& machine, void (*program)()) {
   ContractBinding binding(machine);
   try {
-    machine.dos.StartUp();   // the run-time's start comes before the program's first statement
+    machine.dos.StartUp();  // the run-time's start comes before the program's first statement
     program();
     return 0;
   } catch (const ProgramEnded& ended) {

@@ -9,28 +9,28 @@
 #include <optional>
 
 #include "platform/pc/clock.h"
-#include "platform/pc/runtime/dos.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/memory.h"
+#include "platform/pc/runtime/dos.h"
 #include "platform/pc/scheduler.h"
 #include "platform/pc/unmodelled.h"
-#include "platform/pc/video_bios.h"
 #include "platform/pc/vga/vga.h"
+#include "platform/pc/video_bios.h"
 #include "platform/platform.h"
 
 namespace pc {
 
 // The software interrupts the machine's firmware serves.
-constexpr uint8_t VideoInterrupt = 0x10;      // the video BIOS
-constexpr uint8_t KeyboardInterrupt = 0x16;   // the keyboard BIOS
+constexpr uint8_t VideoInterrupt = 0x10;     // the video BIOS
+constexpr uint8_t KeyboardInterrupt = 0x16;  // the keyboard BIOS
 
 struct MachineOptions {
   CardKind card = CardKind::Vga;
   ClockMode clock = ClockMode::Virtual;
-  std::optional<uint32_t> seed;             // replaces the time-of-day seed of SeedRandom
+  std::optional<uint32_t> seed;  // replaces the time-of-day seed of SeedRandom
   std::filesystem::path current_directory = ".";
-  std::ostream* console_echo = nullptr;     // each console line as UTF-8, when set
-  std::ostream* error_output = nullptr;     // the run-time error report; standard error when unset
+  std::ostream* console_echo = nullptr;  // each console line as UTF-8, when set
+  std::ostream* error_output = nullptr;  // the run-time error report; standard error when unset
   std::ostream* unmodelled_output = nullptr;  // what the machine does not model, once a kind
 };
 
@@ -55,7 +55,9 @@ class Machine {
       WriteUnownedPort(port);
     }
   }
-  uint8_t ReadByte(uint16_t segment, uint16_t offset) { return memory.Read(Linear(segment, offset)); }
+  uint8_t ReadByte(uint16_t segment, uint16_t offset) {
+    return memory.Read(Linear(segment, offset));
+  }
   void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
     memory.Write(Linear(segment, offset), value);
   }
@@ -121,7 +123,7 @@ Machine& CurrentMachine();
 // How a program run on the machine ended, carried out of the program by unwinding.
 struct ProgramEnded {
   uint8_t exit_code;
-  bool runtime_error;    // ended by the run-time error report rather than Exit
+  bool runtime_error;  // ended by the run-time error report rather than Exit
 };
 // Thrown by an observer that stops the machine (a run's last frame, a closed window).
 struct MachineStopped {

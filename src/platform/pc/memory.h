@@ -10,9 +10,9 @@
 
 namespace pc {
 
-constexpr uint32_t AddressSpaceSize = 0x100000;   // 20 address lines; addresses wrap past 1 MiB
+constexpr uint32_t AddressSpaceSize = 0x100000;  // 20 address lines; addresses wrap past 1 MiB
 constexpr uint32_t ConventionalMemoryEnd = 0xA0000;
-constexpr uint32_t VideoRomStart = 0xC0000;        // read-only from here to the end
+constexpr uint32_t VideoRomStart = 0xC0000;  // read-only from here to the end
 constexpr uint16_t BiosDataSegment = 0x0040;
 constexpr uint16_t TextBufferSegment = 0xB800;
 constexpr uint16_t VideoRomSegment = 0xC000;

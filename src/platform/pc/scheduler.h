@@ -78,7 +78,7 @@ class Scheduler {
   // without moving the others.
   std::array<Pending, Capacity> pending_{};
   size_t count_ = 0;
-  Picoseconds next_ps_ = Never;               // pending_[count_ - 1].when, or Never when empty
+  Picoseconds next_ps_ = Never;  // pending_[count_ - 1].when, or Never when empty
 };
 
 }  // namespace pc

@@ -31,7 +31,7 @@ class UnmodelledNotices {
  private:
   std::ostream* output_;
   std::set<std::string, std::less<>> seen_;
-  std::string kind_;   // the last kind built from parts, its room kept for the next
+  std::string kind_;  // the last kind built from parts, its room kept for the next
 };
 
 }  // namespace pc

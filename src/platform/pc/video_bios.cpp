@@ -9,7 +9,7 @@ namespace pc {
 
 namespace {
 
-namespace service {   // AH
+namespace service {  // AH
 constexpr uint8_t SetMode = 0x00;
 constexpr uint8_t SetCursorShape = 0x01;
 constexpr uint8_t SetCursor = 0x02;
@@ -26,7 +26,7 @@ constexpr uint8_t AlternateSelect = 0x12;
 constexpr uint8_t DisplayCombination = 0x1A;
 }  // namespace service
 
-constexpr uint8_t PageBits = 0x07;   // BH of the services that name a page
+constexpr uint8_t PageBits = 0x07;  // BH of the services that name a page
 
 }  // namespace
 
@@ -40,11 +40,13 @@ void VideoBios::Handle(platform::Registers& regs) {
     case service::GetCursor: ReportCursor(regs.bh() & PageBits, regs); break;
     case service::ScrollUp:
     case service::ScrollDown:
-      Scroll(DataByte(machine_, bios_data::ActivePage), regs.ah() == service::ScrollUp, regs.al(), regs.bh(),
-             Cursor{regs.ch(), regs.cl()}, Cursor{regs.dh(), regs.dl()});
+      Scroll(DataByte(machine_, bios_data::ActivePage), regs.ah() == service::ScrollUp, regs.al(),
+             regs.bh(), Cursor{regs.ch(), regs.cl()}, Cursor{regs.dh(), regs.dl()});
       break;
     case service::ReadCharacter: regs.ax = ReadCharacter(regs.bh() & PageBits); break;
-    case service::WriteCharacters: WriteCharacters(regs.bh() & PageBits, regs.al(), regs.bl(), regs.cx); break;
+    case service::WriteCharacters:
+      WriteCharacters(regs.bh() & PageBits, regs.al(), regs.bl(), regs.cx);
+      break;
     case service::Teletype: TeletypeOnPage(regs.bh() & PageBits, regs.al(), regs.bl()); break;
     case service::GetMode: ReportMode(regs); break;
     case service::Palette: HandlePalette(regs); break;

@@ -14,16 +14,16 @@ class Machine;
 struct ModeParameters;
 
 enum class CardKind {
-  Vga,   // answers the display-combination call (AX=1A00h) with AL=1Ah, BL=08h
-  Ega,   // a card without that call: AL comes back unchanged, and nothing is noted of it
+  Vga,  // answers the display-combination call (AX=1A00h) with AL=1Ah, BL=08h
+  Ega,  // a card without that call: AL comes back unchanged, and nothing is noted of it
 };
 
 // The video BIOS's part of the BIOS data area (segment 0040h).
 namespace bios_data {
-constexpr uint16_t VideoMode = 0x49;        // byte: the mode last set
-constexpr uint16_t Columns = 0x4A;          // word: character columns
-constexpr uint16_t PageSize = 0x4C;         // word: bytes per display page
-constexpr uint16_t PageStart = 0x4E;        // word: display start in bytes (also written by scrolling)
+constexpr uint16_t VideoMode = 0x49;  // byte: the mode last set
+constexpr uint16_t Columns = 0x4A;    // word: character columns
+constexpr uint16_t PageSize = 0x4C;   // word: bytes per display page
+constexpr uint16_t PageStart = 0x4E;  // word: display start in bytes (also written by scrolling)
 constexpr uint16_t CursorPositions = 0x50;  // 8 words, one per page: column low byte, row high
 constexpr uint16_t CursorShape = 0x60;      // word: end line low byte, start line high
 constexpr uint16_t ActivePage = 0x62;       // byte
@@ -53,17 +53,17 @@ class VideoBios {
  public:
   // Dispatch (video_bios.cpp).
   VideoBios(Machine& machine, CardKind card);
-  void Handle(platform::Registers& regs);             // INT 10h with the caller's registers
+  void Handle(platform::Registers& regs);  // INT 10h with the caller's registers
 
   // Power-on and mode set (video_bios_mode.cpp). SetMode, SetCursor and Teletype are what the
   // DOS console is built from, also reachable through Handle.
-  void PowerOn();                                     // the ROM image (fonts), text mode 3, cursor 0,0
-  void SetMode(uint8_t mode);                         // AH=00h; AL bit 7 keeps memory
-  uint8_t mode() const;                               // from the BIOS data area
+  void PowerOn();              // the ROM image (fonts), text mode 3, cursor 0,0
+  void SetMode(uint8_t mode);  // AH=00h; AL bit 7 keeps memory
+  uint8_t mode() const;        // from the BIOS data area
 
   // Text (video_bios_text.cpp).
-  void SetCursor(uint8_t row, uint8_t column);        // AH=02h, page 0
-  void Teletype(uint8_t character);                   // AH=0Eh, page 0, colour 07h in graphics
+  void SetCursor(uint8_t row, uint8_t column);  // AH=02h, page 0
+  void Teletype(uint8_t character);             // AH=0Eh, page 0, colour 07h in graphics
 
  private:
   struct Cursor {
@@ -74,10 +74,10 @@ class VideoBios {
   static constexpr uint8_t DefaultAttribute = 0x07;
 
   // Dispatch (video_bios.cpp).
-  void NoteUnserved(std::initializer_list<FunctionRegister> registers);   // as INT 10h and these
+  void NoteUnserved(std::initializer_list<FunctionRegister> registers);  // as INT 10h and these
 
   // Mode set (video_bios_mode.cpp).
-  void ReportMode(platform::Registers& regs);         // AH=0Fh
+  void ReportMode(platform::Registers& regs);  // AH=0Fh
   void LoadRegisters(const ModeParameters& parameters);
   void ClearDisplayMemory(bool text);
   void LoadTextFont();
@@ -85,27 +85,29 @@ class VideoBios {
 
   // Cursor, the character cells of a page (text buffer bytes, or 8x8 blocks of mode 13h
   // pixels), characters, teletype and scrolling (video_bios_text.cpp).
-  void SetCursorShape(uint8_t start, uint8_t end);    // AH=01h
+  void SetCursorShape(uint8_t start, uint8_t end);  // AH=01h
   Cursor CursorOf(uint8_t page) const;
-  void ReportCursor(uint8_t page, platform::Registers& regs);   // AH=03h
-  void SetCursorOf(uint8_t page, Cursor cursor);      // AH=02h
+  void ReportCursor(uint8_t page, platform::Registers& regs);  // AH=03h
+  void SetCursorOf(uint8_t page, Cursor cursor);               // AH=02h
   bool TextMode() const;
   uint16_t CellOffset(uint8_t page, Cursor at) const;
   void PutCell(uint8_t page, Cursor at, uint8_t character, uint8_t attribute, bool with_attribute);
   void CopyCell(uint8_t page, Cursor from, Cursor to);
   void BlankCell(uint8_t page, Cursor at, uint8_t attribute);
-  void WriteCharacters(uint8_t page, uint8_t character, uint8_t attribute, uint16_t count);   // AH=09h
-  uint16_t ReadCharacter(uint8_t page) const;         // AH=08h
-  void TeletypeOnPage(uint8_t page, uint8_t character, uint8_t colour);   // AH=0Eh
-  void Scroll(uint8_t page, bool up, uint8_t lines, uint8_t attribute, Cursor top_left, Cursor bottom_right);
+  void WriteCharacters(uint8_t page, uint8_t character, uint8_t attribute,
+                       uint16_t count);                                  // AH=09h
+  uint16_t ReadCharacter(uint8_t page) const;                            // AH=08h
+  void TeletypeOnPage(uint8_t page, uint8_t character, uint8_t colour);  // AH=0Eh
+  void Scroll(uint8_t page, bool up, uint8_t lines, uint8_t attribute, Cursor top_left,
+              Cursor bottom_right);
 
   // Colour registers (video_bios_palette.cpp).
-  void HandlePalette(platform::Registers& regs);      // AH=10h
+  void HandlePalette(platform::Registers& regs);  // AH=10h
 
   // Font pointers, refresh control, display combination (video_bios_information.cpp).
-  void HandleFontInformation(platform::Registers& regs);      // AH=11h
-  void HandleRefreshControl(platform::Registers& regs);       // AH=12h
-  void HandleDisplayCombination(platform::Registers& regs);   // AH=1Ah
+  void HandleFontInformation(platform::Registers& regs);     // AH=11h
+  void HandleRefreshControl(platform::Registers& regs);      // AH=12h
+  void HandleDisplayCombination(platform::Registers& regs);  // AH=1Ah
 
   Machine& machine_;
   CardKind card_;

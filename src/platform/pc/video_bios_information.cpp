@@ -10,16 +10,16 @@ namespace pc {
 
 namespace {
 
-constexpr uint8_t FontInformation = 0x30;         // AL of AH=11h
-constexpr uint8_t FontRom8x8 = 0x03;              // BH of AX=1130h
+constexpr uint8_t FontInformation = 0x30;  // AL of AH=11h
+constexpr uint8_t FontRom8x8 = 0x03;       // BH of AX=1130h
 constexpr uint8_t FontRom8x16 = 0x06;
-constexpr uint8_t RefreshControl = 0x36;          // BL of AH=12h
+constexpr uint8_t RefreshControl = 0x36;  // BL of AH=12h
 constexpr uint8_t RefreshOn = 0x00, RefreshOff = 0x01;
 constexpr uint8_t AlternateSelectDone = 0x12;     // AL on return: the call is supported
 constexpr uint8_t ScreenOffBit = 0x20;            // sequencer clocking mode bit 5
 constexpr uint8_t ReadDisplayCombination = 0x00;  // AL of AH=1Ah
 constexpr uint8_t DisplayCombinationDone = 0x1A;
-constexpr uint8_t VgaAnalogColour = 0x08;         // BL: active display; BH: no inactive one
+constexpr uint8_t VgaAnalogColour = 0x08;  // BL: active display; BH: no inactive one
 
 }  // namespace
 
@@ -48,8 +48,9 @@ void VideoBios::HandleRefreshControl(platform::Registers& regs) {
   vga::Vga& vga = machine_.vga;
   vga.WritePort(vga::SequencerIndexPort, vga::seq::ClockingMode);
   const uint8_t clocking = vga.ReadPort(vga::SequencerDataPort);
-  vga.WritePort(vga::SequencerDataPort, static_cast<uint8_t>(regs.al() == RefreshOff ? (clocking | ScreenOffBit)
-                                                                                     : (clocking & ~ScreenOffBit)));
+  vga.WritePort(vga::SequencerDataPort,
+                static_cast<uint8_t>(regs.al() == RefreshOff ? (clocking | ScreenOffBit)
+                                                             : (clocking & ~ScreenOffBit)));
   regs.set_al(AlternateSelectDone);
 }
 

@@ -11,22 +11,22 @@ namespace pc {
 
 namespace {
 
-constexpr uint8_t KeepMemory = 0x80;           // AL bit 7 of a mode set
+constexpr uint8_t KeepMemory = 0x80;  // AL bit 7 of a mode set
 constexpr uint8_t ModeNumberBits = 0x7F;
 constexpr uint8_t VideoControlMemoryKept = 0x80;
 constexpr uint8_t VideoControlPowerOn = 0x60;  // 256 KiB on the card, no cursor emulation off
 constexpr uint8_t PageCount = 8;
 
 constexpr uint8_t SequencerSynchronousReset = 0x01;
-constexpr uint8_t CrtcProtectBit = 0x80;       // CRTC 11h bit 7 guards 00h-07h
-constexpr uint32_t TextGlyphStride = 32;       // bytes per character in plane 2
+constexpr uint8_t CrtcProtectBit = 0x80;  // CRTC 11h bit 7 guards 00h-07h
+constexpr uint32_t TextGlyphStride = 32;  // bytes per character in plane 2
 
 }  // namespace
 
 void VideoBios::PowerOn() {
   machine_.memory.LoadRom(VideoRomStart, BuildVideoRomImage());
   SetDataByte(machine_, bios_data::VideoControl, VideoControlPowerOn);
-  SetMode(0x03);   // as a PC boots to the DOS prompt
+  SetMode(0x03);  // as a PC boots to the DOS prompt
 }
 
 void VideoBios::SetMode(uint8_t mode_and_flags) {
@@ -67,13 +67,14 @@ void VideoBios::LoadRegisters(const ModeParameters& p) {
   out(vga::SequencerDataPort, p.sequencer[vga::seq::Reset]);
 
   out(vga::CrtcIndexColourPort, vga::crtc::VerticalRetraceEnd);
-  out(vga::CrtcDataColourPort, static_cast<uint8_t>(vga.ReadPort(vga::CrtcDataColourPort) & ~CrtcProtectBit));
+  out(vga::CrtcDataColourPort,
+      static_cast<uint8_t>(vga.ReadPort(vga::CrtcDataColourPort) & ~CrtcProtectBit));
   for (uint8_t i = 0; i < p.crtc.size(); ++i) {
     out(vga::CrtcIndexColourPort, i);
     out(vga::CrtcDataColourPort, p.crtc[i]);
   }
 
-  vga.attribute.expecting_index = true;   // what the BIOS's read of 3DAh does
+  vga.attribute.expecting_index = true;  // what the BIOS's read of 3DAh does
   for (uint8_t i = 0; i < p.attribute.size(); ++i) {
     out(vga::AttributeIndexPort, i);
     out(vga::AttributeIndexPort, p.attribute[i]);
@@ -130,14 +131,16 @@ void VideoBios::RecordMode(const ModeParameters& p, bool memory_kept) {
   SetDataByte(machine_, bios_data::ModeSelect, p.mode_select);
   SetDataByte(machine_, bios_data::LastRow, static_cast<uint8_t>(p.rows - 1));
   SetDataWord(machine_, bios_data::CharacterHeight, p.character_height);
-  const auto control = static_cast<uint8_t>(DataByte(machine_, bios_data::VideoControl) & ~VideoControlMemoryKept);
+  const auto control =
+      static_cast<uint8_t>(DataByte(machine_, bios_data::VideoControl) & ~VideoControlMemoryKept);
   SetDataByte(machine_, bios_data::VideoControl,
               static_cast<uint8_t>(control | (memory_kept ? VideoControlMemoryKept : 0)));
 }
 
 // AL the mode with bit 7 as the last set left it, AH the columns, BH the active page.
 void VideoBios::ReportMode(platform::Registers& regs) {
-  const auto memory_kept = static_cast<uint8_t>(DataByte(machine_, bios_data::VideoControl) & VideoControlMemoryKept);
+  const auto memory_kept =
+      static_cast<uint8_t>(DataByte(machine_, bios_data::VideoControl) & VideoControlMemoryKept);
   regs.set_al(static_cast<uint8_t>(mode() | memory_kept));
   regs.set_ah(static_cast<uint8_t>(DataWord(machine_, bios_data::Columns)));
   regs.set_bh(DataByte(machine_, bios_data::ActivePage));

@@ -8,7 +8,7 @@ namespace pc {
 
 namespace {
 
-namespace palette {   // AL of AH=10h
+namespace palette {  // AL of AH=10h
 constexpr uint8_t SetOne = 0x10;
 constexpr uint8_t SetBlock = 0x12;
 constexpr uint8_t GetOne = 0x15;
@@ -31,7 +31,8 @@ void VideoBios::HandlePalette(platform::Registers& regs) {
     case palette::SetBlock:
       vga.WritePort(vga::DacWriteIndexPort, regs.bl());
       for (uint32_t i = 0; i < block_bytes; ++i) {
-        vga.WritePort(vga::DacDataPort, machine_.ReadByte(regs.es, static_cast<uint16_t>(regs.dx + i)));
+        vga.WritePort(vga::DacDataPort,
+                      machine_.ReadByte(regs.es, static_cast<uint16_t>(regs.dx + i)));
       }
       break;
     case palette::GetOne:
@@ -43,7 +44,8 @@ void VideoBios::HandlePalette(platform::Registers& regs) {
     case palette::GetBlock:
       vga.WritePort(vga::DacReadIndexPort, regs.bl());
       for (uint32_t i = 0; i < block_bytes; ++i) {
-        machine_.WriteByte(regs.es, static_cast<uint16_t>(regs.dx + i), vga.ReadPort(vga::DacDataPort));
+        machine_.WriteByte(regs.es, static_cast<uint16_t>(regs.dx + i),
+                           vga.ReadPort(vga::DacDataPort));
       }
       break;
     default: NoteUnserved({{"AX", regs.ax}}); break;

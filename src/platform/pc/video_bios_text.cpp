@@ -13,17 +13,17 @@ namespace pc {
 
 namespace {
 
-constexpr uint8_t CursorDisabledBits = 0x60;   // cursor start bits 5-6: cursor off
+constexpr uint8_t CursorDisabledBits = 0x60;  // cursor start bits 5-6: cursor off
 
-namespace control {   // the codes teletype acts on instead of drawing them
+namespace control {  // the codes teletype acts on instead of drawing them
 constexpr uint8_t Bell = 0x07, Backspace = 0x08, LineFeed = 0x0A, CarriageReturn = 0x0D;
 }  // namespace control
-constexpr uint8_t ColourXor = 0x80;            // graphics colour bit 7: XOR onto the pixels
+constexpr uint8_t ColourXor = 0x80;  // graphics colour bit 7: XOR onto the pixels
 constexpr uint8_t TeletypeColour = 0x07;
 
 constexpr uint16_t GraphicsSegment = 0xA000;
-constexpr uint16_t GraphicsWidth = 320;        // pixels per mode 13h line
-constexpr uint8_t CellSize = 8;                // pixels per side of a mode 13h character cell
+constexpr uint16_t GraphicsWidth = 320;  // pixels per mode 13h line
+constexpr uint8_t CellSize = 8;          // pixels per side of a mode 13h character cell
 
 }  // namespace
 
@@ -37,7 +37,8 @@ void VideoBios::SetCursor(uint8_t row, uint8_t column) { SetCursorOf(0, Cursor{r
 void VideoBios::SetCursorShape(uint8_t start, uint8_t end) {
   SetDataWord(machine_, bios_data::CursorShape, static_cast<uint16_t>((start << 8) | end));
   if (!TextMode()) return;
-  const uint8_t last_line = static_cast<uint8_t>(DataWord(machine_, bios_data::CharacterHeight) - 1);
+  const uint8_t last_line =
+      static_cast<uint8_t>(DataWord(machine_, bios_data::CharacterHeight) - 1);
   uint8_t crtc_start = start, crtc_end = end;
   const bool disabled = (start & CursorDisabledBits) || (end & CursorDisabledBits);
   if (!disabled && end >= start && end < 8 && last_line >= 8 && end > 3) {
@@ -59,7 +60,8 @@ void VideoBios::SetCursorShape(uint8_t start, uint8_t end) {
 }
 
 VideoBios::Cursor VideoBios::CursorOf(uint8_t page) const {
-  const uint16_t position = DataWord(machine_, static_cast<uint16_t>(bios_data::CursorPositions + 2 * page));
+  const uint16_t position =
+      DataWord(machine_, static_cast<uint16_t>(bios_data::CursorPositions + 2 * page));
   return Cursor{static_cast<uint8_t>(position >> 8), static_cast<uint8_t>(position)};
 }
 
@@ -100,11 +102,13 @@ uint16_t VideoBios::CellOffset(uint8_t page, Cursor at) const {
   return static_cast<uint16_t>(at.row * CellSize * GraphicsWidth + at.column * CellSize);
 }
 
-void VideoBios::PutCell(uint8_t page, Cursor at, uint8_t character, uint8_t attribute, bool with_attribute) {
+void VideoBios::PutCell(uint8_t page, Cursor at, uint8_t character, uint8_t attribute,
+                        bool with_attribute) {
   const uint16_t offset = CellOffset(page, at);
   if (TextMode()) {
     machine_.WriteByte(TextBufferSegment, offset, character);
-    if (with_attribute) machine_.WriteByte(TextBufferSegment, static_cast<uint16_t>(offset + 1), attribute);
+    if (with_attribute)
+      machine_.WriteByte(TextBufferSegment, static_cast<uint16_t>(offset + 1), attribute);
     return;
   }
   const auto& glyph = fonts::Font8x8[character];
@@ -114,7 +118,9 @@ void VideoBios::PutCell(uint8_t page, Cursor at, uint8_t character, uint8_t attr
       const uint16_t pixel = static_cast<uint16_t>(offset + y * GraphicsWidth + x);
       const bool on = glyph[y] & (0x80 >> x);
       if (attribute & ColourXor) {
-        if (on) machine_.WriteByte(GraphicsSegment, pixel, machine_.ReadByte(GraphicsSegment, pixel) ^ colour);
+        if (on)
+          machine_.WriteByte(GraphicsSegment, pixel,
+                             machine_.ReadByte(GraphicsSegment, pixel) ^ colour);
       } else {
         machine_.WriteByte(GraphicsSegment, pixel, on ? colour : 0);
       }
@@ -145,13 +151,15 @@ void VideoBios::BlankCell(uint8_t page, Cursor at, uint8_t attribute) {
   const uint16_t offset = CellOffset(page, at);
   for (uint16_t y = 0; y < CellSize; ++y) {
     for (uint16_t x = 0; x < CellSize; ++x) {
-      machine_.WriteByte(GraphicsSegment, static_cast<uint16_t>(offset + y * GraphicsWidth + x), attribute);
+      machine_.WriteByte(GraphicsSegment, static_cast<uint16_t>(offset + y * GraphicsWidth + x),
+                         attribute);
     }
   }
 }
 
 // Cells from the cursor on, along the row and into the rows below; the cursor stays.
-void VideoBios::WriteCharacters(uint8_t page, uint8_t character, uint8_t attribute, uint16_t count) {
+void VideoBios::WriteCharacters(uint8_t page, uint8_t character, uint8_t attribute,
+                                uint16_t count) {
   const uint8_t columns = static_cast<uint8_t>(DataWord(machine_, bios_data::Columns));
   const uint8_t rows = static_cast<uint8_t>(DataByte(machine_, bios_data::LastRow) + 1);
   Cursor at = CursorOf(page);
@@ -170,13 +178,15 @@ uint16_t VideoBios::ReadCharacter(uint8_t page) const {
   const uint16_t offset = CellOffset(page, CursorOf(page));
   if (TextMode()) {
     const uint8_t character = machine_.ReadByte(TextBufferSegment, offset);
-    const uint8_t attribute = machine_.ReadByte(TextBufferSegment, static_cast<uint16_t>(offset + 1));
+    const uint8_t attribute =
+        machine_.ReadByte(TextBufferSegment, static_cast<uint16_t>(offset + 1));
     return static_cast<uint16_t>((attribute << 8) | character);
   }
   fonts::Glyph8x8 cell{};
   for (uint16_t y = 0; y < CellSize; ++y) {
     for (uint16_t x = 0; x < CellSize; ++x) {
-      if (machine_.ReadByte(GraphicsSegment, static_cast<uint16_t>(offset + y * GraphicsWidth + x)) != 0) {
+      if (machine_.ReadByte(GraphicsSegment,
+                            static_cast<uint16_t>(offset + y * GraphicsWidth + x)) != 0) {
         cell[y] = static_cast<uint8_t>(cell[y] | (0x80 >> x));
       }
     }
@@ -211,7 +221,8 @@ void VideoBios::TeletypeOnPage(uint8_t page, uint8_t character, uint8_t colour) 
   if (cursor.row > last_row) {
     cursor.row = last_row;
     const uint8_t attribute = TextMode() ? static_cast<uint8_t>(ReadCharacter(page) >> 8) : 0;
-    Scroll(page, true, 1, attribute, Cursor{0, 0}, Cursor{last_row, static_cast<uint8_t>(columns - 1)});
+    Scroll(page, true, 1, attribute, Cursor{0, 0},
+           Cursor{last_row, static_cast<uint8_t>(columns - 1)});
   }
   SetCursorOf(page, cursor);
 }

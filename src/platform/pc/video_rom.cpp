@@ -11,8 +11,8 @@ namespace pc {
 namespace {
 
 constexpr uint8_t RomSignature[2] = {0x55, 0xAA};
-constexpr uint32_t RomBlockSize = 512;      // the size byte counts 512-byte blocks
-constexpr uint8_t FarReturn = 0xCB;         // RETF: the option ROM's initialisation entry
+constexpr uint32_t RomBlockSize = 512;  // the size byte counts 512-byte blocks
+constexpr uint8_t FarReturn = 0xCB;     // RETF: the option ROM's initialisation entry
 constexpr uint32_t RomEntryOffset = 3;
 
 // Both modes run the 70 Hz timing: 449 lines (vertical total 1BFh + 2), display lines 0-399
@@ -20,27 +20,42 @@ constexpr uint32_t RomEntryOffset = 3;
 // that is lines 412-413.
 const ModeParameters Modes[] = {
     {
-        .mode = 0x03, .text = true, .columns = 80, .rows = 25, .character_height = 16,
-        .page_size = 0x1000, .mode_select = 0x29, .cursor_shape = 0x0607,
-        .misc_output = 0x67,   // colour I/O, RAM on, 28.322 MHz (720 dots), 400-line sync polarity
-        .sequencer = {0x03, 0x00, 0x03, 0x00, 0x02},   // 9-dot characters, planes 0-1, odd/even
+        .mode = 0x03,
+        .text = true,
+        .columns = 80,
+        .rows = 25,
+        .character_height = 16,
+        .page_size = 0x1000,
+        .mode_select = 0x29,
+        .cursor_shape = 0x0607,
+        .misc_output = 0x67,  // colour I/O, RAM on, 28.322 MHz (720 dots), 400-line sync polarity
+        .sequencer = {0x03, 0x00, 0x03, 0x00, 0x02},  // 9-dot characters, planes 0-1, odd/even
         .crtc = {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
                  0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF},
-        .graphics = {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF},   // odd/even, B800h
-        .attribute = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B,
-                      0x3C, 0x3D, 0x3E, 0x3F, 0x0C, 0x00, 0x0F, 0x08, 0x00},   // blink, line graphics
+        .graphics = {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF},  // odd/even, B800h
+        .attribute =
+            {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A,
+             0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x0C, 0x00, 0x0F, 0x08, 0x00},  // blink, line graphics
         .palette = DefaultPalette::Ega64,
     },
     {
-        .mode = 0x13, .text = false, .columns = 40, .rows = 25, .character_height = 8,
-        .page_size = 0xFA00, .mode_select = 0x09, .cursor_shape = 0x0000,
-        .misc_output = 0x63,   // colour I/O, RAM on, 25.175 MHz, 400-line sync polarity
-        .sequencer = {0x03, 0x01, 0x0F, 0x00, 0x0E},   // 8-dot, all planes, chain 4
+        .mode = 0x13,
+        .text = false,
+        .columns = 40,
+        .rows = 25,
+        .character_height = 8,
+        .page_size = 0xFA00,
+        .mode_select = 0x09,
+        .cursor_shape = 0x0000,
+        .misc_output = 0x63,  // colour I/O, RAM on, 25.175 MHz, 400-line sync polarity
+        .sequencer = {0x03, 0x01, 0x0F, 0x00, 0x0E},  // 8-dot, all planes, chain 4
         .crtc = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
                  0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF},
-        .graphics = {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF},   // 256-colour shift, A000h 64K
-        .attribute = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B,
-                      0x0C, 0x0D, 0x0E, 0x0F, 0x41, 0x00, 0x0F, 0x00, 0x00},   // graphics, 8-bit colour
+        .graphics = {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F,
+                     0xFF},  // 256-colour shift, A000h 64K
+        .attribute =
+            {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,
+             0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x41, 0x00, 0x0F, 0x00, 0x00},  // graphics, 8-bit colour
         .palette = DefaultPalette::Vga256,
     },
 };
@@ -48,7 +63,8 @@ const ModeParameters Modes[] = {
 // The EGA's 64 colours: bits 0-2 add two thirds of blue, green, red; bits 3-5 one third.
 DacColour EgaColour(int index) {
   auto level = [index](int primary_bit, int secondary_bit) {
-    return static_cast<uint8_t>(((index >> primary_bit) & 1) * 0x2A + ((index >> secondary_bit) & 1) * 0x15);
+    return static_cast<uint8_t>(((index >> primary_bit) & 1) * 0x2A +
+                                ((index >> secondary_bit) & 1) * 0x15);
   };
   return DacColour{level(2, 5), level(1, 4), level(0, 3)};
 }
@@ -71,16 +87,16 @@ constexpr uint8_t HueLevels[9][5] = {
 // Step s (0-23) of a hue run: one component rises or falls by a level per step while the
 // other two stay at the run's lowest or highest value.
 DacColour HueStep(const uint8_t (&levels)[5], int step) {
-  const int side = step / 4, at = step % 4;     // six sides of four steps each
+  const int side = step / 4, at = step % 4;  // six sides of four steps each
   const uint8_t low = levels[0], high = levels[4];
   const uint8_t rising = levels[at], falling = levels[4 - at];
   switch (side) {
-    case 0: return {rising, low, high};     // blue to magenta: red rises
-    case 1: return {high, low, falling};    // magenta to red: blue falls
-    case 2: return {high, rising, low};     // red to yellow: green rises
-    case 3: return {falling, high, low};    // yellow to green: red falls
-    case 4: return {low, high, rising};     // green to cyan: blue rises
-    default: return {low, falling, high};   // cyan to blue: green falls
+    case 0: return {rising, low, high};    // blue to magenta: red rises
+    case 1: return {high, low, falling};   // magenta to red: blue falls
+    case 2: return {high, rising, low};    // red to yellow: green rises
+    case 3: return {falling, high, low};   // yellow to green: red falls
+    case 4: return {low, high, rising};    // green to cyan: blue rises
+    default: return {low, falling, high};  // cyan to blue: green falls
   }
 }
 
@@ -118,9 +134,11 @@ std::array<DacColour, 256> DefaultDacColours(DefaultPalette palette) {
     return colours;
   }
   for (int i = 0; i < 16; ++i) colours[i] = EgaColour(TextColoursInEga[i]);
-  for (int i = 0; i < 16; ++i) colours[16 + i] = DacColour{GreyLevels[i], GreyLevels[i], GreyLevels[i]};
+  for (int i = 0; i < 16; ++i)
+    colours[16 + i] = DacColour{GreyLevels[i], GreyLevels[i], GreyLevels[i]};
   for (int run = 0; run < 9; ++run) {
-    for (int step = 0; step < 24; ++step) colours[32 + run * 24 + step] = HueStep(HueLevels[run], step);
+    for (int step = 0; step < 24; ++step)
+      colours[32 + run * 24 + step] = HueStep(HueLevels[run], step);
   }
   return colours;
 }

@@ -25,25 +25,25 @@ std::vector<uint8_t> BuildVideoRomImage();
 // ---- Mode parameters (video_rom.cpp) --------------------------------------------------------
 
 enum class DefaultPalette {
-  Ega64,        // text modes: the 64 EGA colours in DAC 00h-3Fh, the rest black
-  Vga256,       // mode 13h: 16 CGA colours, 16 greys, 9 x 24 hues, 8 black
+  Ega64,   // text modes: the 64 EGA colours in DAC 00h-3Fh, the rest black
+  Vga256,  // mode 13h: 16 CGA colours, 16 greys, 9 x 24 hues, 8 black
 };
 
 // The register values a VGA BIOS loads for one mode, and the figures it keeps in its data area.
 struct ModeParameters {
   uint8_t mode;
   bool text;
-  uint8_t columns;          // character columns
-  uint8_t rows;             // character rows
-  uint8_t character_height; // scan lines per character of the mode's font
-  uint16_t page_size;       // bytes of display memory per page, as the data area records it
-  uint8_t mode_select;      // the CGA mode-select value the data area records
-  uint16_t cursor_shape;    // start (high byte) and end (low byte) as the data area records them
+  uint8_t columns;           // character columns
+  uint8_t rows;              // character rows
+  uint8_t character_height;  // scan lines per character of the mode's font
+  uint16_t page_size;        // bytes of display memory per page, as the data area records it
+  uint8_t mode_select;       // the CGA mode-select value the data area records
+  uint16_t cursor_shape;     // start (high byte) and end (low byte) as the data area records them
   uint8_t misc_output;
-  std::array<uint8_t, 5> sequencer;    // 00h-04h
-  std::array<uint8_t, 25> crtc;        // 00h-18h
-  std::array<uint8_t, 9> graphics;     // 00h-08h
-  std::array<uint8_t, 21> attribute;   // 00h-14h
+  std::array<uint8_t, 5> sequencer;   // 00h-04h
+  std::array<uint8_t, 25> crtc;       // 00h-18h
+  std::array<uint8_t, 9> graphics;    // 00h-08h
+  std::array<uint8_t, 21> attribute;  // 00h-14h
   DefaultPalette palette;
 };
 

@@ -14,7 +14,8 @@
 #include "show/intro.h"
 #include "show/show.h"
 
-static_assert(sizeof(uint8_t) == 1 && sizeof(int16_t) == 2 && sizeof(uint32_t) == 4 && sizeof(int64_t) == 8);
+static_assert(sizeof(uint8_t) == 1 && sizeof(int16_t) == 2 && sizeof(uint32_t) == 4 &&
+              sizeof(int64_t) == 8);
 static_assert(sizeof(std::uint16_t) == 2 && sizeof(std::size_t) == sizeof(size_t));
 static_assert(sizeof(uintptr_t) == sizeof(void*) && sizeof(ptrdiff_t) == sizeof(void*));
 static_assert(sizeof(std::nullptr_t) == sizeof(void*));

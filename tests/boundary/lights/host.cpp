@@ -1,5 +1,5 @@
 // The host program: out of the intro's reach.
-#include "lights/lights.h"
 #include "host/screenshot.h"
+#include "lights/lights.h"
 
 static_assert(sizeof(host::Screenshots) > 0);

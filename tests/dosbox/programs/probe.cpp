@@ -36,7 +36,7 @@ extern "C" char probe_handler[];
 
 namespace {
 
-constexpr uint8_t ProbeInterrupt = 0x60;   // a user vector, free on any PC
+constexpr uint8_t ProbeInterrupt = 0x60;  // a user vector, free on any PC
 
 char Out[1024];
 uint16_t OutLength = 0;
@@ -99,12 +99,14 @@ void ProbeInterruptCall() {
   const uint16_t old_segment = platform::PeekWord(0, static_cast<uint16_t>(vector + 2));
   platform::PokeWord(0, vector, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(probe_handler)));
   platform::PokeWord(0, static_cast<uint16_t>(vector + 2), dos::ProgramSegment());
-  platform::Registers regs{0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 0x9999, 0};
+  platform::Registers regs{0x1111, 0x2222, 0x3333, 0x4444, 0x5555,
+                           0x6666, 0x7777, 0x8888, 0x9999, 0};
   platform::Interrupt(ProbeInterrupt, regs);
   platform::PokeWord(0, vector, old_offset);
   platform::PokeWord(0, static_cast<uint16_t>(vector + 2), old_segment);
   Text("interrupt: ");
-  const uint16_t fields[] = {regs.ax, regs.bx, regs.cx, regs.dx, regs.bp, regs.si, regs.di, regs.ds, regs.es};
+  const uint16_t fields[] = {regs.ax, regs.bx, regs.cx, regs.dx, regs.bp,
+                             regs.si, regs.di, regs.ds, regs.es};
   for (uint16_t field : fields) Number(field);
   Number(regs.flags & platform::CarryFlag);
   Text("\r\n");
@@ -182,16 +184,19 @@ void ProbeConsole() {
   constexpr char Line[] = "Probe line";
   platform::WriteLine(Line, sizeof Line - 1);
   Text("console: ");
-  for (uint16_t i = 0; i < 2 * (sizeof Line - 1) + 2; ++i) Number(platform::PeekByte(dos::TextSegment, i));
-  Number(platform::PeekByte(dos::BiosDataSegment, 0x50));   // cursor column, page 0
-  Number(platform::PeekByte(dos::BiosDataSegment, 0x51));   // cursor row
+  for (uint16_t i = 0; i < 2 * (sizeof Line - 1) + 2; ++i)
+    Number(platform::PeekByte(dos::TextSegment, i));
+  Number(platform::PeekByte(dos::BiosDataSegment, 0x50));  // cursor column, page 0
+  Number(platform::PeekByte(dos::BiosDataSegment, 0x51));  // cursor row
   Text("\r\n");
 }
 
 // The block move in the four 64 KiB segments above the program's own: the cases of the emulated
 // PC's test, each result byte in turn.
 void ProbeMoves() {
-  const auto segment = [](uint16_t k) { return static_cast<uint16_t>(dos::ProgramSegment() + k * 0x1000); };
+  const auto segment = [](uint16_t k) {
+    return static_cast<uint16_t>(dos::ProgramSegment() + k * 0x1000);
+  };
   auto clear = [&] {
     for (uint16_t k = 1; k <= 4; ++k) {
       uint16_t offset = 0;
@@ -200,9 +205,12 @@ void ProbeMoves() {
     }
   };
   auto ramp = [&] {
-    for (uint8_t i = 0; i < 4; ++i) platform::PokeByte(segment(1), static_cast<uint16_t>(0x100 + i), static_cast<uint8_t>(1 + i));
+    for (uint8_t i = 0; i < 4; ++i)
+      platform::PokeByte(segment(1), static_cast<uint16_t>(0x100 + i), static_cast<uint8_t>(1 + i));
   };
-  auto result = [&](uint16_t k, uint16_t offset) { Number(platform::PeekByte(segment(k), offset)); };
+  auto result = [&](uint16_t k, uint16_t offset) {
+    Number(platform::PeekByte(segment(k), offset));
+  };
   Text("moves: ");
   clear();
   ramp();
@@ -238,7 +246,9 @@ bool TailIs(const char* word) {
   uint8_t i = 0;
   while (platform::PeekByte(dos::ProgramSegment(), static_cast<uint16_t>(0x81 + i)) == ' ') ++i;
   for (; *word != '\0'; ++word, ++i)
-    if (platform::PeekByte(dos::ProgramSegment(), static_cast<uint16_t>(0x81 + i)) != static_cast<uint8_t>(*word)) return false;
+    if (platform::PeekByte(dos::ProgramSegment(), static_cast<uint16_t>(0x81 + i)) !=
+        static_cast<uint8_t>(*word))
+      return false;
   return true;
 }
 

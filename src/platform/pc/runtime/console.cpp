@@ -6,20 +6,20 @@
 
 #include "platform/pc/bios_data.h"
 #include "platform/pc/cp437.h"
-#include "platform/pc/runtime/dos.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/runtime/dos.h"
 #include "platform/pc/video_bios.h"
 
 namespace pc {
 
 namespace {
 
-constexpr uint8_t ScrollUp = 0x06;          // AH: AL lines (0 = blank), BH attribute, CX..DX window
-constexpr uint8_t ReadKeyFunction = 0x00;   // AH: wait for a key, AH = scan code, AL = character
-constexpr uint8_t KeyStatusFunction = 0x01; // AH: ZF clear when a key waits
+constexpr uint8_t ScrollUp = 0x06;         // AH: AL lines (0 = blank), BH attribute, CX..DX window
+constexpr uint8_t ReadKeyFunction = 0x00;  // AH: wait for a key, AH = scan code, AL = character
+constexpr uint8_t KeyStatusFunction = 0x01;  // AH: ZF clear when a key waits
 
-constexpr uint16_t MaximumColumns = 256;      // the scroll window's corners are bytes
-constexpr uint8_t LightGreyOnBlack = 0x07;     // DOS's own text attribute
+constexpr uint16_t MaximumColumns = 256;    // the scroll window's corners are bytes
+constexpr uint8_t LightGreyOnBlack = 0x07;  // DOS's own text attribute
 
 constexpr uint8_t Bell = 0x07;
 constexpr uint8_t Backspace = 0x08;
@@ -57,7 +57,8 @@ void Dos::WriteLine(std::string_view text) {
   }
   machine_.video_bios.Teletype(CarriageReturn);
   machine_.video_bios.Teletype(LineFeed);
-  if (std::ostream* out = machine_.options().console_echo) *out << Cp437ToUtf8(shown) << '\n' << std::flush;
+  if (std::ostream* out = machine_.options().console_echo)
+    *out << Cp437ToUtf8(shown) << '\n' << std::flush;
 }
 
 // A text mode the video BIOS sets passes through; any other number, and a text mode the

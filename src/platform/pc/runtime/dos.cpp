@@ -57,7 +57,8 @@ void Dos::StartUp() {
 void Dos::Exit(uint8_t code) { throw ProgramEnded{code, false}; }
 
 void Dos::Fail(uint8_t number, std::string_view where) {
-  std::ostream& out = machine_.options().error_output ? *machine_.options().error_output : std::cerr;
+  std::ostream& out =
+      machine_.options().error_output ? *machine_.options().error_output : std::cerr;
   out << "Runtime error " << static_cast<int>(number);
   if (const char* name = ErrorName(number)) out << ": " << name;
   if (!where.empty()) out << " (" << where << ")";

@@ -56,10 +56,10 @@ class Dos {
   // The run-time error report on standard error, then the end with exit code `number`.
   // `where` tells a user what failed (service, file); video mode and lock states stay.
   [[noreturn]] void Fail(uint8_t number, std::string_view where = {});
-  void Delay(uint16_t delay_ms);                 // on the machine's clock
-  void SeedRandom();                             // the option seed, else the time of day
+  void Delay(uint16_t delay_ms);  // on the machine's clock
+  void SeedRandom();              // the option seed, else the time of day
   uint16_t Random(uint16_t n) { return random_.Next(n); }
-  void* Allocate(uint16_t size);                 // exhaustion: run-time error 203
+  void* Allocate(uint16_t size);  // exhaustion: run-time error 203
 
   // ---- Console and keys (console.cpp) --------------------------------------------------
   void ClearScreen();
@@ -71,7 +71,9 @@ class Dos {
   uint8_t ReadKey();
   // Told at the start of each key test, before it looks for a key: the display dump of
   // kaax --dump counts the frame loop's passes by them. Empty for none.
-  void SetKeyTestObserver(std::function<void()> observer) { key_test_observer_ = std::move(observer); }
+  void SetKeyTestObserver(std::function<void()> observer) {
+    key_test_observer_ = std::move(observer);
+  }
 
   // ---- Files (files.cpp) ---------------------------------------------------------------
   // The name of a DOS device (CON, NUL, ...) is looked for as a file, and noted once in
@@ -96,8 +98,8 @@ class Dos {
 
  private:
   struct OpenFile {
-    int fd = -1;                  // the host's descriptor
-    std::string name;             // as the program named it, for the error report
+    int fd = -1;       // the host's descriptor
+    std::string name;  // as the program named it, for the error report
     bool text = false;
     uint16_t record_size = 1;
     std::vector<uint8_t> buffer;  // text files: data read ahead of the program
@@ -115,7 +117,7 @@ class Dos {
   Machine& machine_;
   Heap heap_;
   RandomGenerator random_;
-  uint8_t pending_scan_code_ = 0;   // the second half of an extended key, 0 when none
+  uint8_t pending_scan_code_ = 0;  // the second half of an extended key, 0 when none
   std::function<void()> key_test_observer_;
   std::array<std::optional<OpenFile>, FileHandleCount> files_;
 };

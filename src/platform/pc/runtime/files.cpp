@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/pc/runtime/dos.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/runtime/dos.h"
 
 namespace pc {
 
@@ -18,7 +18,7 @@ namespace {
 constexpr mode_t AnyWritePermission = S_IWUSR | S_IWGRP | S_IWOTH;
 // The largest file DOS's FAT16 holds, and the reach of its signed 32-bit seek offsets.
 constexpr off_t LargestDosFile = 0x7FFF'FFFF;
-constexpr size_t TextReadAhead = 4096;   // bytes a text file's read-ahead takes at a time
+constexpr size_t TextReadAhead = 4096;  // bytes a text file's read-ahead takes at a time
 
 // The DOS error code closest to a host failure.
 uint8_t DosCodeOf(int host_errno) {
@@ -109,16 +109,18 @@ Dos::OpenFile& Dos::Lookup(const platform::File& file, std::string_view service,
                            std::optional<bool> text) {
   OpenFile* found = Find(file);
   if (found == nullptr)
-    Fail(platform::ErrorFileNotOpen, std::string(service) + " of handle " + std::to_string(file.handle));
+    Fail(platform::ErrorFileNotOpen,
+         std::string(service) + " of handle " + std::to_string(file.handle));
   OpenFile& open = *found;
   if (text && open.text != *text)
-    Fail(platform::ErrorFileNotOpenForInput,
-         std::string(service) + " of " + open.name + ", opened as " + (open.text ? "text" : "blocks"));
+    Fail(platform::ErrorFileNotOpenForInput, std::string(service) + " of " + open.name +
+                                                 ", opened as " + (open.text ? "text" : "blocks"));
   return open;
 }
 
 void Dos::FailOn(const OpenFile& open, int host_errno, std::string_view service) {
-  Fail(DosCodeOf(host_errno), std::string(service) + " of " + open.name + ": " + std::strerror(host_errno));
+  Fail(DosCodeOf(host_errno),
+       std::string(service) + " of " + open.name + ": " + std::strerror(host_errno));
 }
 
 uint16_t Dos::BlockRead(platform::File& file, void* buffer, uint16_t count, uint16_t* count_read) {
@@ -191,7 +193,8 @@ void Dos::ReadLine(platform::File& file, platform::ShortString<255>& line) {
       if (PeekTextByte(open) == LineFeed) ++open.buffer_position;
       break;
     }
-    if (length < sizeof line.text) line.text[length++] = static_cast<char>(*c);   // the rest is skipped
+    if (length < sizeof line.text)
+      line.text[length++] = static_cast<char>(*c);  // the rest is skipped
   }
   line.length = length;
 }

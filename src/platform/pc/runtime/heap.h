@@ -10,8 +10,8 @@ namespace pc {
 // The range sits where a DOS program's heap would: above the first 128 KiB (interrupt vectors,
 // BIOS data, DOS and the program's own image) and below 9000:0000, under the area some BIOSes
 // take at the top of conventional memory. 448 KiB in all.
-constexpr uint32_t HeapStart = 0x20000;   // 2000:0000
-constexpr uint32_t HeapEnd = 0x90000;     // 9000:0000, first byte outside the heap
+constexpr uint32_t HeapStart = 0x20000;  // 2000:0000
+constexpr uint32_t HeapEnd = 0x90000;    // 9000:0000, first byte outside the heap
 // Blocks start on paragraphs, so a block's normalised far address has offset 0.
 constexpr uint32_t HeapGranularity = 16;
 
@@ -29,7 +29,7 @@ class Heap {
 
  private:
   std::span<uint8_t> ram_;
-  uint32_t top_ = HeapStart;   // linear address of the next block
+  uint32_t top_ = HeapStart;  // linear address of the next block
 };
 
 }  // namespace pc

@@ -12,8 +12,9 @@ namespace {
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperAscii(x) == UpperAscii(y);
+         });
 }
 
 // The entry of `directory` that DOS would take for `component`: the exact name when it
@@ -46,7 +47,8 @@ bool IsDirectory(const std::filesystem::path& path) {
 
 uint8_t ResolveDosName(const std::filesystem::path& directory, std::string_view name,
                        std::filesystem::path& path) {
-  if (name.size() >= 2 && name[1] == ':' && UpperAscii(name[0]) >= 'A' && UpperAscii(name[0]) <= 'Z')
+  if (name.size() >= 2 && name[1] == ':' && UpperAscii(name[0]) >= 'A' &&
+      UpperAscii(name[0]) <= 'Z')
     name.remove_prefix(2);
 
   std::vector<std::string_view> components;
@@ -54,7 +56,7 @@ uint8_t ResolveDosName(const std::filesystem::path& directory, std::string_view 
     const size_t end = std::min(name.find_first_of("\\/", start), name.size());
     const std::string_view component = name.substr(start, end - start);
     if (component == "..") {
-      if (components.empty()) return dos_error::PathNotFound;   // above the drive's root
+      if (components.empty()) return dos_error::PathNotFound;  // above the drive's root
       components.pop_back();
     } else if (!component.empty() && component != ".") {
       components.push_back(component);

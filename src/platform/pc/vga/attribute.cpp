@@ -29,7 +29,8 @@ uint8_t AttributeController::ReadData() const {
   if (index < PaletteCount) return palette[index];
   switch (index) {
     case attr::ModeControl:
-      return static_cast<uint8_t>(BitIf(graphics, ModeGraphics) | BitIf(monochrome, ModeMonochrome) |
+      return static_cast<uint8_t>(BitIf(graphics, ModeGraphics) |
+                                  BitIf(monochrome, ModeMonochrome) |
                                   BitIf(line_graphics, ModeLineGraphics) | BitIf(blink, ModeBlink) |
                                   BitIf(panning_compatibility, ModePanningCompatibility) |
                                   BitIf(eight_bit_colour, ModeEightBitColour) |
@@ -38,7 +39,7 @@ uint8_t AttributeController::ReadData() const {
     case attr::ColourPlaneEnable: return colour_plane_enable;
     case attr::HorizontalPelPanning: return pel_panning;
     case attr::ColourSelect: return colour_select;
-    default:   // no register behind the index
+    default:  // no register behind the index
       unmodelled_.Note("Attribute Controller register", index, "read");
       return 0xFF;
   }

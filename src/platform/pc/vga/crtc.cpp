@@ -96,12 +96,14 @@ uint16_t WithByte(uint16_t field, bool high, uint8_t value) {
 void WriteOverflow(Crtc& crtc, uint8_t value) {
   crtc.vertical_total = WithBit(crtc.vertical_total, Bit8, value & OverflowVerticalTotal8);
   crtc.vertical_display_end = WithBit(crtc.vertical_display_end, Bit8, value & OverflowDisplayEnd8);
-  crtc.vertical_retrace_start = WithBit(crtc.vertical_retrace_start, Bit8, value & OverflowRetraceStart8);
+  crtc.vertical_retrace_start =
+      WithBit(crtc.vertical_retrace_start, Bit8, value & OverflowRetraceStart8);
   crtc.vertical_blank_start = WithBit(crtc.vertical_blank_start, Bit8, value & OverflowBlankStart8);
   crtc.line_compare = WithBit(crtc.line_compare, Bit8, value & OverflowLineCompare8);
   crtc.vertical_total = WithBit(crtc.vertical_total, Bit9, value & OverflowVerticalTotal9);
   crtc.vertical_display_end = WithBit(crtc.vertical_display_end, Bit9, value & OverflowDisplayEnd9);
-  crtc.vertical_retrace_start = WithBit(crtc.vertical_retrace_start, Bit9, value & OverflowRetraceStart9);
+  crtc.vertical_retrace_start =
+      WithBit(crtc.vertical_retrace_start, Bit9, value & OverflowRetraceStart9);
 }
 void WriteMaximumScanLine(Crtc& crtc, uint8_t value) {
   crtc.maximum_scan_line = value & MaxScanLineBits;
@@ -130,20 +132,18 @@ uint8_t Crtc::ReadData() const {
   if (const auto word = WordRegisterAt(index)) return ReadByteOf(this->*word->field, word->high);
   switch (index) {
     case crtc::Overflow:
-      return static_cast<uint8_t>(
-          BitIf(vertical_total & Bit8, OverflowVerticalTotal8) |
-          BitIf(vertical_display_end & Bit8, OverflowDisplayEnd8) |
-          BitIf(vertical_retrace_start & Bit8, OverflowRetraceStart8) |
-          BitIf(vertical_blank_start & Bit8, OverflowBlankStart8) |
-          BitIf(line_compare & Bit8, OverflowLineCompare8) |
-          BitIf(vertical_total & Bit9, OverflowVerticalTotal9) |
-          BitIf(vertical_display_end & Bit9, OverflowDisplayEnd9) |
-          BitIf(vertical_retrace_start & Bit9, OverflowRetraceStart9));
+      return static_cast<uint8_t>(BitIf(vertical_total & Bit8, OverflowVerticalTotal8) |
+                                  BitIf(vertical_display_end & Bit8, OverflowDisplayEnd8) |
+                                  BitIf(vertical_retrace_start & Bit8, OverflowRetraceStart8) |
+                                  BitIf(vertical_blank_start & Bit8, OverflowBlankStart8) |
+                                  BitIf(line_compare & Bit8, OverflowLineCompare8) |
+                                  BitIf(vertical_total & Bit9, OverflowVerticalTotal9) |
+                                  BitIf(vertical_display_end & Bit9, OverflowDisplayEnd9) |
+                                  BitIf(vertical_retrace_start & Bit9, OverflowRetraceStart9));
     case crtc::MaximumScanLine:
-      return static_cast<uint8_t>(maximum_scan_line |
-                                  BitIf(vertical_blank_start & Bit9, MaxScanBlankStart9) |
-                                  BitIf(line_compare & Bit9, MaxScanLineCompare9) |
-                                  BitIf(double_scan, MaxScanDoubleScan));
+      return static_cast<uint8_t>(
+          maximum_scan_line | BitIf(vertical_blank_start & Bit9, MaxScanBlankStart9) |
+          BitIf(line_compare & Bit9, MaxScanLineCompare9) | BitIf(double_scan, MaxScanDoubleScan));
     case crtc::VerticalRetraceEnd:
       return static_cast<uint8_t>(vertical_retrace_end | vertical_retrace_end_other_bits |
                                   BitIf(protect, RetraceEndProtect));
@@ -152,7 +152,7 @@ uint8_t Crtc::ReadData() const {
                                   BitIf(double_word, UnderlineDoubleWord));
     case crtc::ModeControl:
       return static_cast<uint8_t>(mode_control | BitIf(byte_mode, ModeControlByteMode));
-    default:   // no register behind the index
+    default:  // no register behind the index
       unmodelled_.Note("CRTC register", index, "read");
       return 0xFF;
   }
@@ -164,7 +164,8 @@ void Crtc::WriteData(uint8_t value) {
   // With the protect bit set, 00h-07h keep their values; only the line compare's bit 8 in the
   // overflow register still takes writes.
   if (protect && index <= crtc::Overflow) {
-    if (index == crtc::Overflow) line_compare = WithBit(line_compare, Bit8, value & OverflowLineCompare8);
+    if (index == crtc::Overflow)
+      line_compare = WithBit(line_compare, Bit8, value & OverflowLineCompare8);
     return;
   }
   if (const auto byte = ByteRegisterAt(index)) {

@@ -29,7 +29,7 @@ uint8_t Dac::ReadData() {
   const uint8_t value = component == 0 ? colour.red : component == 1 ? colour.green : colour.blue;
   if (++component == 3) {
     component = 0;
-    ++read_index;   // wraps from 255 to 0
+    ++read_index;  // wraps from 255 to 0
   }
   return value;
 }

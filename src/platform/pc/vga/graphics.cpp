@@ -24,7 +24,8 @@ uint8_t GraphicsController::ReadData() const {
     case gc::EnableSetReset: return enable_set_reset;
     case gc::ColourCompare: return colour_compare;
     case gc::DataRotate:
-      return static_cast<uint8_t>(rotate_count | (static_cast<uint8_t>(operation) << OperationShift));
+      return static_cast<uint8_t>(rotate_count |
+                                  (static_cast<uint8_t>(operation) << OperationShift));
     case gc::ReadMapSelect: return read_map;
     case gc::GraphicsMode:
       return static_cast<uint8_t>(write_mode | (read_mode ? ReadModeBit : 0) |
@@ -36,7 +37,7 @@ uint8_t GraphicsController::ReadData() const {
                                   (memory_map << MemoryMapShift));
     case gc::ColourDontCare: return colour_dont_care;
     case gc::BitMask: return bit_mask;
-    default:   // no register behind the index
+    default:  // no register behind the index
       unmodelled_.Note("Graphics Controller register", index, "read");
       return 0xFF;
   }

@@ -7,12 +7,12 @@ namespace pc::vga {
 namespace {
 
 constexpr uint32_t PlaneAddressBits = PlaneSize - 1;
-constexpr uint32_t EveryPlane = 0x01010101;   // a byte times this: the byte in all four planes
+constexpr uint32_t EveryPlane = 0x01010101;  // a byte times this: the byte in all four planes
 
 // Which planes a CPU access reaches and at which byte of them.
 struct Target {
-  uint8_t planes;    // bit p: plane p
-  uint32_t offset;   // byte within each plane
+  uint8_t planes;   // bit p: plane p
+  uint32_t offset;  // byte within each plane
 };
 
 // Chain 4: the address's two low bits pick the plane, and the four bytes of a group share
@@ -21,7 +21,8 @@ struct Target {
 // the bits it takes away (the plane byte's low bits stay 0).
 Target WriteTarget(uint32_t address, const Sequencer& seq) {
   if (seq.chain4) {
-    return {static_cast<uint8_t>(seq.map_mask & (1u << (address & 3))), address & PlaneAddressBits & ~3u};
+    return {static_cast<uint8_t>(seq.map_mask & (1u << (address & 3))),
+            address & PlaneAddressBits & ~3u};
   }
   if (!seq.odd_even_disabled) {
     const uint8_t pair = (address & 1) ? 0x0A : 0x05;
@@ -66,7 +67,8 @@ uint8_t Planes::ReadThroughPipeline(uint32_t address, const Sequencer& seq,
 
   // Read mode 1: a 1 for each pixel whose colour matches the compare value in the planes
   // that the don't-care register keeps.
-  uint32_t differ = (latch_ ^ PlaneByteMask(gc.colour_compare)) & PlaneByteMask(gc.colour_dont_care);
+  uint32_t differ =
+      (latch_ ^ PlaneByteMask(gc.colour_compare)) & PlaneByteMask(gc.colour_dont_care);
   differ |= differ >> 16;
   differ |= differ >> 8;
   return static_cast<uint8_t>(~differ);

@@ -10,7 +10,8 @@ namespace pc::vga {
 
 namespace {
 
-constexpr uint32_t FontMapOffsets[8] = {0x0000, 0x4000, 0x8000, 0xC000, 0x2000, 0x6000, 0xA000, 0xE000};
+constexpr uint32_t FontMapOffsets[8] = {0x0000, 0x4000, 0x8000, 0xC000,
+                                        0x2000, 0x6000, 0xA000, 0xE000};
 constexpr uint32_t GlyphStride = 32;            // bytes per character in plane 2
 constexpr uint8_t AttributeFontSelect = 0x08;   // attribute bit 3 picks font A (set) or B
 constexpr uint8_t CursorOff = 0x20;             // cursor start bit 5
@@ -46,13 +47,15 @@ namespace {
 // One line's 8-bit pixels through the colour table, four at a time, as many as one address
 // holds: one load, four look-ups and one store. A loop of a byte a step ran at half speed in
 // some builds, by where the linker happened to place it; this one keeps its speed.
-void TranslateLine(uint8_t* out, const uint8_t* scan, uint32_t width, const std::array<uint8_t, 256>& to_dac) {
+void TranslateLine(uint8_t* out, const uint8_t* scan, uint32_t width,
+                   const std::array<uint8_t, 256>& to_dac) {
   uint32_t x = 0;
   for (; x + 4 <= width; x += 4) {
     uint32_t pixels;
     std::memcpy(&pixels, scan + x, sizeof pixels);
     const uint32_t colours = to_dac[pixels & 0xFF] | to_dac[(pixels >> 8) & 0xFF] << 8 |
-                             to_dac[(pixels >> 16) & 0xFF] << 16 | uint32_t{to_dac[pixels >> 24]} << 24;
+                             to_dac[(pixels >> 16) & 0xFF] << 16 |
+                             uint32_t{to_dac[pixels >> 24]} << 24;
     std::memcpy(out + x, &colours, sizeof colours);
   }
   for (; x < width; ++x) out[x] = to_dac[scan[x]];
@@ -122,17 +125,18 @@ std::array<uint8_t, 256> Vga::GraphicsColours() const {
 void Vga::ComposeGraphics(Frame& frame) const {
   const std::array<uint8_t, 256> to_dac = GraphicsColours();
   // Locals only in the loop: the pixel stores must not make the compiler reload the card.
-  const uint32_t row_pitch = crtc.offset * 2u;   // memory address counts per line
-  const uint32_t pan = (attribute.pel_panning & 0x07) / 2;   // 0, 2, 4, 6: 0 to 3 pixels
+  const uint32_t row_pitch = crtc.offset * 2u;              // memory address counts per line
+  const uint32_t pan = (attribute.pel_panning & 0x07) / 2;  // 0, 2, 4, 6: 0 to 3 pixels
   const uint32_t address_shift = crtc.double_word ? 2 : crtc.byte_mode ? 0 : 1;
   const uint32_t start = latched_start_address_;
   const uint32_t width = frame.width;
   const uint32_t lines = frame.height;
-  const uint32_t groups = (width + pan + 3) / 4;   // addresses a line reads
+  const uint32_t groups = (width + pan + 3) / 4;  // addresses a line reads
   const uint32_t* const words = planes.words().data();
   // Byte addressing reads the addresses of a line one after the other, so a line that does
   // not wrap at the end of memory lies in the words as its pixel bytes in scan order.
-  static_assert(std::endian::native == std::endian::little, "plane p is byte p of a word in memory");
+  static_assert(std::endian::native == std::endian::little,
+                "plane p is byte p of a word in memory");
   const auto* const bytes = reinterpret_cast<const uint8_t*>(words);
   // Any other line, gathered address by address (plane p is pixel p) before panning.
   std::array<uint8_t, MaxGraphicsWidth + 4> gathered;
@@ -166,7 +170,8 @@ Vga::TextLook Vga::TextLookNow() const {
       .font_a = FontMapOffsets[((maps >> 3) & 0x04) | ((maps >> 2) & 0x03)],
       .font_b = FontMapOffsets[((maps >> 2) & 0x04) | (maps & 0x03)],
       .blink_on = (retrace_count_ / CharacterBlinkFrames) % 2 == 0,
-      .cursor_on = !(crtc.cursor_start & CursorOff) && (retrace_count_ / CursorBlinkFrames) % 2 == 0,
+      .cursor_on =
+          !(crtc.cursor_start & CursorOff) && (retrace_count_ / CursorBlinkFrames) % 2 == 0,
   };
 }
 
@@ -177,7 +182,7 @@ void Vga::ComposeText(Frame& frame) const {
   const uint32_t columns = crtc.horizontal_display_end + 1u;
   const uint32_t char_height = LinesPerRow(crtc);
   const uint32_t rows = frame.height / char_height;
-  const uint32_t row_pitch = crtc.offset * 2u;   // memory address counts per character row
+  const uint32_t row_pitch = crtc.offset * 2u;  // memory address counts per character row
   uint8_t* out = frame.pixels.data();
   for (uint32_t row = 0; row < rows; ++row) {
     for (uint32_t line = 0; line < char_height; ++line) {
@@ -205,7 +210,8 @@ uint8_t* Vga::DrawCellLine(uint8_t* out, uint32_t ma, uint32_t line, const TextL
     glyph = 0xFF;
   }
   const bool nine_dots = !sequencer.eight_dot_characters;
-  const bool ninth = nine_dots && attribute.line_graphics && character >= 0xC0 && character <= 0xDF && (glyph & 1);
+  const bool ninth =
+      nine_dots && attribute.line_graphics && character >= 0xC0 && character <= 0xDF && (glyph & 1);
   const uint8_t fg = PaletteToDac(attribute, attribute_byte & 0x0F) & dac.pel_mask;
   const uint8_t bg = PaletteToDac(attribute, background) & dac.pel_mask;
   for (uint32_t dot = 0; dot < 8; ++dot) *out++ = (glyph & (0x80 >> dot)) ? fg : bg;

@@ -29,7 +29,7 @@ uint8_t Sequencer::ReadData() const {
       return static_cast<uint8_t>((extended_memory ? ExtendedMemoryBit : 0) |
                                   (odd_even_disabled ? OddEvenDisableBit : 0) |
                                   (chain4 ? Chain4Bit : 0));
-    default:   // no register behind the index
+    default:  // no register behind the index
       unmodelled_.Note("Sequencer register", index, "read");
       return 0xFF;
   }

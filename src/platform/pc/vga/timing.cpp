@@ -8,20 +8,22 @@ namespace pc::vga {
 
 namespace {
 constexpr uint64_t DotClockHz[4] = {25'175'000, 28'322'000, 25'175'000, 25'175'000};
-constexpr uint32_t CharacterClocksAdded = 5;   // the horizontal total counts from 5 below
-constexpr uint32_t LinesAdded = 2;             // the vertical total counts from 2 below
+constexpr uint32_t CharacterClocksAdded = 5;  // the horizontal total counts from 5 below
+constexpr uint32_t LinesAdded = 2;            // the vertical total counts from 2 below
 }  // namespace
 
 void Vga::RestartFrame() {
   const uint64_t dots_per_character = sequencer.eight_dot_characters ? 8 : 9;
   uint64_t dot_hz = DotClockHz[misc.clock_select];
   if (sequencer.half_dot_clock) dot_hz /= 2;
-  const uint64_t dots_per_line = (crtc.horizontal_total + CharacterClocksAdded) * dots_per_character;
+  const uint64_t dots_per_line =
+      (crtc.horizontal_total + CharacterClocksAdded) * dots_per_character;
 
   timing_.line_ps = (dots_per_line * PicosecondsPerSecond + dot_hz / 2) / dot_hz;
   timing_.total_lines = crtc.vertical_total + LinesAdded;
   timing_.display_lines = std::min<uint32_t>(crtc.vertical_display_end + 1u, timing_.total_lines);
-  timing_.retrace_start_line = std::min<uint32_t>(crtc.vertical_retrace_start, timing_.total_lines - 1);
+  timing_.retrace_start_line =
+      std::min<uint32_t>(crtc.vertical_retrace_start, timing_.total_lines - 1);
   // The retrace ends at the first later line whose low four bits match the end register.
   uint32_t end = timing_.retrace_start_line + 1;
   while ((end & 0x0F) != crtc.vertical_retrace_end) ++end;
@@ -29,7 +31,8 @@ void Vga::RestartFrame() {
 
   frame_start_ps_ = clock_.now();
   scheduler_.Cancel(*this);
-  scheduler_.Schedule(frame_start_ps_ + timing_.retrace_start_line * timing_.line_ps, *this, RetraceStart);
+  scheduler_.Schedule(frame_start_ps_ + timing_.retrace_start_line * timing_.line_ps, *this,
+                      RetraceStart);
 }
 
 // The retrace under way ends at once: its frame is composed from the registers still in force,
@@ -48,7 +51,8 @@ uint8_t Vga::StatusAt(Picoseconds when) const {
   const uint32_t line = LineAt(when);
   uint8_t status = 0;
   if (line >= timing_.display_lines) status |= StatusDisplayDisabled;
-  if (line >= timing_.retrace_start_line && line < timing_.retrace_end_line) status |= StatusVerticalRetrace;
+  if (line >= timing_.retrace_start_line && line < timing_.retrace_end_line)
+    status |= StatusVerticalRetrace;
   return status;
 }
 
@@ -59,7 +63,8 @@ Picoseconds Vga::NextStatusChange(Picoseconds after) const {
                                  timing_.retrace_end_line, timing_.total_lines};
   // Two frames always hold the next change; a timing whose status never changes (no retrace,
   // no blanking) gives the frame period, so a poll still moves time on.
-  for (Picoseconds base = frame_base; base < frame_base + 2 * timing_.frame_ps(); base += timing_.frame_ps()) {
+  for (Picoseconds base = frame_base; base < frame_base + 2 * timing_.frame_ps();
+       base += timing_.frame_ps()) {
     Picoseconds best = ~Picoseconds{0};
     for (uint32_t line : boundaries) {
       const Picoseconds at = base + line * timing_.line_ps;

@@ -18,8 +18,10 @@ constexpr uint8_t MiscSyncShift = 6;
 // The CRTC and status ports of the addressing not in force (3Bxh with colour, 3Dxh with mono),
 // which the card leaves alone.
 bool IsOtherIoPort(uint16_t port, bool colour_io) {
-  if (colour_io) return port == CrtcIndexMonoPort || port == CrtcDataMonoPort || port == InputStatus1MonoPort;
-  return port == CrtcIndexColourPort || port == CrtcDataColourPort || port == InputStatus1ColourPort;
+  if (colour_io)
+    return port == CrtcIndexMonoPort || port == CrtcDataMonoPort || port == InputStatus1MonoPort;
+  return port == CrtcIndexColourPort || port == CrtcDataColourPort ||
+         port == InputStatus1ColourPort;
 }
 
 }  // namespace
@@ -27,7 +29,8 @@ bool IsOtherIoPort(uint16_t port, bool colour_io) {
 uint8_t MiscOutput::Read() const {
   return static_cast<uint8_t>((colour_io ? MiscColourIo : 0) | (ram_enable ? MiscRamEnable : 0) |
                               (clock_select << MiscClockShift) |
-                              (odd_even_page ? MiscOddEvenPage : 0) | (sync_polarity << MiscSyncShift));
+                              (odd_even_page ? MiscOddEvenPage : 0) |
+                              (sync_polarity << MiscSyncShift));
 }
 
 void MiscOutput::Write(uint8_t value) {
@@ -49,7 +52,7 @@ Vga::Vga(Scheduler& scheduler, UnmodelledNotices& unmodelled)
   RestartFrame();
 }
 
-Vga::~Vga() { scheduler_.Cancel(*this); }   // no event left for a card that is gone
+Vga::~Vga() { scheduler_.Cancel(*this); }  // no event left for a card that is gone
 
 // The CRTC and input status 1 answer at 3Dxh or 3Bxh, as misc output bit 0 selects; the
 // other set of ports is open bus. A port of the range behind nothing of the card's is noted.
@@ -57,7 +60,7 @@ uint8_t Vga::ReadPort(uint16_t port) {
   switch (port) {
     case AttributeIndexPort: return attribute.ReadIndex();
     case AttributeReadPort: return attribute.ReadData();
-    case InputStatus0Port:   // the switch sense and the retrace interrupt: always clear
+    case InputStatus0Port:  // the switch sense and the retrace interrupt: always clear
       unmodelled_.Note("port", port, "read");
       return 0x00;
     case SequencerIndexPort: return sequencer.index;
@@ -76,9 +79,7 @@ uint8_t Vga::ReadPort(uint16_t port) {
     case CrtcIndexMonoPort: return misc.colour_io ? OpenBus : crtc.index;
     case CrtcDataMonoPort: return misc.colour_io ? OpenBus : crtc.ReadData();
     case InputStatus1MonoPort: return misc.colour_io ? OpenBus : InputStatus1();
-    default:
-      unmodelled_.Note("port", port, "read");
-      return OpenBus;
+    default: unmodelled_.Note("port", port, "read"); return OpenBus;
   }
 }
 
@@ -87,7 +88,8 @@ void Vga::WriteOtherPort(uint16_t port, uint8_t value) {
     crtc.index = value & 0x1F;
     return;
   }
-  if (port == (misc.colour_io ? CrtcDataColourPort : CrtcDataMonoPort)) return crtc.WriteData(value);
+  if (port == (misc.colour_io ? CrtcDataColourPort : CrtcDataMonoPort))
+    return crtc.WriteData(value);
   switch (port) {
     case AttributeIndexPort: attribute.Write(value); break;
     case MiscOutputWritePort: misc.Write(value); break;

@@ -25,7 +25,7 @@ constexpr uint16_t InputStatus0Port = 0x3C2;
 constexpr uint16_t SequencerIndexPort = 0x3C4;
 constexpr uint16_t SequencerDataPort = 0x3C5;
 constexpr uint16_t DacPelMaskPort = 0x3C6;
-constexpr uint16_t DacReadIndexPort = 0x3C7;     // write: read index; read: DAC state
+constexpr uint16_t DacReadIndexPort = 0x3C7;  // write: read index; read: DAC state
 constexpr uint16_t DacWriteIndexPort = 0x3C8;
 constexpr uint16_t DacDataPort = 0x3C9;
 constexpr uint16_t FeatureControlReadPort = 0x3CA;
@@ -39,7 +39,7 @@ constexpr uint16_t CrtcIndexMonoPort = 0x3B4;
 constexpr uint16_t CrtcDataMonoPort = 0x3B5;
 constexpr uint16_t InputStatus1MonoPort = 0x3BA;
 
-constexpr uint8_t OpenBus = 0xFF;   // what a port or address without a device reads
+constexpr uint8_t OpenBus = 0xFF;  // what a port or address without a device reads
 
 // Input status 1 bits.
 constexpr uint8_t StatusDisplayDisabled = 0x01;  // bit 0: outside the display period
@@ -48,11 +48,11 @@ constexpr uint8_t StatusVerticalRetrace = 0x08;  // bit 3: in the vertical retra
 // ---- Misc output (vga.cpp) ----------------------------------------------------------------
 
 struct MiscOutput {
-  bool colour_io = true;        // bit 0: CRTC and status at 3Dxh (else 3Bxh)
-  bool ram_enable = true;       // bit 1
-  uint8_t clock_select = 0;     // bits 2-3: 0 = 25.175 MHz, 1 = 28.322 MHz
-  bool odd_even_page = false;   // bit 5: not modelled beyond read-back
-  uint8_t sync_polarity = 0;    // bits 6-7: not modelled beyond read-back
+  bool colour_io = true;       // bit 0: CRTC and status at 3Dxh (else 3Bxh)
+  bool ram_enable = true;      // bit 1
+  uint8_t clock_select = 0;    // bits 2-3: 0 = 25.175 MHz, 1 = 28.322 MHz
+  bool odd_even_page = false;  // bit 5: not modelled beyond read-back
+  uint8_t sync_polarity = 0;   // bits 6-7: not modelled beyond read-back
 
   uint8_t Read() const;
   void Write(uint8_t value);
@@ -62,10 +62,11 @@ struct MiscOutput {
 
 namespace seq {
 constexpr uint8_t Reset = 0x00;
-constexpr uint8_t ClockingMode = 0x01;    // bit 0: 8-dot characters, bit 3: half dot clock, bit 5: screen off
-constexpr uint8_t MapMask = 0x02;         // bits 0-3: planes enabled for CPU writes
+// bit 0: 8-dot characters, bit 3: half dot clock, bit 5: screen off
+constexpr uint8_t ClockingMode = 0x01;
+constexpr uint8_t MapMask = 0x02;  // bits 0-3: planes enabled for CPU writes
 constexpr uint8_t CharacterMapSelect = 0x03;
-constexpr uint8_t MemoryMode = 0x04;      // bit 1: extended memory, bit 2: odd/even off, bit 3: chain 4
+constexpr uint8_t MemoryMode = 0x04;  // bit 1: extended memory, bit 2: odd/even off, bit 3: chain 4
 }  // namespace seq
 
 // Each register unit notes the indices it has no register behind on the machine's notices of
@@ -88,7 +89,7 @@ struct Sequencer {
   uint8_t ReadData() const;
   void WriteData(uint8_t value) {
     if (index == seq::MapMask) {
-      map_mask = value & 0x0F;   // bits 4-7 ignored
+      map_mask = value & 0x0F;  // bits 4-7 ignored
       return;
     }
     WriteOtherData(value);
@@ -105,10 +106,12 @@ namespace gc {
 constexpr uint8_t SetReset = 0x00;
 constexpr uint8_t EnableSetReset = 0x01;
 constexpr uint8_t ColourCompare = 0x02;
-constexpr uint8_t DataRotate = 0x03;      // bits 0-2: rotate count, bits 3-4: logical operation
-constexpr uint8_t ReadMapSelect = 0x04;   // bits 0-1: plane read in read mode 0
-constexpr uint8_t GraphicsMode = 0x05;    // bits 0-1: write mode, bit 3: read mode, bit 4: host odd/even, bits 5-6: shift
-constexpr uint8_t Miscellaneous = 0x06;   // bit 0: graphics, bit 1: chain odd/even, bits 2-3: memory map
+constexpr uint8_t DataRotate = 0x03;     // bits 0-2: rotate count, bits 3-4: logical operation
+constexpr uint8_t ReadMapSelect = 0x04;  // bits 0-1: plane read in read mode 0
+// bits 0-1: write mode, bit 3: read mode, bit 4: host odd/even, bits 5-6: shift
+constexpr uint8_t GraphicsMode = 0x05;
+// bit 0: graphics, bit 1: chain odd/even, bits 2-3: memory map
+constexpr uint8_t Miscellaneous = 0x06;
 constexpr uint8_t ColourDontCare = 0x07;
 constexpr uint8_t BitMask = 0x08;
 }  // namespace gc
@@ -118,22 +121,22 @@ enum class LogicalOperation : uint8_t { Replace = 0, And = 1, Or = 2, Xor = 3 };
 struct GraphicsController {
   explicit GraphicsController(UnmodelledNotices& unmodelled) : unmodelled_(unmodelled) {}
 
-  uint8_t index = 0;                   // 3CEh, bits 0-3
-  uint8_t set_reset = 0;               // 00h bits 0-3
-  uint8_t enable_set_reset = 0;        // 01h bits 0-3
-  uint8_t colour_compare = 0;          // 02h bits 0-3
-  uint8_t rotate_count = 0;            // 03h bits 0-2
+  uint8_t index = 0;                                       // 3CEh, bits 0-3
+  uint8_t set_reset = 0;                                   // 00h bits 0-3
+  uint8_t enable_set_reset = 0;                            // 01h bits 0-3
+  uint8_t colour_compare = 0;                              // 02h bits 0-3
+  uint8_t rotate_count = 0;                                // 03h bits 0-2
   LogicalOperation operation = LogicalOperation::Replace;  // 03h bits 3-4
-  uint8_t read_map = 0;                // 04h bits 0-1
-  uint8_t write_mode = 0;              // 05h bits 0-1
-  uint8_t read_mode = 0;               // 05h bit 3
-  bool host_odd_even = false;          // 05h bit 4
-  uint8_t shift_mode = 0;              // 05h bits 5-6: 2 = 256-colour shifting
-  bool graphics = false;               // 06h bit 0 (else alphanumeric)
-  bool chain_odd_even = false;         // 06h bit 1
-  uint8_t memory_map = 0;              // 06h bits 2-3: 0 A000h 128K, 1 A000h 64K, 2 B000h 32K, 3 B800h 32K
-  uint8_t colour_dont_care = 0x0F;     // 07h bits 0-3
-  uint8_t bit_mask = 0xFF;             // 08h
+  uint8_t read_map = 0;                                    // 04h bits 0-1
+  uint8_t write_mode = 0;                                  // 05h bits 0-1
+  uint8_t read_mode = 0;                                   // 05h bit 3
+  bool host_odd_even = false;                              // 05h bit 4
+  uint8_t shift_mode = 0;                                  // 05h bits 5-6: 2 = 256-colour shifting
+  bool graphics = false;                                   // 06h bit 0 (else alphanumeric)
+  bool chain_odd_even = false;                             // 06h bit 1
+  uint8_t memory_map = 0;  // 06h bits 2-3: 0 A000h 128K, 1 A000h 64K, 2 B000h 32K, 3 B800h 32K
+  uint8_t colour_dont_care = 0x0F;  // 07h bits 0-3
+  uint8_t bit_mask = 0xFF;          // 08h
 
   uint8_t ReadData() const;
   void WriteData(uint8_t value) {
@@ -159,9 +162,9 @@ constexpr uint8_t HorizontalBlankEnd = 0x03;
 constexpr uint8_t HorizontalRetraceStart = 0x04;
 constexpr uint8_t HorizontalRetraceEnd = 0x05;
 constexpr uint8_t VerticalTotal = 0x06;
-constexpr uint8_t Overflow = 0x07;          // bit 8 (and 9) of the vertical counts
+constexpr uint8_t Overflow = 0x07;  // bit 8 (and 9) of the vertical counts
 constexpr uint8_t PresetRowScan = 0x08;
-constexpr uint8_t MaximumScanLine = 0x09;   // bits 0-4: lines per row - 1, bit 7: double scan
+constexpr uint8_t MaximumScanLine = 0x09;  // bits 0-4: lines per row - 1, bit 7: double scan
 constexpr uint8_t CursorStart = 0x0A;
 constexpr uint8_t CursorEnd = 0x0B;
 constexpr uint8_t StartAddressHigh = 0x0C;  // taken over at the start of the vertical retrace
@@ -171,11 +174,11 @@ constexpr uint8_t CursorLocationLow = 0x0F;
 constexpr uint8_t VerticalRetraceStart = 0x10;
 constexpr uint8_t VerticalRetraceEnd = 0x11;  // bits 0-3: end, bit 7: protect 00h-07h
 constexpr uint8_t VerticalDisplayEnd = 0x12;
-constexpr uint8_t Offset = 0x13;            // row pitch in words
-constexpr uint8_t UnderlineLocation = 0x14; // bit 6: double-word addressing
+constexpr uint8_t Offset = 0x13;             // row pitch in words
+constexpr uint8_t UnderlineLocation = 0x14;  // bit 6: double-word addressing
 constexpr uint8_t VerticalBlankStart = 0x15;
 constexpr uint8_t VerticalBlankEnd = 0x16;
-constexpr uint8_t ModeControl = 0x17;       // bit 6: byte (else word) addressing, bit 5: word wrap
+constexpr uint8_t ModeControl = 0x17;  // bit 6: byte (else word) addressing, bit 5: word wrap
 constexpr uint8_t LineCompare = 0x18;
 constexpr uint8_t RegisterCount = 0x19;
 }  // namespace crtc
@@ -183,39 +186,39 @@ constexpr uint8_t RegisterCount = 0x19;
 struct Crtc {
   explicit Crtc(UnmodelledNotices& unmodelled) : unmodelled_(unmodelled) {}
 
-  uint8_t index = 0;                 // 3D4h, bits 0-4
+  uint8_t index = 0;  // 3D4h, bits 0-4
   // Horizontal timing and a few others are kept as the bytes written: the display's line
   // period comes from the horizontal total; the rest is not modelled beyond read-back.
-  uint8_t horizontal_total = 0;      // 00h: character clocks per line - 5
+  uint8_t horizontal_total = 0;  // 00h: character clocks per line - 5
   uint8_t horizontal_display_end = 0, horizontal_blank_start = 0, horizontal_blank_end = 0;
   uint8_t horizontal_retrace_start = 0, horizontal_retrace_end = 0;
-  uint8_t preset_row_scan = 0;       // 08h: not modelled beyond read-back
-  uint16_t vertical_total = 0;       // 06h + overflow bits 0, 5: lines per frame - 2
-  uint16_t vertical_retrace_start = 0;   // 10h + overflow bits 2, 7
+  uint8_t preset_row_scan = 0;          // 08h: not modelled beyond read-back
+  uint16_t vertical_total = 0;          // 06h + overflow bits 0, 5: lines per frame - 2
+  uint16_t vertical_retrace_start = 0;  // 10h + overflow bits 2, 7
   uint8_t vertical_retrace_end = 0;  // 11h bits 0-3: retrace ends when the line's low 4 bits match
   uint8_t vertical_retrace_end_other_bits = 0;  // 11h bits 4-6: interrupt control, not modelled
-  bool protect = false;              // 11h bit 7: writes to 00h-07h ignored (07h bit 4 excepted)
-  uint16_t vertical_display_end = 0; // 12h + overflow bits 1, 6: last display line
-  uint16_t vertical_blank_start = 0; // 15h + overflow bit 3 + max scan line bit 5
-  uint8_t vertical_blank_end = 0;    // 16h
-  uint16_t line_compare = 0x3FF;     // 18h + overflow bit 4 + max scan line bit 6
-  bool double_scan = false;          // 09h bit 7
-  uint8_t maximum_scan_line = 0;     // 09h bits 0-4
+  bool protect = false;               // 11h bit 7: writes to 00h-07h ignored (07h bit 4 excepted)
+  uint16_t vertical_display_end = 0;  // 12h + overflow bits 1, 6: last display line
+  uint16_t vertical_blank_start = 0;  // 15h + overflow bit 3 + max scan line bit 5
+  uint8_t vertical_blank_end = 0;     // 16h
+  uint16_t line_compare = 0x3FF;      // 18h + overflow bit 4 + max scan line bit 6
+  bool double_scan = false;           // 09h bit 7
+  uint8_t maximum_scan_line = 0;      // 09h bits 0-4
   uint8_t cursor_start = 0, cursor_end = 0;  // 0Ah, 0Bh (bit 5 of 0Ah: cursor off)
-  uint16_t start_address = 0;        // 0Ch:0Dh as written
-  uint16_t cursor_location = 0;      // 0Eh:0Fh
-  uint8_t offset = 0;                // 13h
-  uint8_t underline_location = 0;    // 14h bits 0-4
-  bool double_word = false;          // 14h bit 6
-  bool count_by_four = false;        // 14h bit 5: not modelled beyond read-back
-  uint8_t mode_control = 0;          // 17h bits other than 6: read-back (bit 7 enables sync)
-  bool byte_mode = false;            // 17h bit 6
+  uint16_t start_address = 0;                // 0Ch:0Dh as written
+  uint16_t cursor_location = 0;              // 0Eh:0Fh
+  uint8_t offset = 0;                        // 13h
+  uint8_t underline_location = 0;            // 14h bits 0-4
+  bool double_word = false;                  // 14h bit 6
+  bool count_by_four = false;                // 14h bit 5: not modelled beyond read-back
+  uint8_t mode_control = 0;  // 17h bits other than 6: read-back (bit 7 enables sync)
+  bool byte_mode = false;    // 17h bit 6
 
   uint8_t ReadData() const;
   void WriteData(uint8_t value);
 
  private:
-  void WriteFields(uint8_t value);    // the registers of several fields
+  void WriteFields(uint8_t value);  // the registers of several fields
   UnmodelledNotices& unmodelled_;
 };
 
@@ -223,7 +226,8 @@ struct Crtc {
 
 namespace attr {
 constexpr uint8_t PaletteAddressSource = 0x20;  // index bit 5: 1 = the display reads the palette
-constexpr uint8_t ModeControl = 0x10;  // bit 0: graphics, bit 2: line graphics, bit 3: blink, bit 6: 8-bit colour
+// bit 0: graphics, bit 2: line graphics, bit 3: blink, bit 6: 8-bit colour
+constexpr uint8_t ModeControl = 0x10;
 constexpr uint8_t OverscanColour = 0x11;
 constexpr uint8_t ColourPlaneEnable = 0x12;
 constexpr uint8_t HorizontalPelPanning = 0x13;
@@ -233,25 +237,25 @@ constexpr uint8_t ColourSelect = 0x14;
 struct AttributeController {
   explicit AttributeController(UnmodelledNotices& unmodelled) : unmodelled_(unmodelled) {}
 
-  bool expecting_index = true;        // the address/data flip-flop; a 3DAh read sets it
-  uint8_t index = 0;                  // bits 0-4
+  bool expecting_index = true;          // the address/data flip-flop; a 3DAh read sets it
+  uint8_t index = 0;                    // bits 0-4
   bool palette_address_source = false;  // index bit 5; clear = screen shows the overscan colour
-  std::array<uint8_t, 16> palette{};  // 00h-0Fh, 6 bits each
-  bool graphics = false;              // 10h bit 0
-  bool monochrome = false;            // 10h bit 1: not modelled beyond read-back
-  bool line_graphics = false;         // 10h bit 2: column 9 repeats column 8 for C0h-DFh
-  bool blink = false;                 // 10h bit 3: attribute bit 7 blinks (else bright background)
-  bool panning_compatibility = false; // 10h bit 5: not modelled beyond read-back
-  bool eight_bit_colour = false;      // 10h bit 6: two 4-bit halves make one 8-bit pixel
-  bool palette_bits_54_select = false;// 10h bit 7
-  uint8_t overscan_colour = 0;        // 11h
-  uint8_t colour_plane_enable = 0x0F; // 12h bits 0-3
-  uint8_t pel_panning = 0;            // 13h bits 0-3
-  uint8_t colour_select = 0;          // 14h bits 0-3
+  std::array<uint8_t, 16> palette{};    // 00h-0Fh, 6 bits each
+  bool graphics = false;                // 10h bit 0
+  bool monochrome = false;              // 10h bit 1: not modelled beyond read-back
+  bool line_graphics = false;           // 10h bit 2: column 9 repeats column 8 for C0h-DFh
+  bool blink = false;                  // 10h bit 3: attribute bit 7 blinks (else bright background)
+  bool panning_compatibility = false;  // 10h bit 5: not modelled beyond read-back
+  bool eight_bit_colour = false;       // 10h bit 6: two 4-bit halves make one 8-bit pixel
+  bool palette_bits_54_select = false;  // 10h bit 7
+  uint8_t overscan_colour = 0;          // 11h
+  uint8_t colour_plane_enable = 0x0F;   // 12h bits 0-3
+  uint8_t pel_panning = 0;              // 13h bits 0-3
+  uint8_t colour_select = 0;            // 14h bits 0-3
 
   uint8_t ReadIndex() const;
   uint8_t ReadData() const;
-  void Write(uint8_t value);          // 3C0h: index or data, by the flip-flop
+  void Write(uint8_t value);  // 3C0h: index or data, by the flip-flop
 
  private:
   UnmodelledNotices& unmodelled_;
@@ -263,11 +267,11 @@ struct Dac {
   std::array<DacColour, 256> colours{};
   uint8_t pel_mask = 0xFF;
   uint8_t write_index = 0, read_index = 0;
-  uint8_t component = 0;              // 0 red, 1 green, 2 blue of the entry in transfer
-  bool reading = false;               // last index written was the read index (3C7h)
-  std::array<uint8_t, 3> pending{};   // components written so far; the entry changes on the third
+  uint8_t component = 0;             // 0 red, 1 green, 2 blue of the entry in transfer
+  bool reading = false;              // last index written was the read index (3C7h)
+  std::array<uint8_t, 3> pending{};  // components written so far; the entry changes on the third
 
-  uint8_t ReadState() const;          // 3C7h: 00h after 3C8h, 03h after 3C7h
+  uint8_t ReadState() const;  // 3C7h: 00h after 3C8h, 03h after 3C7h
   void SetReadIndex(uint8_t value);
   void SetWriteIndex(uint8_t value);
   uint8_t ReadData();
@@ -303,7 +307,8 @@ class Planes {
   }
   void SetByte(int plane, uint32_t offset, uint8_t value) {
     uint32_t& word = words_[offset & (PlaneSize - 1)];
-    word = (word & ~(0xFFu << PlaneShift(plane))) | (static_cast<uint32_t>(value) << PlaneShift(plane));
+    word = (word & ~(0xFFu << PlaneShift(plane))) |
+           (static_cast<uint32_t>(value) << PlaneShift(plane));
   }
   void Fill(uint8_t value) { words_.fill(value * 0x01010101u); }
   void FillPlane(int plane, uint8_t value);
@@ -347,7 +352,7 @@ class Planes {
                             const GraphicsController& gc);
 
   std::array<uint32_t, PlaneSize> words_{};
-  uint32_t latch_ = 0;   // the four latches, plane p in byte p as in words_
+  uint32_t latch_ = 0;  // the four latches, plane p in byte p as in words_
 };
 
 // ---- Timing and scan-out (timing.cpp, scanout.cpp) ----------------------------------------
@@ -372,10 +377,10 @@ struct MemoryWindow {
   uint32_t size;
 };
 constexpr MemoryWindow MemoryMapWindows[4] = {
-    {0xA0000, 0x20000},   // A000h, 128 KiB
-    {0xA0000, 0x10000},   // A000h, 64 KiB
-    {0xB0000, 0x08000},   // B000h, 32 KiB
-    {0xB8000, 0x08000},   // B800h, 32 KiB
+    {0xA0000, 0x20000},  // A000h, 128 KiB
+    {0xA0000, 0x10000},  // A000h, 64 KiB
+    {0xB0000, 0x08000},  // B000h, 32 KiB
+    {0xB8000, 0x08000},  // B800h, 32 KiB
 };
 
 class Vga : public TimedDevice {
@@ -409,12 +414,14 @@ class Vga : public TimedDevice {
     return misc.ram_enable ? MemoryMapWindows[graphics.memory_map] : MemoryWindow{0, 0};
   }
   uint8_t ReadMemory(uint32_t address) { return planes.Read(address, sequencer, graphics); }
-  void WriteMemory(uint32_t address, uint8_t value) { planes.Write(address, value, sequencer, graphics); }
+  void WriteMemory(uint32_t address, uint8_t value) {
+    planes.Write(address, value, sequencer, graphics);
+  }
 
   // The display's time line, on the machine's clock. The card keeps one event ahead on the
   // machine's scheduler: at each retrace start the CRTC takes over the start address, at each
   // retrace end the frame is composed, so observers see every event at its own time.
-  uint8_t InputStatus1();       // the 3DAh read: polling waits on the scheduler (see timing.cpp)
+  uint8_t InputStatus1();  // the 3DAh read: polling waits on the scheduler (see timing.cpp)
   DisplayTiming timing() const { return timing_; }
   // A mode set restarts the display's timing from the registers, at line 0 now, and schedules
   // the next retrace anew. Timing registers reprogrammed by hand take effect at the next mode
@@ -463,18 +470,18 @@ class Vga : public TimedDevice {
   void ComposeText(Frame& frame) const;
   uint8_t* DrawCellLine(uint8_t* out, uint32_t ma, uint32_t line, const TextLook& look) const;
 
-  const Clock& clock_;                   // the scheduler's, read at every status poll
+  const Clock& clock_;  // the scheduler's, read at every status poll
   Scheduler& scheduler_;
   UnmodelledNotices& unmodelled_;
   DisplayTiming timing_{};
-  Picoseconds frame_start_ps_ = 0;       // a time at which line 0 began
+  Picoseconds frame_start_ps_ = 0;  // a time at which line 0 began
   uint64_t retrace_count_ = 0;
   uint16_t latched_start_address_ = 0;
   Picoseconds last_status_read_ps_ = ~Picoseconds{0};
   uint8_t last_status_ = 0;
-  uint32_t status_repeats_ = 0;          // reads in a row of last_status_ at that time
+  uint32_t status_repeats_ = 0;  // reads in a row of last_status_ at that time
   std::vector<FrameObserver*> observers_;
-  Frame frame_;                          // reused between compositions
+  Frame frame_;  // reused between compositions
 };
 
 }  // namespace pc::vga
