@@ -141,9 +141,11 @@ pc::MachineOptions WithOutput(std::ostream* output) {
   return options;
 }
 
-class Unmodelled : protected NoticeStream,
-                   public MachineTest,
-                   public ::testing::WithParamInterface<Touch> {
+// The parameter's base first: behind the machine it would lie further from the object's start
+// than the sanitizer's check of dynamic types believes an object can reach.
+class Unmodelled : public ::testing::WithParamInterface<Touch>,
+                   protected NoticeStream,
+                   public MachineTest {
  protected:
   Unmodelled() : MachineTest(WithOutput(&notices)) {}
 };
