@@ -77,13 +77,14 @@ TEST_F(KeyboardNotices, ServedFunctionsAndTheRunTimesKeyServicesSayNothing) {
 using QuietKeyboard = MachineTest;
 
 TEST_F(QuietKeyboard, WithoutAnOutputTheNoticesAreTakenAndNothingIsWritten) {
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  for (const UnservedCall& call : UnservedCalls()) Int16(call.ax, call.cx);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  for (const UnservedCall& call : UnservedCalls())
-    EXPECT_TRUE(machine.unmodelled.seen(call.kind)) << call.kind;
+  std::vector<std::string> kinds;
+  for (const UnservedCall& call : UnservedCalls()) kinds.emplace_back(call.kind);
+  ExpectNoticedButNothingWritten(
+      machine,
+      [] {
+        for (const UnservedCall& call : UnservedCalls()) Int16(call.ax, call.cx);
+      },
+      kinds);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // a stream of the test's own: one line a notice, "kaax: not modelled: " and the kind.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -37,5 +38,18 @@ class NoticesTest : protected NoticeStream, public MachineTest {
 
   std::vector<std::string> NoticeLines() const { return LinesOf(notices); }
 };
+
+// A machine without a notices output takes every notice and writes nothing: `touch` runs the
+// program's part, `kinds` are what it must have noted all the same.
+inline void ExpectNoticedButNothingWritten(const pc::Machine& machine,
+                                           const std::function<void()>& touch,
+                                           const std::vector<std::string>& kinds) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  touch();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  for (const std::string& kind : kinds) EXPECT_TRUE(machine.unmodelled.seen(kind)) << kind;
+}
 
 }  // namespace kaax_test

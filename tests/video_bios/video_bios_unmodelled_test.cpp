@@ -122,13 +122,14 @@ TEST_F(EgaNotices, TheDisplayCombinationCallAnEgaLacksIsTheCardModelledAndSaysNo
 using QuietVideoBios = MachineTest;
 
 TEST_F(QuietVideoBios, WithoutAnOutputTheNoticesAreTakenAndNothingIsWritten) {
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  for (const UnservedCall& call : UnservedCalls()) Int10(call.regs);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  for (const UnservedCall& call : UnservedCalls())
-    EXPECT_TRUE(machine.unmodelled.seen(call.kind)) << call.kind;
+  std::vector<std::string> kinds;
+  for (const UnservedCall& call : UnservedCalls()) kinds.emplace_back(call.kind);
+  ExpectNoticedButNothingWritten(
+      machine,
+      [] {
+        for (const UnservedCall& call : UnservedCalls()) Int10(call.regs);
+      },
+      kinds);
 }
 
 }  // namespace
