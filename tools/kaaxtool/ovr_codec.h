@@ -29,7 +29,7 @@ struct Problem {
 std::string Describe(const Problem& problem);
 
 // The problems as kaaxtool reports them, one line each: "KIND FILE: line 3: what" (KIND is
-// "" or "warning: "), at most twenty, then "KIND FILE: 5 more problems".
+// "" or "warning: "), at most twenty, then "KIND FILE: 5 problems more".
 std::vector<std::string> ReportLines(std::string_view kind, std::string_view file,
                                      const std::vector<Problem>& problems);
 
