@@ -16,9 +16,10 @@ kaax_dos_program(TARGET kaax_boot_sector NAME BOOTSECT.BIN
   SOURCES ${KAAX_BOOT_DIR}/boot_sector.S LINKER_SCRIPT ${KAAX_BOOT_DIR}/boot_sector.ld)
 kaax_dos_program(TARGET kaax_boot_program NAME KAAXBOOT.BIN
   SOURCES ${KAAX_BOOT_RUNTIME_SOURCES} ${KAAX_INTRO_SOURCES})
-# The check variant of the boot disk: KAAXCHK.COM's dump and pass sums, out on QEMU's debug port.
+# The check variant of the boot disk: KAAXCHK.COM's dump and pass sums, out on QEMU's debug port,
+# and an end through QEMU's exit device instead of a key and a restart.
 kaax_dos_program(TARGET kaax_boot_check_program NAME KAAXBCHK.BIN
-  SOURCES ${KAAX_BOOT_RUNTIME_SOURCES} ${KAAX_INTRO_SOURCES} DEFINES KAAX_CHECK
+  SOURCES ${KAAX_BOOT_RUNTIME_SOURCES} ${KAAX_INTRO_SOURCES} DEFINES KAAX_CHECK KAAX_DEBUG_EXIT
   DEPENDS ${KAAX_ROM_FONT})
 get_target_property(KAAX_BOOT_SECTOR kaax_boot_sector KAAX_DOS_PROGRAM)
 get_target_property(KAAX_BOOT_PROGRAM kaax_boot_program KAAX_DOS_PROGRAM)

@@ -103,17 +103,11 @@ struct QemuCheck {
   double seconds = 0;    // QEMU's run alone
 };
 
-// The check floppy with `tail` booted in QEMU, in `folder`, for at most `timeout_s` seconds.
-inline QemuCheck RunCheckFloppy(const std::filesystem::path& folder, const std::string& tail,
-                                const char* vga, int timeout_s = 240) {
+// The floppy `image` booted in QEMU with the debug console and the exit device, in `folder`,
+// for at most `timeout_s` seconds; the console's files come back split.
+inline QemuCheck BootInQemu(const std::filesystem::path& folder, const std::filesystem::path& image,
+                            const char* vga, int timeout_s = 240) {
   QemuCheck check;
-  const std::filesystem::path image = folder / "check.img";
-  const std::string write = fmt::format(
-      "'{}' boot-image --boot-sector '{}' --program '{}' --command-tail '{}' '{}' '{}' '{}' "
-      "> '{}' 2>&1",
-      KAAXTOOL_PATH, KAAX_BOOT_SECTOR, KAAX_BOOT_CHECK_PROGRAM, tail, KAAX_PICTURE_FILE,
-      KAAX_SCROLLER_FILE, image.string(), (folder / "kaaxtool.log").string());
-  EXPECT_EQ(std::system(write.c_str()), 0) << write;
   const std::filesystem::path stream = folder / "debugcon.bin";
   const std::string boot = fmt::format(
       "timeout {} '{}' -accel tcg -display none -no-reboot -nic none -vga {} "
@@ -128,6 +122,19 @@ inline QemuCheck RunCheckFloppy(const std::filesystem::path& folder, const std::
   check.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   check.output = SplitDebugStream(ReadBytes(stream));
   return check;
+}
+
+// The check floppy with `tail`, written by kaaxtool boot-image as a user would, booted in QEMU.
+inline QemuCheck RunCheckFloppy(const std::filesystem::path& folder, const std::string& tail,
+                                const char* vga, int timeout_s = 240) {
+  const std::filesystem::path image = folder / "check.img";
+  const std::string write = fmt::format(
+      "'{}' boot-image --boot-sector '{}' --program '{}' --command-tail '{}' '{}' '{}' '{}' "
+      "> '{}' 2>&1",
+      KAAXTOOL_PATH, KAAX_BOOT_SECTOR, KAAX_BOOT_CHECK_PROGRAM, tail, KAAX_PICTURE_FILE,
+      KAAX_SCROLLER_FILE, image.string(), (folder / "kaaxtool.log").string());
+  EXPECT_EQ(std::system(write.c_str()), 0) << write;
+  return BootInQemu(folder, image, vga, timeout_s);
 }
 
 }  // namespace kaax_test

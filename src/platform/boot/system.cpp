@@ -75,7 +75,7 @@ ImageFile& FileOf(int16_t handle) {
 }
 
 // ---- The end -------------------------------------------------------------------------------
-#ifndef KAAX_CHECK
+#ifndef KAAX_DEBUG_EXIT
 
 constexpr uint16_t WarmBootFlag = 0x0072;  // BIOS data area word: 1234h skips the memory test
 constexpr uint16_t WarmBoot = 0x1234;
@@ -179,9 +179,9 @@ uint32_t SystemTimeOfDay() {
   return hour << 24 | minute << 16 | (seconds % 60) << 8 | hundredths % 100;
 }
 
-#ifdef KAAX_CHECK
-// The check's end: its exit code on the debug console, then QEMU told to stop; a machine
-// without the exit device halts.
+#ifdef KAAX_DEBUG_EXIT
+// The end of the programs QEMU runs for the tests (KAAX_DEBUG_EXIT: the check variant, the
+// probe): the exit code on the debug console, then QEMU told to stop; without the device, a halt.
 void SystemEnd(uint8_t code) {
   platform::OutPort(debug_stream::ConsolePort, debug_stream::EndRecord);
   platform::OutPort(debug_stream::ConsolePort, code);
