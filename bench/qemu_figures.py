@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The boot floppy's figures in QEMU: the image's used size, the time from QEMU's start to the
-frame loop's first pass and the passes a second, under QEMU's toggled and precise retrace, and
+program's start and to the frame loop's first pass, and the passes a second, under QEMU's toggled and precise retrace, and
 with --screendump FILE.png a picture of the show booted from kaax.img, taken through QEMU's
 monitor. Usage: bench/qemu_figures.py [BUILD_DIR] [--screendump FILE.png] [--seconds N]"""
 import argparse
@@ -67,15 +67,19 @@ def check_timing(build, work, vga):
         "-chardev", f"file,id=check,path={stream}", "-device", "isa-debugcon,iobase=0xe9,chardev=check",
         "-device", "isa-debug-exit,iobase=0xf4,iosize=1"]), stderr=subprocess.DEVNULL)
     arrivals = []  # when each line of sums was first seen
+    started = None  # when the program's first record came: its start, past BIOS and boot sector
     while qemu.poll() is None and time.monotonic() - start < 300:
-        lines = sums_lines(open(stream, "rb").read()) if os.path.exists(stream) else 0
+        data = open(stream, "rb").read() if os.path.exists(stream) else b""
+        lines = sums_lines(data)
         now = time.monotonic() - start
+        if started is None and data:
+            started = now
         arrivals += [now] * (lines - len(arrivals))
         time.sleep(0.001)
     if qemu.poll() is None:
         qemu.kill()
     total = time.monotonic() - start
-    return arrivals, total
+    return started, arrivals, total
 
 
 def screendump(build, work, seconds, png):
@@ -115,13 +119,14 @@ def main():
     print(f"kaax.img: {used} bytes used of 1474560 ({used / 1024:.1f} KiB)")
     with tempfile.TemporaryDirectory() as work:
         for vga in ("std", "std,retrace=precise"):
-            arrivals, total = check_timing(args.build, work, vga)
+            started, arrivals, total = check_timing(args.build, work, vga)
             if len(arrivals) < PASSES + 1:
                 sys.exit(f"qemu_figures: -vga {vga}: {len(arrivals)} lines of sums, not {PASSES + 1}")
             # Most passes take one frame; text changes and misses take more: the median is a frame.
             steps = sorted(b - a for a, b in zip(arrivals, arrivals[1:]))
             median = steps[len(steps) // 2]
-            print(f"-vga {vga}: QEMU start to the first pass {arrivals[0]:.2f} s; {PASSES} passes in "
+            print(f"-vga {vga}: QEMU start to the program's start {started:.2f} s, to the first pass "
+                  f"{arrivals[0]:.2f} s; {PASSES} passes in "
                   f"{arrivals[-1] - arrivals[0]:.2f} s, {PASSES / (arrivals[-1] - arrivals[0]):.1f} a "
                   f"second, the median pass {median * 1000:.2f} ms ({1 / median:.1f} a second); "
                   f"the whole run {total:.1f} s")

@@ -1,5 +1,6 @@
-// The build's kaax.img booted in QEMU as a user boots it: the show starts, a key ends it with
-// the farewell and a line that asks for a key, and that key restarts the PC into the show.
+// The build's kaax.img booted in QEMU as a user boots it, from a floppy or a USB stick: the show
+// starts, a key ends it with the farewell and a line that asks for a key, and that key restarts
+// the PC into the show.
 #include <string>
 
 #include "qemu_monitor.h"
@@ -21,9 +22,14 @@ std::string TextRow(QemuWithMonitor& qemu, uint32_t row) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-TEST(BootFloppy, BootsIntoTheShowEndsOnAKeyAndRestartsOnTheNext) {
-  const std::filesystem::path folder = FreshFolder("boot");
-  QemuWithMonitor qemu(folder, KAAX_BOOT_IMAGE);
+std::string DriveName(QemuWithMonitor::Drive drive) {
+  return drive == QemuWithMonitor::Drive::Floppy ? "AsAFloppy" : "AsAHardDisk";
+}
+
+class BootFloppy : public ::testing::TestWithParam<QemuWithMonitor::Drive> {};
+
+TEST_P(BootFloppy, BootsIntoTheShowEndsOnAKeyAndRestartsOnTheNext) {
+  QemuWithMonitor qemu(KAAX_BOOT_IMAGE, GetParam());
   const auto mode = [&] { return qemu.Memory(BiosVideoMode, 1)[0]; };
 
   ASSERT_TRUE(qemu.WaitFor(60, [&] { return mode() == GraphicsMode; })) << "the show did not start";
@@ -43,6 +49,14 @@ TEST(BootFloppy, BootsIntoTheShowEndsOnAKeyAndRestartsOnTheNext) {
   EXPECT_TRUE(qemu.WaitFor(60, [&] { return mode() == GraphicsMode; }))
       << "the key did not restart the PC into the show";
 }
+
+// As a floppy, and as a hard disk, whose geometry the boot sector asks the BIOS for.
+INSTANTIATE_TEST_SUITE_P(Drives, BootFloppy,
+                         ::testing::Values(QemuWithMonitor::Drive::Floppy,
+                                           QemuWithMonitor::Drive::HardDisk),
+                         [](const ::testing::TestParamInfo<QemuWithMonitor::Drive>& param_info) {
+                           return DriveName(param_info.param);
+                         });
 
 }  // namespace
 }  // namespace kaax_test

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,9 +24,20 @@ namespace kaax_test {
 
 class QemuWithMonitor {
  public:
-  // Boots `image` headless in `folder`; the monitor's socket lives there too.
-  QemuWithMonitor(const std::filesystem::path& folder, const std::filesystem::path& image) {
-    socket_path_ = (folder / "monitor.sock").string();
+  // How the BIOS sees the image: as the first floppy, or as the first hard disk, as a BIOS
+  // that boots a USB stick in hard-disk emulation does. Writes go to a throw-away overlay.
+  enum class Drive { Floppy, HardDisk };
+
+  // Boots `image` headless; the monitor's socket lives in a folder of its own under /tmp, since
+  // a socket's path must be shorter than 108 bytes.
+  QemuWithMonitor(const std::filesystem::path& image, Drive drive) {
+    std::string folder = "/tmp/kaax-monitor.XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) throw std::runtime_error("no folder for the socket");
+    socket_folder_ = folder;
+    socket_path_ = folder + "/monitor.sock";
+    const bool floppy = drive == Drive::Floppy;
+    const std::string disk =
+        "file=" + image.string() + ",format=raw,snapshot=on,if=" + (floppy ? "floppy" : "ide");
     std::vector<std::string> args{KAAX_QEMU,
                                   "-accel",
                                   "tcg",
@@ -35,9 +48,9 @@ class QemuWithMonitor {
                                   "-vga",
                                   "std",
                                   "-drive",
-                                  "file=" + image.string() + ",format=raw,if=floppy,readonly=on",
+                                  disk,
                                   "-boot",
-                                  "a",
+                                  floppy ? "a" : "c",
                                   "-monitor",
                                   "unix:" + socket_path_ + ",server,nowait"};
     std::vector<char*> argv;
@@ -56,6 +69,8 @@ class QemuWithMonitor {
     if (socket_ >= 0) ::close(socket_);
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(socket_folder_, ignored);
   }
   QemuWithMonitor(const QemuWithMonitor&) = delete;
   QemuWithMonitor& operator=(const QemuWithMonitor&) = delete;
@@ -114,7 +129,12 @@ class QemuWithMonitor {
 
   pid_t pid_ = -1;
   int socket_ = -1;
+  std::filesystem::path socket_folder_;
   std::string socket_path_;
 };
+
+inline void PrintTo(QemuWithMonitor::Drive drive, std::ostream* out) {
+  *out << (drive == QemuWithMonitor::Drive::Floppy ? "a floppy" : "a hard disk");
+}
 
 }  // namespace kaax_test

@@ -66,6 +66,21 @@ main:
 at_zero:
         movb    %dl, boot_drive
 
+        // A BIOS that boots the disk as a hard disk (a USB stick in hard-disk emulation) has a
+        // geometry of its own: ask for it, and keep the parameter block's when it does not say.
+        testb   $0x80, %dl
+        jz      geometry_known
+        xorw    %di, %di                // ES:DI = 0: some BIOSes need it for this call
+        movb    $0x08, %ah              // INT 13h: drive parameters
+        int     $0x13
+        jc      geometry_known
+        andw    $0x3F, %cx              // CL bits 0-5: sectors per track
+        movw    %cx, sectors_per_track
+        movzbw  %dh, %dx                // DH: the last head
+        incw    %dx
+        movw    %dx, head_count
+geometry_known:
+
         // A 386 or later: flags bits 12-15 are always set on an 8086 and always clear on a
         // 286 in real mode; only a 386 keeps bits 12-14 as written.
         movw    $needs_386_text, %si
@@ -180,21 +195,28 @@ start_program:
 
 // The line at SI, then a key restarts the PC's boot.
 fail:
-        lodsb
-        testb   %al, %al
-        jz      wait_key
-        movb    $0x0E, %ah              // INT 10h: teletype
-        movw    $TeletypeGrey, %bx
-        int     $0x10
-        jmp     fail
-wait_key:
+        call    print
+        movw    $press_key_text, %si
+        call    print
         xorb    %ah, %ah                // INT 16h: wait for a key
         int     $0x16
         int     $0x19                   // the BIOS's boot, once more
 
-needs_386_text:  .asciz "\r\nkaax needs a 386 or later. Press a key."
-no_memory_text:  .asciz "\r\nkaax needs more memory. Press a key."
-disk_error_text: .asciz "\r\nkaax: the disk cannot be read. Press a key."
+// Writes the text at SI, up to its 0, through the BIOS teletype.
+print:
+        lodsb
+        testb   %al, %al
+        jz      1f
+        movb    $0x0E, %ah              // INT 10h: teletype
+        movw    $TeletypeGrey, %bx
+        int     $0x10
+        jmp     print
+1:      ret
+
+needs_386_text:  .asciz "\r\nkaax needs a 386 or later"
+no_memory_text:  .asciz "\r\nkaax needs more memory"
+disk_error_text: .asciz "\r\nkaax: disk read error"
+press_key_text:  .asciz ". Press a key."
 
         .org    0x1FE                   // boot_layout::SignatureOffset
         .byte   0x55, 0xAA
