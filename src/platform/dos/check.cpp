@@ -2,6 +2,8 @@
 // it seeds the random numbers with SEED, dumps display memory to FILE after PASSES frame-loop
 // passes, presses a key and appends the text screen when the program ends; with SUMS it writes
 // a line of pass sums there after every pass up to the dump. The timing is check_timing.cpp's.
+// The boot floppy's check variant is the same, its command line written on the disk by kaaxtool
+// and its files sent out on QEMU's debug console (src/platform/boot/check_port.cpp).
 #ifdef KAAX_CHECK
 
 #include "platform/dos/check.h"
