@@ -9,7 +9,7 @@ JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ pkg-config googletest libgtest-dev libbenchmark-dev libfmt-dev \
             libcli11-dev liblodepng-dev console-data imagemagick python3-pil netpbm \
             clang-14 libclang-rt-14-dev libsdl2-dev libgif-dev xvfb xdotool ffmpeg \
-            g++-multilib dosbox \
+            g++-multilib dosbox qemu-system-x86 \
             desktop-file-utils appstream lintian groff-base mandoc dpkg-dev file clang-format-14
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The fuzz targets build with clang in a tree of their own; the rest of the build stays g++.
@@ -19,7 +19,7 @@ FUZZ_WORKERS ?= 1
 
 PREFIX   ?= /usr/local
 
-.PHONY: all deps configure build run test test-suite test-asan fuzz-build fuzz bench dos-figures soak \
+.PHONY: all deps configure build run test test-suite test-asan fuzz-build fuzz bench dos-figures qemu-figures soak \
         clean install uninstall package
 
 all: build
@@ -68,6 +68,11 @@ bench: build
 # and at cycles=fixed 1800, and the lowest fixed setting without a miss (a few minutes).
 dos-figures: build
 	bench/dos_figures.sh $(BUILD) --lowest
+
+# The boot floppy in QEMU: its used size, the time to the first pass and the passes a second
+# under QEMU's toggled and precise retrace (half a minute).
+qemu-figures: build
+	bench/qemu_figures.py $(BUILD)
 
 # A million frames of the whole show with its drift and growth checks: frames per second, memory.
 soak: build

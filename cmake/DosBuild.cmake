@@ -22,8 +22,7 @@ set(KAAX_DOS_CXX_FLAGS
   -ffunction-sections -fdata-sections -flto
   -Wall -Wextra -Werror -Wshadow -Wconversion -Wno-sign-conversion)
 set(KAAX_DOS_LINK_FLAGS
-  -no-pie -static -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-warn-rwx-segments
-  -T ${KAAX_DOS_LINKER_SCRIPT})
+  -no-pie -static -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-warn-rwx-segments)
 
 # Can this g++ compile for -m16 with the standard integer headers at all?
 set(_kaax_dos_probe ${KAAX_DOS_DIR}/probe.cpp)
@@ -40,8 +39,9 @@ endif()
 set(KAAX_DOS_AVAILABLE ON)
 find_program(KAAX_OBJCOPY objcopy REQUIRED)
 
-# The contract on DOS, the run-time's start-up and its memory routines: every program has them.
-set(KAAX_DOS_RUNTIME_SOURCES
+# The contract on a real PC, the run-time's start-up and its memory routines: every program has
+# them, on DOS and on the boot disk alike (src/platform/boot/, cmake/BootImage.cmake).
+set(KAAX_REAL_PC_RUNTIME_SOURCES
   ${PROJECT_SOURCE_DIR}/src/platform/dos/startup.S
   ${PROJECT_SOURCE_DIR}/src/platform/dos/memory.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/dos/interrupt.S
@@ -52,6 +52,10 @@ set(KAAX_DOS_RUNTIME_SOURCES
   ${PROJECT_SOURCE_DIR}/src/platform/dos/check.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/dos/check_timing.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/dos/check_font.S)
+# ... and what DOS gives them: files, clock and end, and the check variant's output files.
+set(KAAX_DOS_RUNTIME_SOURCES ${KAAX_REAL_PC_RUNTIME_SOURCES}
+  ${PROJECT_SOURCE_DIR}/src/platform/dos/system.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/dos/check_files.cpp)
 
 # The intro's sources, as its folders gave them to kaax_intro. They compile inside the intro's
 # boundary, as on the host (cmake/IntroBoundary.cmake); the contract's files, the run-time's and
@@ -69,13 +73,17 @@ add_custom_command(OUTPUT ${KAAX_ROM_FONT}
   COMMENT "Writing the emulated video ROM's 8x8 glyphs for KAAXCHK.COM"
   VERBATIM)
 
-# kaax_dos_program(TARGET target NAME FILE.COM SOURCES ... [DEFINES ...] [DEPENDS ...]): a .COM
-# in ${KAAX_DOS_DIR}, built with the normal build. Each program compiles its own objects, so a
-# define reaches every file of that program and no other; the intro's sources among SOURCES
-# compile inside its boundary. The assembler finds .incbin files in ${KAAX_DOS_DIR}; DEPENDS
-# names what they are made from.
+# kaax_dos_program(TARGET target NAME FILE.COM SOURCES ... [DEFINES ...] [DEPENDS ...]
+# [LINKER_SCRIPT file]): a .COM in ${KAAX_DOS_DIR}, built with the normal build. Each program
+# compiles its own objects, so a define reaches every file of that program and no other; the
+# intro's sources among SOURCES compile inside its boundary. The assembler finds .incbin files in
+# ${KAAX_DOS_DIR}; DEPENDS names what they are made from. LINKER_SCRIPT lays out another kind of
+# flat binary (the boot sector) instead of the .COM's.
 function(kaax_dos_program)
-  cmake_parse_arguments(ARG "" "TARGET;NAME" "SOURCES;DEFINES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TARGET;NAME;LINKER_SCRIPT" "SOURCES;DEFINES;DEPENDS" ${ARGN})
+  if(NOT ARG_LINKER_SCRIPT)
+    set(ARG_LINKER_SCRIPT ${KAAX_DOS_LINKER_SCRIPT})
+  endif()
   set(object_dir ${KAAX_DOS_DIR}/${ARG_TARGET})
   set(defines)
   foreach(define IN LISTS ARG_DEFINES)
@@ -103,9 +111,10 @@ function(kaax_dos_program)
   endforeach()
   set(program ${KAAX_DOS_DIR}/${ARG_NAME})
   add_custom_command(OUTPUT ${program}
-    COMMAND ${CMAKE_CXX_COMPILER} ${KAAX_DOS_CXX_FLAGS} ${KAAX_DOS_LINK_FLAGS} -o ${program}.elf ${objects}
+    COMMAND ${CMAKE_CXX_COMPILER} ${KAAX_DOS_CXX_FLAGS} ${KAAX_DOS_LINK_FLAGS} -T ${ARG_LINKER_SCRIPT}
+            -o ${program}.elf ${objects}
     COMMAND ${KAAX_OBJCOPY} -O binary ${program}.elf ${program}
-    DEPENDS ${objects} ${KAAX_DOS_LINKER_SCRIPT}
+    DEPENDS ${objects} ${ARG_LINKER_SCRIPT}
     COMMENT "Linking ${ARG_NAME}"
     VERBATIM)
   add_custom_target(${ARG_TARGET} ALL DEPENDS ${program})

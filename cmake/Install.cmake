@@ -15,6 +15,9 @@ if(KAAX_DOS_AVAILABLE)
   get_target_property(_kaax_com kaax_com KAAX_DOS_PROGRAM)
   install(FILES ${_kaax_com} DESTINATION ${KAAX_DATA_INSTALL_DIR})
 endif()
+if(TARGET kaax_boot_image)
+  install(FILES ${KAAX_BOOT_IMAGE} DESTINATION ${KAAX_DATA_INSTALL_DIR})
+endif()
 
 # Manual pages, compressed as Debian keeps them.
 find_program(KAAX_GZIP gzip REQUIRED)

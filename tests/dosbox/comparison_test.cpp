@@ -9,34 +9,13 @@
 #include <vector>
 
 #include "dosbox_support.h"
+#include "dump_comparison.h"
 #include "platform/dump_layout.h"
 
 namespace kaax_test {
 namespace {
 
-constexpr uint32_t Seed = 1994;
-
-// Where a byte of the dump lies, in words a reader of the display memory map knows.
-std::string Describe(size_t offset) {
-  if (offset < 4 * dump_layout::PlaneBytes) {
-    const size_t plane = offset / dump_layout::PlaneBytes;
-    const size_t byte = offset % dump_layout::PlaneBytes;
-    const size_t page = byte / 16384;
-    const size_t row = byte % 16384 / 80;
-    const size_t x = byte % 16384 % 80 * 4 + plane;
-    return fmt::format("plane {} offset {:04X}h (page {}, pixel {},{})", plane, byte, page, x, row);
-  }
-  offset -= 4 * dump_layout::PlaneBytes;
-  constexpr const char* Components[3] = {"red", "green", "blue"};
-  if (offset < dump_layout::DacBytes)
-    return fmt::format("DAC entry {} {}", offset / 3, Components[offset % 3]);
-  offset -= dump_layout::DacBytes;
-  if (offset < dump_layout::StartAddressBytes)
-    return offset == 0 ? "start address high" : "start address low";
-  offset -= dump_layout::StartAddressBytes;
-  return fmt::format("text buffer offset {:04X}h (row {}, column {}, {})", offset, offset / 160,
-                     offset % 160 / 2, offset % 2 == 0 ? "character" : "attribute");
-}
+constexpr uint32_t Seed = ComparisonSeed;
 
 // A drive with KAAXCHK.COM and the data files.
 std::filesystem::path DriveWithTheIntro(const std::string& name) {
@@ -65,30 +44,7 @@ double RunBoth(const std::filesystem::path& drive, uint32_t passes, bool sums) {
 // Where two dumps first differ, in a reader's words; empty when they are byte-identical.
 std::string FirstDifference(const std::vector<uint8_t>& dosbox,
                             const std::vector<uint8_t>& emulated) {
-  if (dosbox.size() != emulated.size())
-    return fmt::format("DOSBox's dump has {} bytes, the emulated PC's {}", dosbox.size(),
-                       emulated.size());
-  for (size_t i = 0; i < dosbox.size(); ++i) {
-    if (dosbox[i] != emulated[i])
-      return fmt::format("first difference at {}: DOSBox {}, emulated PC {}", Describe(i),
-                         dosbox[i], emulated[i]);
-  }
-  return {};
-}
-
-struct PassCase {
-  uint32_t passes;
-  const char* moment;
-};
-const PassCase kPassCases[] = {
-    {0, "the picture just slid in, the bobs placed"},
-    {20, "a text change half done: the shown page has the new line"},
-    {21, "the first text change done on both pages"},
-    {300, "a few hundred passes: bobs reflected, lights chasing"},
-};
-
-void PrintTo(const PassCase& pass, std::ostream* out) {
-  *out << pass.passes << " passes: " << pass.moment;
+  return FirstDumpDifference("DOSBox", dosbox, emulated);
 }
 
 class DosboxComparison : public ::testing::TestWithParam<PassCase> {};
@@ -117,29 +73,15 @@ INSTANTIATE_TEST_SUITE_P(PassCounts, DosboxComparison, ::testing::ValuesIn(kPass
                            return "After" + std::to_string(param_info.param.passes) + "Passes";
                          });
 
-// The lines of a pass sums file, without their CR LF: line n is the display after n passes.
 std::vector<std::string> SumsLines(const std::filesystem::path& file) {
-  const std::vector<uint8_t> bytes = ReadBytes(file);
-  std::vector<std::string> lines;
-  std::string line;
-  for (const uint8_t byte : bytes) {
-    if (byte == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line.push_back(static_cast<char>(byte));
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
+  return kaax_test::SumsLines(ReadBytes(file));
 }
 
 // Two thousand passes, each checked: eleven text changes, the bobs' bounces on both pages and
 // the light chase. At the first pass whose sums differ, both machines run again to that pass and
 // their full dumps say where the display differs.
 TEST(DosboxPassSums, EveryPassOfTwoThousandLeavesTheSameDisplayOnBothMachines) {
-  constexpr uint32_t Passes = 2000;
+  constexpr uint32_t Passes = SumsPasses;
   const std::filesystem::path drive = DriveWithTheIntro("drive");
   const double seconds = RunBoth(drive, Passes, true);
   ASSERT_FALSE(HasFailure());

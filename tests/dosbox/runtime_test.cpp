@@ -3,11 +3,8 @@
 // the DOS shell's ERRORLEVEL.
 #include <fmt/format.h>
 
-#include <map>
-#include <sstream>
-
 #include "dosbox_support.h"
-#include "platform/pc/runtime/random.h"
+#include "probe_results.h"
 
 namespace kaax_test {
 namespace {
@@ -22,30 +19,8 @@ class DosRuntime : public ::testing::Test {
   void SetUp() override {
     drive = FreshFolder("drive");
     std::filesystem::copy_file(KAAX_DOS_DIR "/PROBE.COM", drive / "PROBE.COM");
-    std::vector<uint8_t> data(300);
-    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i % 251);
-    WriteBytes(drive / "DATA.BIN", data);
-    const std::string text =
-        "one\r\ntwo\nthree\rfour\x1A"
-        "after";
-    WriteBytes(drive / "TEXT.TXT", std::vector<uint8_t>(text.begin(), text.end()));
-  }
-
-  // "name: v v v" lines of RESULTS.TXT.
-  std::map<std::string, std::vector<long>> Results() const {
-    std::map<std::string, std::vector<long>> results;
-    std::istringstream in(
-        std::string(reinterpret_cast<const char*>(ReadBytes(drive / "RESULTS.TXT").data()),
-                    ReadBytes(drive / "RESULTS.TXT").size()));
-    std::string line;
-    while (std::getline(in, line)) {
-      const size_t colon = line.find(':');
-      if (colon == std::string::npos) continue;
-      std::istringstream values(line.substr(colon + 1));
-      std::vector<long>& out = results[line.substr(0, colon)];
-      for (long v; values >> v;) out.push_back(v);
-    }
-    return results;
+    WriteBytes(drive / "DATA.BIN", ProbeDataFile());
+    WriteBytes(drive / "TEXT.TXT", ProbeTextFile());
   }
 
   std::filesystem::path drive;
@@ -54,53 +29,7 @@ class DosRuntime : public ::testing::Test {
 TEST_F(DosRuntime, ServicesGiveWhatTheEmulatedPcsRunTimeGives) {
   ASSERT_EQ(RunDosbox({drive, {"PROBE", ExitCodeIs(7, "RC.TXT")}}), 0);
   EXPECT_TRUE(std::filesystem::exists(drive / "RC.TXT")) << "PROBE did not end with exit code 7";
-  const auto results = Results();
-
-  // The same generator and time-of-day seed rule as the emulated PC's run-time.
-  ASSERT_TRUE(results.count("clock")) << "PROBE wrote no clock line";
-  const std::vector<long>& clock = results.at("clock");
-  ASSERT_EQ(clock.size(), 4u);
-  pc::RandomGenerator generator;
-  generator.Seed(pc::RandomGenerator::TimeOfDaySeed(
-      static_cast<uint8_t>(clock[0]), static_cast<uint8_t>(clock[1]),
-      static_cast<uint8_t>(clock[2]), static_cast<uint8_t>(clock[3])));
-  std::vector<long> expected_random;
-  constexpr uint16_t Ranges[] = {0, 1, 2, 160, 65535, 4, 100};  // as PROBE.COM draws them
-  for (uint16_t n : Ranges) expected_random.push_back(generator.Next(n));
-
-  // Each register came back as the handler left it: the one before it in the record's order.
-  const std::vector<long> rotated = {0x2222, 0x3333, 0x4444, 0x5555, 0x6666,
-                                     0x7777, 0x8888, 0x9999, 0x1111, 1};
-
-  std::vector<long> console;
-  for (char c : std::string("Probe line ")) {
-    console.push_back(static_cast<uint8_t>(c));
-    console.push_back(0x07);
-  }
-  console.push_back(0);  // cursor column
-  console.push_back(1);  // cursor row: the line break after the line
-
-  const struct {
-    const char* name;
-    std::vector<long> values;
-  } kCases[] = {
-      {"console", console},
-      {"random", expected_random},
-      {"interrupt", rotated},
-      {"keys", {1, 0, 1, 0x48, 'a', 0}},  // an extended key gives 0, then its scan code
-      {"heap", {0, 16, 0, 32, 1}},        // paragraph blocks; a block of 0 bytes takes no room
-      {"blocks",
-       {0, 300, 10, 290 % 251, 299 % 251, 1, 2}},  // a short read counts; missing: DOS code 2
-      {"text", {0,   3,   'o', 'n', 'e', 9,   't', 'w', 'o', '\n', 't',
-                'h', 'r', 'e', 'e', 4,   'f', 'o', 'u', 'r', 1}},
-      // The block move: across segments, overlapping upwards (the first byte repeats), a source
-      // and a destination that wrap at FFFFh inside their segments, and no bytes.
-      {"moves", {1, 2, 3, 4, 0, 1, 1, 1, 1, 11, 12, 13, 1, 2, 3, 0, 0, 0}},
-  };
-  for (const auto& c : kCases) {
-    ASSERT_TRUE(results.count(c.name)) << c.name << " missing from RESULTS.TXT";
-    EXPECT_EQ(results.at(c.name), c.values) << c.name;
-  }
+  ExpectProbeResults(ProbeResults(ReadBytes(drive / "RESULTS.TXT")));
 }
 
 TEST_F(DosRuntime, FailuresEndWithTheirRunTimeErrorNumberAsExitCode) {

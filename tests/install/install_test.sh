@@ -61,7 +61,11 @@ run)
   # The installed kaaxtool reads the installed files.
   "$work/stage/usr/bin/kaaxtool" info "$work/stage/usr/share/kaax/kaax.ovr" > /dev/null ||
     fail "the installed kaaxtool cannot read the installed scroller file"
-  echo "installed run, --dir and the bare folder: as expected"
+  # The installed kaaxtool makes a boot floppy on the installed kaax.img's system.
+  "$work/stage/usr/bin/kaaxtool" boot-image "$build/kaax.dat" "$work/mine/kaax.ovr" "$work/mine.img" > /dev/null ||
+    fail "the installed kaaxtool cannot make a boot floppy from the installed kaax.img"
+  [ "$(stat -c %s "$work/mine.img")" = 1474560 ] || fail "the boot floppy is not of 1.44 MB"
+  echo "installed run, --dir, the bare folder and a boot floppy: as expected"
   ;;
 package)
   (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" 2>&1) ||
@@ -70,7 +74,7 @@ package)
   [[ "$(basename "$deb")" =~ ^kaax_[0-9]+\.[0-9]+\.[0-9]+_[a-z0-9]+\.deb$ ]] || fail "package name $(basename "$deb")"
   dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's#^\./#/#' > "$work/files"
   for file in /usr/bin/kaax /usr/bin/kaaxtool /usr/share/kaax/kaax.dat /usr/share/kaax/kaax.ovr \
-      /usr/share/kaax/KAAX.COM /usr/share/man/man6/kaax.6.gz /usr/share/man/man1/kaaxtool.1.gz \
+      /usr/share/kaax/KAAX.COM /usr/share/kaax/kaax.img /usr/share/man/man6/kaax.6.gz /usr/share/man/man1/kaaxtool.1.gz \
       "/usr/share/applications/$app_id.desktop" "/usr/share/metainfo/$app_id.metainfo.xml" \
       /usr/share/doc/kaax/copyright /usr/share/doc/kaax/changelog.gz; do
     grep -qxF "$file" "$work/files" || fail "the package lacks $file"

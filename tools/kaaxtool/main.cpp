@@ -2,6 +2,7 @@
 // with one line.
 #include <CLI/CLI.hpp>
 
+#include "boot_command.h"
 #include "command_line.h"
 #include "icon_command.h"
 #include "ovr_commands.h"
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
   kaaxtool::AddPictureCommands(app);
   kaaxtool::AddInfoCommand(app);
   kaaxtool::AddIconCommand(app);
+  kaaxtool::AddBootImageCommand(app);
   return kaaxtool::RunCommandLine(app, argc, argv);
 }

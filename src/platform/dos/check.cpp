@@ -2,6 +2,8 @@
 // it seeds the random numbers with SEED, dumps display memory to FILE after PASSES frame-loop
 // passes, presses a key and appends the text screen when the program ends; with SUMS it writes
 // a line of pass sums there after every pass up to the dump. The timing is check_timing.cpp's.
+// The boot floppy's check variant is the same, its command line written on the disk by kaaxtool
+// and its files sent out on QEMU's debug console (src/platform/boot/check_port.cpp).
 #ifdef KAAX_CHECK
 
 #include "platform/dos/check.h"
@@ -31,7 +33,6 @@ constexpr uint8_t StartAddressLow = 0x0D;
 constexpr uint16_t VideoSegment = 0xA000;
 
 constexpr uint16_t SpaceKey = dump_layout::SpaceScanCode << 8 | dump_layout::SpaceCharacter;
-constexpr uint8_t ErrorDiskWrite = 101;  // DOS wrote fewer bytes than asked: the disk is full
 
 constexpr uint8_t NameBytes = 13;  // 8.3 and the terminating 0
 uint16_t DumpAfterPasses = 0;
@@ -170,39 +171,9 @@ void WritePassSums(uint16_t passes) {
 
 namespace check {
 
-int16_t TryCreate(const char* name) {
-  platform::Registers regs = dos::DosRegisters(dos::CreateFile);
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
-  platform::Interrupt(dos::DosServices, regs);
-  return (regs.flags & platform::CarryFlag) ? -1 : static_cast<int16_t>(regs.ax);
-}
-
-int16_t Create(const char* name) {
-  platform::Registers regs = dos::DosRegisters(dos::CreateFile);
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
-  dos::CallDos(regs);
-  return static_cast<int16_t>(regs.ax);
-}
-
-void Write(int16_t handle, uint16_t segment, uint16_t offset, uint16_t count) {
-  platform::Registers regs = dos::DosRegisters(dos::WriteFile);
-  regs.bx = static_cast<uint16_t>(handle);
-  regs.cx = count;
-  regs.ds = segment;
-  regs.dx = offset;
-  dos::CallDos(regs);
-  if (regs.ax != count) platform::RunTimeError(ErrorDiskWrite);
-}
-
 void WriteNear(int16_t handle, const void* data, uint16_t count) {
   Write(handle, dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(data)),
         count);
-}
-
-void Close(int16_t handle) {
-  platform::Registers regs = dos::DosRegisters(dos::CloseFile);
-  regs.bx = static_cast<uint16_t>(handle);
-  dos::CallDos(regs);
 }
 
 }  // namespace check

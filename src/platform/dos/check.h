@@ -1,5 +1,5 @@
 // What the two halves of the check variant share (KAAX_CHECK only): check.cpp's command line,
-// dump and pass sums, check_timing.cpp's missed retraces, and the DOS files both write.
+// dump and pass sums, check_timing.cpp's missed retraces, and the output files both write.
 #pragma once
 
 #include <cstddef>
@@ -7,13 +7,13 @@
 
 namespace check {
 
-// ---- Files (check.cpp) ------------------------------------------------------------------------
-// Create ends the program with a run-time error when DOS refuses; TryCreate gives -1 instead.
+// ---- Files: DOS's (check_files.cpp), or the boot disk's debug port (boot/check_port.cpp) ------
+// Create ends the program with a run-time error when the system refuses; TryCreate gives -1.
 int16_t Create(const char* name);
 int16_t TryCreate(const char* name);
 // All `count` bytes at segment:offset, or run-time error 101 (disk full).
 void Write(int16_t handle, uint16_t segment, uint16_t offset, uint16_t count);
-void WriteNear(int16_t handle, const void* data, uint16_t count);
+void WriteNear(int16_t handle, const void* data, uint16_t count);  // check.cpp
 void Close(int16_t handle);
 
 // ---- Timing (check_timing.cpp) ----------------------------------------------------------------

@@ -60,6 +60,22 @@ void CallDos(platform::Registers& regs);
 constexpr uint8_t ErrorTooManyOpenFiles = 4;    // the DOS code: no read-ahead slot is left
 constexpr uint8_t ErrorInvalidAccessCode = 12;  // the DOS code: a record size of 0
 
+// ---- The system beneath the run-time -----------------------------------------------------------
+// What the run-time's files, clock and end stand on: DOS in a .COM (system.cpp), the boot disk's
+// file table, clock and restart on the disk image (src/platform/boot/system.cpp).
+
+// Opens `name` with a DOS access mode: 0 and the handle, or the DOS error code (2: no such file).
+uint16_t SystemOpen(const char* name, uint8_t access, int16_t& handle);
+// Up to `count` bytes from the file pointer on; fewer at the end of the file.
+uint16_t SystemRead(int16_t handle, void* buffer, uint16_t count);
+// Moves the file pointer `offset` bytes from an origin and answers the new position.
+uint32_t SystemMovePointer(int16_t handle, uint8_t origin, uint32_t offset);
+void SystemClose(int16_t handle);
+// The time of day as DOS packs it in CH:CL:DH:DL: hour, minute, second, hundredths.
+uint32_t SystemTimeOfDay();
+// The program's end with an exit code, after the run-time's own end.
+[[noreturn]] void SystemEnd(uint8_t code);
+
 // Writes the characters through the BIOS teletype at the cursor.
 void Teletype(const char* text, uint8_t length);
 // Writes `value` in decimal through the teletype.

@@ -1,5 +1,5 @@
-// The run-time's files on DOS's handle calls: blocks read straight into the program's buffer,
-// text through a small read-ahead per open text file, every failure a run-time error.
+// The run-time's files on the system's handle calls (DOS's, or the boot disk's file table): blocks
+// read straight into the program's buffer, text through a small read-ahead per open text file.
 #include "platform/dos/dos.h"
 
 namespace {
@@ -42,43 +42,20 @@ uint16_t Open(platform::File& file, const char* name, uint8_t access, bool text,
   file.handle = -1;
   if (record_size == 0) return dos::ErrorInvalidAccessCode;
   if (text && FindReadAhead(-1) == nullptr) return dos::ErrorTooManyOpenFiles;
-  platform::Registers regs = dos::DosRegisters(dos::OpenFile);
-  regs.set_al(access);
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
-  platform::Interrupt(dos::DosServices, regs);
-  if (regs.flags & platform::CarryFlag) return regs.ax;
-  file.handle = static_cast<int16_t>(regs.ax);
+  int16_t handle = -1;
+  if (const uint16_t error = dos::SystemOpen(name, access, handle)) return error;
+  file.handle = handle;
   file.record_size = record_size;
   file.text = text;
   if (text) *FindReadAhead(-1) = ReadAhead{file.handle, 0, 0, {}};
   return platform::IoOk;
 }
 
-// Moves the file pointer and answers the new position.
-uint32_t MovePointer(int16_t handle, uint8_t origin, uint32_t offset) {
-  platform::Registers regs = dos::DosRegisters(dos::MoveFilePointer);
-  regs.set_al(origin);
-  regs.bx = static_cast<uint16_t>(handle);
-  regs.cx = static_cast<uint16_t>(offset >> 16);
-  regs.dx = static_cast<uint16_t>(offset);
-  dos::CallDos(regs);
-  return static_cast<uint32_t>(regs.dx) << 16 | regs.ax;
-}
-
-uint16_t ReadBytes(int16_t handle, void* buffer, uint16_t count) {
-  platform::Registers regs = dos::DosRegisters(dos::ReadFile);
-  regs.bx = static_cast<uint16_t>(handle);
-  regs.cx = count;
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(buffer));
-  dos::CallDos(regs);
-  return regs.ax;
-}
-
 // The next byte of a text file without taking it; false at the end of the data.
 bool PeekText(ReadAhead& ahead, uint8_t& c) {
   if (ahead.position == ahead.length) {
     ahead.position = 0;
-    ahead.length = static_cast<uint8_t>(ReadBytes(ahead.handle, ahead.data, ReadAheadBytes));
+    ahead.length = static_cast<uint8_t>(dos::SystemRead(ahead.handle, ahead.data, ReadAheadBytes));
     if (ahead.length == 0) return false;
   }
   c = ahead.data[ahead.position];
@@ -109,8 +86,8 @@ void BlockRead(File& file, void* buffer, uint16_t count, uint16_t& count_read) {
   RequireOpen(file, false);
   // The bytes of `count` records; the program's buffers all lie in its one 64 KiB segment.
   const uint32_t wanted = static_cast<uint32_t>(count) * file.record_size;
-  const uint16_t got =
-      ReadBytes(file.handle, buffer, wanted > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(wanted));
+  const uint16_t got = dos::SystemRead(file.handle, buffer,
+                                       wanted > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(wanted));
   // A record cut short by the end of the file is delivered but not counted, as DOS counts.
   count_read = static_cast<uint16_t>(got / file.record_size);
 }
@@ -123,14 +100,14 @@ void BlockRead(File& file, void* buffer, uint16_t count) {
 
 void Seek(File& file, uint32_t offset) {
   RequireOpen(file, false);
-  MovePointer(file.handle, dos::FromStart, offset * file.record_size);
+  dos::SystemMovePointer(file.handle, dos::FromStart, offset * file.record_size);
 }
 
 uint32_t FileSize(File& file) {
   RequireOpen(file, false);
-  const uint32_t position = MovePointer(file.handle, dos::FromCurrent, 0);
-  const uint32_t size = MovePointer(file.handle, dos::FromEnd, 0);
-  MovePointer(file.handle, dos::FromStart, position);
+  const uint32_t position = dos::SystemMovePointer(file.handle, dos::FromCurrent, 0);
+  const uint32_t size = dos::SystemMovePointer(file.handle, dos::FromEnd, 0);
+  dos::SystemMovePointer(file.handle, dos::FromStart, position);
   return size / file.record_size;
 }
 
@@ -157,19 +134,18 @@ bool EndOfFile(File& file) {
     uint8_t c = 0;
     return !PeekText(TextFile(file), c) || c == CtrlZ;
   }
-  const uint32_t position = MovePointer(file.handle, dos::FromCurrent, 0);
-  const uint32_t size = MovePointer(file.handle, dos::FromEnd, 0);
-  MovePointer(file.handle, dos::FromStart, position);
+  const uint32_t position = dos::SystemMovePointer(file.handle, dos::FromCurrent, 0);
+  const uint32_t size = dos::SystemMovePointer(file.handle, dos::FromEnd, 0);
+  dos::SystemMovePointer(file.handle, dos::FromStart, position);
   return position >= size;
 }
 
 void Close(File& file) {
   if (file.handle < 0) RunTimeError(ErrorFileNotOpen);
   if (ReadAhead* ahead = FindReadAhead(file.handle)) ahead->handle = -1;
-  Registers regs = dos::DosRegisters(dos::CloseFile);
-  regs.bx = static_cast<uint16_t>(file.handle);
+  const int16_t handle = file.handle;
   file.handle = -1;
-  dos::CallDos(regs);
+  dos::SystemClose(handle);
 }
 
 }  // namespace platform

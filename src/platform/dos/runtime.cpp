@@ -95,10 +95,7 @@ namespace platform {
 
 void Exit(uint8_t code) {
   dos::CheckEnd();
-  Registers regs = dos::DosRegisters(dos::EndProgram);
-  regs.set_al(code);
-  Interrupt(dos::DosServices, regs);
-  for (;;) {}
+  dos::SystemEnd(code);
 }
 
 // At the cursor, on a line of its own; the video mode and the lock states stay as they are.
@@ -122,14 +119,11 @@ void Delay(uint16_t delay_ms) {
   if (regs.flags & CarryFlag) WaitTicks(delay_ms);
 }
 
-// The DOS clock packed as CH:CL:DH:DL = hour, minute, second, hundredths, as on the emulated PC.
+// The clock packed as DOS packs it, CH:CL:DH:DL = hour, minute, second, hundredths, as on the
+// emulated PC.
 void SeedRandom() {
   uint32_t seed = 0;
-  if (!dos::CheckSeed(seed)) {
-    Registers regs = dos::DosRegisters(dos::GetTime);
-    Interrupt(dos::DosServices, regs);
-    seed = static_cast<uint32_t>(regs.cx) << 16 | regs.dx;
-  }
+  if (!dos::CheckSeed(seed)) seed = dos::SystemTimeOfDay();
   RandomSeed = seed;
 }
 

@@ -1,7 +1,11 @@
 // PROBE.COM: the DOS run-time's services on a real PC, for the host's test to check. Run as
 // PROBE (results in RESULTS.TXT, one "name: values" line each), PROBE HEAP (allocates until
-// the heap runs out) or PROBE SHORT (a block read past the end without count-read).
+// the heap runs out) or PROBE SHORT (a block read past the end without count-read). Built with
+// KAAX_BOOT, the same probe runs from the boot floppy in QEMU (tests/qemu/).
 #include "platform/dos/dos.h"
+#ifdef KAAX_BOOT
+#include "platform/boot/debug_stream.h"
+#endif
 
 // The probe's own interrupt handler: every register comes back as the one before it in the
 // record's order (AX gets BX, ..., ES gets AX), and CF set, so each must have been loaded.
@@ -55,6 +59,24 @@ void Number(uint32_t value) {
   if (OutLength < sizeof Out) Out[OutLength++] = ' ';
 }
 
+#ifdef KAAX_BOOT
+// The boot floppy has no disk to write: RESULTS.TXT goes out on QEMU's debug console as the
+// check variant's files do (src/platform/boot/debug_stream.h).
+void WriteResults() {
+  constexpr char Name[] = "RESULTS.TXT";
+  const auto out = [](uint8_t value) { platform::OutPort(debug_stream::ConsolePort, value); };
+  out(debug_stream::OpenRecord);
+  out(0);
+  for (const char c : Name) out(static_cast<uint8_t>(c));
+  out(debug_stream::DataRecord);
+  out(0);
+  out(static_cast<uint8_t>(OutLength));
+  out(static_cast<uint8_t>(OutLength >> 8));
+  for (uint16_t i = 0; i < OutLength; ++i) out(static_cast<uint8_t>(Out[i]));
+  out(debug_stream::CloseRecord);
+  out(0);
+}
+#else
 void WriteResults() {
   constexpr char Name[] = "RESULTS.TXT";
   platform::Registers regs = dos::DosRegisters(dos::CreateFile);
@@ -70,23 +92,21 @@ void WriteResults() {
   regs.bx = handle;
   dos::CallDos(regs);
 }
+#endif
 
-// The DOS clock read just before and just after the seeding: when both agree, that is the seed.
+// The clock read just before and just after the seeding: when both agree, that is the seed.
 void ProbeRandom() {
-  platform::Registers before{};
+  uint32_t before = 0;
   for (;;) {
-    before = dos::DosRegisters(dos::GetTime);
-    platform::Interrupt(dos::DosServices, before);
+    before = dos::SystemTimeOfDay();
     platform::SeedRandom();
-    platform::Registers after = dos::DosRegisters(dos::GetTime);
-    platform::Interrupt(dos::DosServices, after);
-    if (after.cx == before.cx && after.dx == before.dx) break;
+    if (dos::SystemTimeOfDay() == before) break;
   }
   Text("clock: ");
-  Number(before.ch());
-  Number(before.cl());
-  Number(before.dh());
-  Number(before.dl());
+  Number(before >> 24);
+  Number(before >> 16 & 0xFF);
+  Number(before >> 8 & 0xFF);
+  Number(before & 0xFF);
   Text("\r\nrandom: ");
   constexpr uint16_t Ranges[] = {0, 1, 2, 160, 65535, 4, 100};
   for (uint16_t n : Ranges) Number(platform::Random(n));

@@ -1,0 +1,48 @@
+// The check variant's output files on DOS (KAAX_CHECK only): the dump, the pass sums and the
+// timing figures, each a file that DOS creates on the current drive.
+#ifdef KAAX_CHECK
+
+#include "platform/dos/check.h"
+#include "platform/dos/dos.h"
+
+namespace {
+
+constexpr uint8_t ErrorDiskWrite = 101;  // DOS wrote fewer bytes than asked: the disk is full
+
+}  // namespace
+
+namespace check {
+
+int16_t TryCreate(const char* name) {
+  platform::Registers regs = dos::DosRegisters(dos::CreateFile);
+  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
+  platform::Interrupt(dos::DosServices, regs);
+  return (regs.flags & platform::CarryFlag) ? -1 : static_cast<int16_t>(regs.ax);
+}
+
+int16_t Create(const char* name) {
+  platform::Registers regs = dos::DosRegisters(dos::CreateFile);
+  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
+  dos::CallDos(regs);
+  return static_cast<int16_t>(regs.ax);
+}
+
+void Write(int16_t handle, uint16_t segment, uint16_t offset, uint16_t count) {
+  platform::Registers regs = dos::DosRegisters(dos::WriteFile);
+  regs.bx = static_cast<uint16_t>(handle);
+  regs.cx = count;
+  regs.ds = segment;
+  regs.dx = offset;
+  dos::CallDos(regs);
+  if (regs.ax != count) platform::RunTimeError(ErrorDiskWrite);
+}
+
+void Close(int16_t handle) {
+  platform::Registers regs = dos::DosRegisters(dos::CloseFile);
+  regs.bx = static_cast<uint16_t>(handle);
+  dos::CallDos(regs);
+}
+
+}  // namespace check
+
+#endif  // KAAX_CHECK
