@@ -56,6 +56,7 @@ function withCString(text, use) {
 
 function withBytes(bytes, use) {
   const pointer = page.wasm._malloc(Math.max(bytes.length, 1));
+  if (pointer === 0) throw new RangeError(`no room for ${bytes.length} bytes`);
   page.wasm.HEAPU8.set(bytes, pointer);
   try {
     return use(pointer, bytes.length);
