@@ -33,6 +33,7 @@ const page = {
   running: false,   // a run is under way (kaax_start has not come back through kaaxEnded)
   ended: false,     // the intro said its farewell in this run
   startPending: false,  // a new run starts once the one the page stopped has ended
+  preparations: [],     // what changes before that run starts (the visitor's files)
   lines: [],
   shownFrame: -1,   // the number of the frame on the canvas
   redrawAll: true,
@@ -71,7 +72,7 @@ function resultBytes(pointer) {
   return page.wasm.HEAPU8.slice(pointer, pointer + size);
 }
 
-export function installShowFile(kind, bytes) {
+function installShowFile(kind, bytes) {
   if (withBytes(bytes, (pointer, size) => page.wasm._kaax_install_file(kind, pointer, size)) !== 0)
     throw new Error('the show\'s file could not be stored');
 }
@@ -97,16 +98,23 @@ function startRun() {
   draw();
 }
 
-// Ends the run under way (if any) and starts a new one from power-on.
-export function restartShow() {
+// Ends the run under way (if any) and starts a new one from power-on, once `prepare` (if given)
+// has run: a show file changes only between two runs, never under a run that reads it.
+function restartShow(prepare = null) {
+  if (prepare) page.preparations.push(prepare);
   if (page.startPending) return;  // one new run, however often asked before it starts
   if (!page.running) {
-    startRun();
+    startPrepared();
     return;
   }
   page.startPending = true;
   page.wasm._kaax_stop();
   resumeMachine();  // the run ends at its next retrace
+}
+
+function startPrepared() {
+  for (const prepare of page.preparations.splice(0)) prepare();
+  startRun();
 }
 
 // Called by the WebAssembly as a run ends. A new run starts only once the old one has left the
@@ -116,7 +124,7 @@ function runEnded(exitCode) {
   if (page.startPending) {
     setTimeout(() => {
       page.startPending = false;
-      startRun();
+      startPrepared();
     }, 0);
     return;
   }
@@ -266,7 +274,7 @@ async function boot() {
   const buttons = {
     fullscreen: toggleFullscreen,
     screenshot: saveScreenshot,
-    again: restartShow,
+    again: () => restartShow(),
   };
   for (const [id, action] of Object.entries(buttons)) {
     const button = document.getElementById(id);

@@ -21,12 +21,11 @@ export function attachMakeYourOwn(page) {
       message.textContent = converted.error;
       return;
     }
-    installShowFile(kind, converted.bytes);
     const link = downloads[kind];
     if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob([converted.bytes], { type: 'application/octet-stream' }));
     message.textContent = '';
-    restartShow();
+    restartShow(() => installShowFile(kind, converted.bytes));
   }
 
   function converted(status) {
