@@ -5,6 +5,7 @@ import { attachMakeYourOwn } from './kaax_make.js';
 
 const ShowFiles = { picture: 0, scroller: 1 };  // kaax_install_file's kinds
 const Leds = { scroll: 0x01, num: 0x02, caps: 0x04 };  // the keyboard's LED bits
+const MostRunTimesKept = 36000;  // ten minutes of animation frames at 60 Hz, for the figures
 
 const params = new URLSearchParams(location.search);
 const manualClock = params.get('clock') === 'manual';
@@ -84,7 +85,9 @@ function resumeMachine() {
   page.wasm.kaaxWakeUp = null;
   const started = performance.now();
   wakeUp();
-  page.stats.frameRunMs.push(performance.now() - started);
+  const times = page.stats.frameRunMs;
+  times.push(performance.now() - started);
+  if (times.length > MostRunTimesKept) times.splice(0, times.length - MostRunTimesKept / 2);
 }
 
 // ---- Runs.
@@ -93,6 +96,8 @@ function startRun() {
   page.lines = [];
   page.ended = false;
   page.running = true;
+  page.shownFrame = -1;  // the new run's frames count from power-on again
+  page.redrawAll = true;
   againButton.hidden = true;
   page.wasm._kaax_start(seed === null ? 0 : 1, seed ?? 0, knownLocks());
   draw();
@@ -283,7 +288,12 @@ async function boot() {
   }
   attachMakeYourOwn({ wasm, withBytes, resultBytes, installShowFile, restartShow, ShowFiles });
 
-  new ResizeObserver(([entry]) => fitCanvas(entry)).observe(canvas);
+  const resized = new ResizeObserver(([entry]) => fitCanvas(entry));
+  try {
+    resized.observe(canvas, { box: 'device-pixel-content-box' });  // also a change of zoom alone
+  } catch {
+    resized.observe(canvas);
+  }
   fitCanvas(null);
   startRun();
   if (!manualClock) requestAnimationFrame(animate);
