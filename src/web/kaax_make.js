@@ -7,10 +7,7 @@ export function attachMakeYourOwn(page) {
   const { wasm, withBytes, resultBytes, installShowFile, restartShow, ShowFiles } = page;
   const message = document.getElementById('message');
   const report = document.getElementById('report');
-  const reports = { [ShowFiles.picture]: '', [ShowFiles.scroller]: '' };  // on the files it made
-  const showReports = () => {
-    report.textContent = Object.values(reports).filter((text) => text !== '').join('\n');
-  };
+  let lastReport = '';  // what kaaxtool said of the file it made last, as its command would
   const pictureInput = document.getElementById('picture-file');
   const textInput = document.getElementById('text-file');
   const dropZone = document.getElementById('drop-zone');
@@ -33,12 +30,12 @@ export function attachMakeYourOwn(page) {
   // downloads it. A refused input leaves the show and the links as they were.
   function take(kind, converted) {
     if (!converted.ok) {
-      showReports();
+      report.textContent = lastReport;
       message.textContent = converted.error;
       return;
     }
-    reports[kind] = converted.report;
-    showReports();
+    lastReport = converted.report;
+    report.textContent = lastReport;
     const link = downloads[kind];
     if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob([converted.bytes], { type: 'application/octet-stream' }));
