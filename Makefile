@@ -2,6 +2,7 @@
 # suite, the suite under the sanitizers, and each fuzz target for FUZZ_SECONDS.
 # Each installs the Debian packages it lacks, then configures and builds from scratch.
 # The parts on their own: `make test-suite` (PRESET's suite), `make test-asan`, `make fuzz`.
+# `make web` builds the web page into build/web/site/ (serve it with any static file server).
 
 PRESET   ?= default
 BUILD    := build/$(PRESET)
@@ -10,7 +11,8 @@ PACKAGES := cmake make g++ pkg-config googletest libgtest-dev libbenchmark-dev l
             libcli11-dev liblodepng-dev console-data imagemagick python3-pil netpbm \
             clang-14 libclang-rt-14-dev libsdl2-dev libgif-dev xvfb xdotool ffmpeg \
             g++-multilib dosbox qemu-system-x86 \
-            desktop-file-utils appstream lintian groff-base mandoc dpkg-dev file clang-format-14
+            desktop-file-utils appstream lintian groff-base mandoc dpkg-dev file clang-format-14 \
+            emscripten node-acorn chromium
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The fuzz targets build with clang in a tree of their own; the rest of the build stays g++.
 FUZZ_BUILD   := build/fuzz
@@ -19,8 +21,12 @@ FUZZ_WORKERS ?= 1
 
 PREFIX   ?= /usr/local
 
+# The web page: the default preset's data files and KAAX.COM, then the web preset around them.
+NATIVE_BUILD := build/default
+WEB_BUILD    := build/web
+
 .PHONY: all deps configure build run test test-suite test-asan fuzz-build fuzz bench dos-figures qemu-figures soak \
-        clean install uninstall package
+        clean install uninstall package web
 
 all: build
 
@@ -60,6 +66,15 @@ fuzz-build: deps
 # Every target for FUZZ_SECONDS (in FUZZ_WORKERS processes at once); a finding fails the run.
 fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_WORKERS)
+
+# The site takes kaax.dat, kaax.ovr and KAAX.COM from the native build, so only those are built
+# there; the web preset builds the page itself.
+web: deps
+	cmake --preset default
+	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target kaax_data_files kaax_com
+	cmake --preset web
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The page is in $(WEB_BUILD)/site/: python3 -m http.server -d $(WEB_BUILD)/site"
 
 bench: build
 	$(BUILD)/bench/kaax_bench
