@@ -1,0 +1,90 @@
+"""The references the browser tests hold the page to: what the native kaax and kaaxtool of the
+default build show, print and write for the same seed, frames and inputs.
+"""
+import os
+import subprocess
+import tempfile
+
+import png_files
+
+RUN_SECONDS = 120
+
+
+class ToolFailed(Exception):
+    def __init__(self, command, returncode, stderr):
+        super().__init__(f"{' '.join(command)} ended with {returncode}: {stderr.strip()}")
+        self.returncode, self.stderr = returncode, stderr
+
+
+class NativeBuild:
+    """The programs and default data files of a native build folder (build/default)."""
+
+    def __init__(self, folder):
+        self.folder = os.path.abspath(folder)
+        self.kaax = os.path.join(self.folder, "src", "host", "kaax")
+        self.kaaxtool = os.path.join(self.folder, "tools", "kaaxtool", "kaaxtool")
+        for program in (self.kaax, self.kaaxtool):
+            if not os.access(program, os.X_OK):
+                raise FileNotFoundError(f"{program} is missing: build the native programs first (make build)")
+
+    def _run(self, command, accepted=(0,)):
+        result = subprocess.run(command, capture_output=True, text=True, timeout=RUN_SECONDS)
+        if result.returncode not in accepted:
+            raise ToolFailed(command, result.returncode, result.stderr)
+        return result
+
+    def run_intro(self, seed, until, screenshot_frames=(), keys=(), data_folder=None):
+        """Runs kaax headless; returns (its standard-output lines, {frame: IndexedPicture})."""
+        with tempfile.TemporaryDirectory(prefix="kaax-reference-") as scratch:
+            command = [self.kaax, "--headless", "--seed", str(seed), "--until", str(until),
+                       "--dir", data_folder or self.folder]
+            paths = {}
+            for frame in screenshot_frames:
+                paths[frame] = os.path.join(scratch, f"frame-{frame}.png")
+                command += ["--screenshot", f"{frame}:{paths[frame]}"]
+            for frame, key in keys:
+                command += ["--key", f"{frame}:{key}"]
+            # 124: --until stopped a show still running, the usual end of a reference run.
+            result = self._run(command, accepted=(0, 124))
+            pictures = {}
+            for frame, path in paths.items():
+                with open(path, "rb") as screenshot:
+                    pictures[frame] = png_files.read_indexed(screenshot.read())
+            return result.stdout.splitlines(), pictures
+
+    def convert_picture(self, png_path):
+        """The kaax.dat that `kaaxtool pcx` makes of a PNG."""
+        return self._tool_output(["pcx", png_path])
+
+    def encode_text(self, text_path):
+        """The kaax.ovr that `kaaxtool ovr encode` makes of a text."""
+        return self._tool_output(["ovr", "encode", text_path])
+
+    def tool_refusal(self, arguments):
+        """kaaxtool's message when it refuses its input (it must refuse)."""
+        with tempfile.TemporaryDirectory(prefix="kaax-reference-") as scratch:
+            command = [self.kaaxtool, *arguments, os.path.join(scratch, "out")]
+            result = subprocess.run(command, capture_output=True, text=True, timeout=RUN_SECONDS)
+            if result.returncode == 0:
+                raise AssertionError(f"{' '.join(command)} accepted what it should refuse")
+            return result.stderr.strip()
+
+    def _tool_output(self, arguments):
+        with tempfile.TemporaryDirectory(prefix="kaax-reference-") as scratch:
+            out = os.path.join(scratch, "out")
+            self._run([self.kaaxtool, *arguments, out])
+            with open(out, "rb") as written:
+                return written.read()
+
+    def data_folder(self, folder, picture_png=None, text=None):
+        """Fills `folder` with kaax.dat and kaax.ovr: converted from the inputs given, else the defaults."""
+        for name, source, convert in (("kaax.dat", picture_png, self.convert_picture),
+                                      ("kaax.ovr", text, self.encode_text)):
+            if source:
+                content = convert(source)
+            else:
+                with open(os.path.join(self.folder, name), "rb") as default:
+                    content = default.read()
+            with open(os.path.join(folder, name), "wb") as target:
+                target.write(content)
+        return folder
