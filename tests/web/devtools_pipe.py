@@ -191,6 +191,20 @@ class Browser:
         with self._lock:
             return len(self._events)
 
+    def save_downloads_in(self, folder):
+        """Downloads go to `folder` under the names the page gives them."""
+        self.command("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder,
+                                                     "eventsEnabled": True})
+
+    def wait_download(self, after, timeout=COMMAND_SECONDS):
+        """The file name of the first download begun at or after event index `after`, once it is complete."""
+        begun = self.wait_event("Browser.downloadWillBegin", timeout=timeout, after=after)
+        progress = self.wait_event("Browser.downloadProgress", timeout=timeout, after=after,
+                                   matches=lambda p: p["guid"] == begun["guid"] and p["state"] != "inProgress")
+        if progress["state"] != "completed":
+            raise BrowserError(f"the download of {begun['suggestedFilename']} was {progress['state']}")
+        return begun["suggestedFilename"]
+
     def new_page(self):
         return Page(self)
 
@@ -329,6 +343,21 @@ class Page:
             if text is not None and kind == "keyDown":
                 params["text"] = text
             self.command("Input.dispatchKeyEvent", params)
+
+    def click(self, selector):
+        """A left click in the middle of an element, as a mouse gives it."""
+        box = self.evaluate(f"""(() => {{
+            const element = document.querySelector({json.dumps(selector)});
+            if (!element) return null;
+            element.scrollIntoView({{block: "center"}});
+            const r = element.getBoundingClientRect();
+            return [r.left + r.width / 2, r.top + r.height / 2, r.width * r.height];
+        }})()""")
+        if not box or not box[2]:
+            raise PageError(f"{selector} is not on show to click")
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            self.command("Input.dispatchMouseEvent", {"type": kind, "x": box[0], "y": box[1],
+                                                      "button": "left", "clickCount": 1})
 
     def choose_file(self, selector, path):
         """Sets a file input as the visitor's file chooser does, change event included."""

@@ -2,6 +2,7 @@
 default build show, print and write for the same seed, frames and inputs.
 """
 import os
+import re
 import subprocess
 import tempfile
 
@@ -14,6 +15,37 @@ class ToolFailed(Exception):
     def __init__(self, command, returncode, stderr):
         super().__init__(f"{' '.join(command)} ended with {returncode}: {stderr.strip()}")
         self.returncode, self.stderr = returncode, stderr
+
+
+class IntroRun:
+    """What one headless run showed: its console lines, its screenshots by frame, and each
+    change of the keyboard's lamps as (frame, {"num": on, "caps": on, "scroll": on})."""
+
+    def __init__(self, lines, pictures, led_changes):
+        self.lines, self.pictures, self.led_changes = lines, pictures, led_changes
+
+    def lamps_at(self, frame):
+        """The lamps once `frame` has been composed: the last change at or before it."""
+        lamps = {"num": False, "caps": False, "scroll": False}
+        for changed_at, state in self.led_changes:
+            if changed_at <= frame:
+                lamps = state
+        return lamps
+
+    def frames_to_nearest_lamp_change(self, frame):
+        return min((abs(frame - changed_at) for changed_at, _ in self.led_changes), default=1 << 30)
+
+
+# kaax --trace-leds: "frame 347: LEDs Num Lock off, Caps Lock on, Scroll Lock off"
+_LED_LINE = re.compile(r"frame (\d+): LEDs Num Lock (on|off), Caps Lock (on|off), Scroll Lock (on|off)")
+
+
+def _led_changes(stderr):
+    changes = []
+    for match in _LED_LINE.finditer(stderr):
+        frame, num, caps, scroll = match.groups()
+        changes.append((int(frame), {"num": num == "on", "caps": caps == "on", "scroll": scroll == "on"}))
+    return changes
 
 
 class NativeBuild:
@@ -34,10 +66,10 @@ class NativeBuild:
         return result
 
     def run_intro(self, seed, until, screenshot_frames=(), keys=(), data_folder=None):
-        """Runs kaax headless; returns (its standard-output lines, {frame: IndexedPicture})."""
+        """Runs kaax headless for `until` frames, pressing each (frame, key) of `keys`."""
         with tempfile.TemporaryDirectory(prefix="kaax-reference-") as scratch:
             command = [self.kaax, "--headless", "--seed", str(seed), "--until", str(until),
-                       "--dir", data_folder or self.folder]
+                       "--dir", data_folder or self.folder, "--trace-leds"]
             paths = {}
             for frame in screenshot_frames:
                 paths[frame] = os.path.join(scratch, f"frame-{frame}.png")
@@ -50,7 +82,7 @@ class NativeBuild:
             for frame, path in paths.items():
                 with open(path, "rb") as screenshot:
                     pictures[frame] = png_files.read_indexed(screenshot.read())
-            return result.stdout.splitlines(), pictures
+            return IntroRun(result.stdout.splitlines(), pictures, _led_changes(result.stderr))
 
     def convert_picture(self, png_path):
         """The kaax.dat that `kaaxtool pcx` makes of a PNG."""

@@ -18,8 +18,12 @@ QUIET_HEAD = '<!doctype html><meta charset="utf-8"><link rel="icon" href="data:,
 
 FIXTURE_PAGES = {
     "clean.html": QUIET_HEAD + """
-        <input id="file" type="file"><p id="said"></p>
+        <input id="file" type="file"><button id="press">Press</button><a id="save">Save</a>
         <script>
+          document.getElementById("press").addEventListener("click", e => window.pressed = e.isTrusted);
+          const save = document.getElementById("save");
+          save.href = URL.createObjectURL(new Blob([new Uint8Array([0x4B, 0x41, 0x41, 0x58, 0, 255])]));
+          save.download = "probe.bin";
           console.log("all well");
           window.keys = [];
           document.addEventListener("keydown", e => keys.push(e.code + "/" + e.key));
@@ -127,6 +131,25 @@ class DevToolsClientTest(browser_case.BrowserTestCase):
         self.assertEqual(self.page.wait_for("window.chosen", timeout=10), "Grüße aus dem Test\n")
         with self.assertRaisesRegex(devtools_pipe.PageError, "no element"):
             self.page.choose_file("#absent", text.name)
+
+    def test_a_click_is_a_trusted_mouse_click(self):
+        self.page.navigate(self.url("clean.html"))
+        self.page.click("#press")
+        self.assertIs(self.page.wait_for("window.pressed !== undefined && {value: window.pressed}",
+                                         timeout=10)["value"], True)
+        with self.assertRaisesRegex(devtools_pipe.PageError, "not on show"):
+            self.page.click("#absent")
+
+    def test_a_download_lands_in_the_chosen_folder_with_the_name_the_page_gives(self):
+        self.page.navigate(self.url("clean.html"))
+        with tempfile.TemporaryDirectory() as folder:
+            self.browser.save_downloads_in(folder)
+            after = self.browser.event_count()
+            self.page.click("#save")
+            name = self.browser.wait_download(after, timeout=20)
+            self.assertEqual(name, "probe.bin")
+            with open(os.path.join(folder, name), "rb") as saved:
+                self.assertEqual(saved.read(), b"KAAX\0\xff")
 
     def test_a_wait_that_never_ends_is_cut_off_at_its_bound(self):
         self.page.navigate(self.url("clean.html"))
