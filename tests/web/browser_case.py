@@ -4,6 +4,7 @@ class, a fresh tab per test, and the folders of the site and of the native build
     KAAX_SITE          the site folder (default build/web/site)
     KAAX_NATIVE_BUILD  the native build with kaax, kaaxtool and the data files (default build/default)
 """
+import json
 import os
 import unittest
 
@@ -63,8 +64,51 @@ class PageTestCase(BrowserTestCase):
         data = page.evaluate_bytes("kaaxTest.framePixels().data")
         return size[0], size[1], data
 
+    def assertFrameIs(self, expected, what, page=None):
+        """The composed frame on show is `expected` (an IndexedPicture of kaax) pixel for pixel."""
+        width, height, data = self.frame_rgba(page)
+        self.assertEqual((width, height), (expected.width, expected.height), f"{what}: frame size")
+        difference = first_difference(expected.rgba(), data, width, 4)
+        self.assertIsNone(difference, f"{what}: the page's frame differs from kaax's")
+
     def lines(self, page=None):
         return (page or self.page).evaluate("kaaxTest.lines()")
+
+    def ended(self, page=None):
+        return (page or self.page).evaluate("kaaxTest.ended()")
+
+    def lamps(self, page=None):
+        """{"num": lit, "caps": lit, "scroll": lit} as the lamps under the canvas show them."""
+        return (page or self.page).evaluate("""(() => Object.fromEntries(["num", "caps", "scroll"].map(
+            name => [name, document.getElementById("lamp-" + name).classList.contains("on")])))()""")
+
+    def is_shown(self, selector, page=None):
+        """Whether a visitor can see the element: present, not hidden, taking room on the page."""
+        return (page or self.page).evaluate(f"""(() => {{
+            const element = document.querySelector({json.dumps(selector)});
+            return !!element && !element.hidden && element.getClientRects().length > 0
+                && getComputedStyle(element).visibility !== "hidden";
+        }})()""")
+
+    def message(self, page=None):
+        return (page or self.page).evaluate("document.getElementById('message').textContent.trim()")
+
+    def download_link(self, name, page=None):
+        """(file name offered, bytes) of the download link a#download-NAME."""
+        page = page or self.page
+        offered = page.evaluate(f"document.getElementById('download-{name}').download")
+        content = page.evaluate_bytes(
+            f"fetch(document.getElementById('download-{name}').href).then(r => r.arrayBuffer())")
+        return offered, content
+
+    def run_until_ended(self, limit, page=None):
+        """Runs the manual clock on, a few frames at a time, until the intro has ended."""
+        page = page or self.page
+        while not self.ended(page):
+            frame = page.evaluate("kaaxTest.frame()")
+            if frame >= limit:
+                self.fail(f"the intro has not ended by frame {frame}")
+            self.run_to_frame(min(frame + 10, limit), page)
 
 
 def first_difference(expected, actual, width, pixel_bytes):

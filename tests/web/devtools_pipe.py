@@ -284,7 +284,8 @@ class Page:
 
     def __init__(self, browser):
         self.browser = browser
-        self.target = browser.command("Target.createTarget", {"url": "about:blank"})["targetId"]
+        # A window of its own: a tab behind another is hidden, and its animation frames stop.
+        self.target = browser.command("Target.createTarget", {"url": "about:blank", "newWindow": True})["targetId"]
         self.session = browser.command("Target.attachToTarget",
                                        {"targetId": self.target, "flatten": True})["sessionId"]
         for domain in ("Page", "Runtime", "Log", "Network"):

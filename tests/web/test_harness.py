@@ -98,6 +98,23 @@ class DevToolsClientTest(browser_case.BrowserTestCase):
                 finally:
                     page.close()
 
+    def test_a_page_stays_visible_with_running_animation_frames_when_another_opens(self):
+        self.page.navigate(self.url("clean.html"))
+        other = self.browser.new_page()
+        self.addCleanup(other.close)
+        other.navigate(self.url("clean.html"))
+        count_for_a_second = """new Promise(done => {
+            let count = 0;
+            const start = performance.now();
+            (function tick() {
+                count++;
+                if (performance.now() - start < 1000) requestAnimationFrame(tick); else done(count);
+            })();
+        })"""
+        for page in (self.page, other):
+            self.assertEqual(page.evaluate("document.visibilityState"), "visible")
+            self.assertGreater(page.evaluate(count_for_a_second, timeout=10), 30)
+
     def test_a_throwing_expression_raises_with_its_message(self):
         self.page.navigate(self.url("clean.html"))
         with self.assertRaisesRegex(devtools_pipe.PageError, "no such hook"):
