@@ -10,7 +10,8 @@ PACKAGES := cmake make g++ pkg-config googletest libgtest-dev libbenchmark-dev l
             libcli11-dev liblodepng-dev console-data imagemagick python3-pil netpbm \
             clang-14 libclang-rt-14-dev libsdl2-dev libgif-dev xvfb xdotool ffmpeg \
             g++-multilib dosbox \
-            desktop-file-utils appstream lintian groff-base mandoc dpkg-dev file clang-format-14
+            desktop-file-utils appstream lintian groff-base mandoc dpkg-dev file clang-format-14 \
+            chromium
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The fuzz targets build with clang in a tree of their own; the rest of the build stays g++.
 FUZZ_BUILD   := build/fuzz
@@ -20,7 +21,7 @@ FUZZ_WORKERS ?= 1
 PREFIX   ?= /usr/local
 
 .PHONY: all deps configure build run test test-suite test-asan fuzz-build fuzz bench dos-figures soak \
-        clean install uninstall package
+        clean install uninstall package web test-web web-figures
 
 all: build
 
@@ -44,7 +45,7 @@ build: configure
 run: build
 	cd $(BUILD) && ./src/host/kaax $(ARGS)
 
-test: test-suite test-asan fuzz
+test: test-suite test-asan fuzz test-web
 
 test-suite: build
 	ctest --preset $(PRESET) -j $(JOBS)
@@ -60,6 +61,19 @@ fuzz-build: deps
 # Every target for FUZZ_SECONDS (in FUZZ_WORKERS processes at once); a finding fails the run.
 fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_WORKERS)
+
+# The web page's site folder, build/web/site, from the native build's data files and KAAX.COM.
+web: build
+	cmake --preset web
+	cmake --build build/web -j $(JOBS)
+
+# The page in headless Chromium against the native kaax and kaaxtool (a minute or two).
+test-web: web
+	ctest --preset web
+
+# The page's sizes, time to first frame, cost of an emulated frame and frame rate in Chromium.
+web-figures: web
+	tests/web/page_figures.py --site build/web/site $(if $(SCREENSHOT),--screenshot $(SCREENSHOT))
 
 bench: build
 	$(BUILD)/bench/kaax_bench

@@ -17,7 +17,7 @@ import tempfile
 import threading
 import time
 
-CHROMIUM = "/usr/bin/chromium"
+CHROMIUM = os.environ.get("KAAX_CHROMIUM") or "/usr/bin/chromium"
 COMMAND_SECONDS = 30.0
 
 # Started as a trampoline so that the pipes land on fds 3 and 4 without a preexec_fn (unsafe
