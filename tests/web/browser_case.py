@@ -54,8 +54,12 @@ class PageTestCase(BrowserTestCase):
         return page
 
     def run_to_frame(self, frame, page=None):
-        (page or self.page).evaluate(f"kaaxTest.runToFrame({frame}).then(() => kaaxTest.frame())",
-                                     timeout=READY_SECONDS)
+        """Runs the manual clock to `frame`; the run must get there unless the intro has ended."""
+        reached = (page or self.page).evaluate(
+            f"kaaxTest.runToFrame({frame}).then(() => [kaaxTest.frame(), kaaxTest.ended()])",
+            timeout=READY_SECONDS)
+        if not reached[1]:
+            self.assertEqual(reached[0], frame, f"kaaxTest.frame() after runToFrame({frame})")
 
     def frame_rgba(self, page=None):
         """(width, height, RGBA bytes) of kaaxTest.framePixels()."""
