@@ -49,9 +49,13 @@ class MakeYourOwnTest(browser_case.PageTestCase):
 
     def test_a_chosen_picture_and_text_run_in_the_show_as_kaax_runs_them(self):
         self.open_show(f"seed={SEED}&clock=manual")
+        # Well into the default show, past the reading of both files: the visitor's files must
+        # start a new show from power-on, not wait in the one running.
+        self.run_to_frame(400)
         self.choose("picture-file", self.pictures["dusk.png"], link="dat")
         self.choose("text-file", self.text, link="ovr")
         self.assertEqual(self.message(), "")
+        self.assertLess(self.page.evaluate("kaaxTest.frame()"), 400, "a new show")
         self.run_to_frame(OWN_LINE_FRAME)
         self.assertFrameIs(self.own_run.pictures[OWN_LINE_FRAME], "the show of the visitor's files")
         # Against the default show: the band holds another line, the frame another picture.
