@@ -368,9 +368,14 @@ class Page:
             raise PageError(f"no element {selector} on the page")
         self.command("DOM.setFileInputFiles", {"nodeId": node, "files": [os.path.abspath(path)]})
 
-    def screenshot(self):
-        """A PNG of the page as a visitor sees it."""
-        return base64.b64decode(self.command("Page.captureScreenshot", {"format": "png"})["data"])
+    def screenshot(self, whole_page=False):
+        """A PNG of the window as a visitor sees it, or of the whole page however long."""
+        params = {"format": "png"}
+        if whole_page:
+            size = self.command("Page.getLayoutMetrics")["cssContentSize"]
+            params.update(captureBeyondViewport=True,
+                          clip={"x": 0, "y": 0, "width": size["width"], "height": size["height"], "scale": 1})
+        return base64.b64decode(self.command("Page.captureScreenshot", params)["data"])
 
     def problems(self):
         """What the console and the network show as errors on this page, one line each."""

@@ -22,6 +22,7 @@ import site_server        # noqa: E402
 import test_pacing        # noqa: E402
 
 RUN_SECONDS = 5
+SHOW_FRAME = 420        # the blink, the loading and the slide-in are over by then
 
 
 def sizes(site):
@@ -59,11 +60,12 @@ def first_frame_ms(browser, url, loads):
     return times
 
 
-def frame_costs(browser, url):
-    """The machine's wall time per animation frame over RUN_SECONDS, and frames per animation frame."""
+def frame_costs(browser, url, from_frame):
+    """The machine's wall time per animation frame over RUN_SECONDS from `from_frame` on, and
+    the emulated frames each animation frame ran on average."""
     page = open_page(browser, url)
     try:
-        time.sleep(1)
+        page.wait_for(f"kaaxTest.frame() >= {from_frame}", timeout=60, what=f"frame {from_frame}")
         before = page.evaluate("({runs: kaaxTest.stats().frameRunMs.length, frame: kaaxTest.frame()})")
         time.sleep(RUN_SECONDS)
         after = page.evaluate("({runs: kaaxTest.stats().frameRunMs.slice(%d), frame: kaaxTest.frame()})"
@@ -89,7 +91,7 @@ def screenshot(browser, url, path):
     try:
         page.wait_for("kaaxTest.frame() >= 600", timeout=30, what="the show with its bobs")
         with open(path, "wb") as file:
-            file.write(page.screenshot())
+            file.write(page.screenshot(whole_page=True))
     finally:
         page.close()
 
@@ -109,13 +111,14 @@ def main():
         loads = first_frame_ms(browser, server.url + "?seed=7", arguments.loads)
         print(f"Opening to first frame: median {statistics.median(loads):.0f} ms over {len(loads)} loads "
               f"(from {min(loads):.0f} to {max(loads):.0f} ms)")
-        runs, frames_per_run = frame_costs(browser, server.url + "?seed=7")
-        per_frame = [run / max(1.0, frames_per_run) for run in runs]
-        print(f"Machine run per animation frame: median {statistics.median(runs):.3f} ms, "
-              f"99th percentile {percentile(runs, 0.99):.3f} ms ({len(runs)} animation frames, "
-              f"{frames_per_run:.3f} emulated frames each)")
-        print(f"One emulated frame: median {statistics.median(per_frame):.3f} ms, "
-              f"99th percentile {percentile(per_frame, 0.99):.3f} ms")
+        for what, from_frame in (("start-up, loading and slide-in", 0), ("the show", SHOW_FRAME)):
+            runs, frames_per_run = frame_costs(browser, server.url + "?seed=7", from_frame)
+            per_frame = [run / max(1.0, frames_per_run) for run in runs]
+            print(f"Machine run per animation frame, {what} ({RUN_SECONDS} s from frame {from_frame}): "
+                  f"median {statistics.median(runs):.3f} ms, 99th percentile {percentile(runs, 0.99):.3f} ms "
+                  f"({len(runs)} animation frames, {frames_per_run:.3f} emulated frames each)")
+            print(f"  one emulated frame: median {statistics.median(per_frame):.3f} ms, "
+                  f"99th percentile {percentile(per_frame, 0.99):.3f} ms")
         rate, visibility = frame_rate(browser, server.url + "?seed=7")
         print(f"Frame rate on the wall clock: {rate:.3f} frames a second (70.086 expected; page {visibility})")
         if arguments.screenshot:
