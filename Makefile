@@ -1,7 +1,10 @@
 # The two ways in: `make run` starts the intro, `make test` builds and runs every test: the
-# suite, the suite under the sanitizers, and each fuzz target for FUZZ_SECONDS.
+# suite, the suite under the sanitizers, each fuzz target for FUZZ_SECONDS, and the web page
+# in headless Chromium.
 # Each installs the Debian packages it lacks, then configures and builds from scratch.
-# The parts on their own: `make test-suite` (PRESET's suite), `make test-asan`, `make fuzz`.
+# The parts on their own: `make test-suite` (PRESET's suite), `make test-asan`, `make fuzz`,
+# `make test-web`.
+# `make web` builds the web page into build/web/site/ (serve it with any static file server).
 
 PRESET   ?= default
 BUILD    := build/$(PRESET)
@@ -11,7 +14,7 @@ PACKAGES := cmake make g++ pkg-config googletest libgtest-dev libbenchmark-dev l
             clang-14 libclang-rt-14-dev libsdl2-dev libgif-dev xvfb xdotool ffmpeg \
             g++-multilib dosbox \
             desktop-file-utils appstream lintian groff-base mandoc dpkg-dev file clang-format-14 \
-            chromium
+            emscripten node-acorn chromium
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The fuzz targets build with clang in a tree of their own; the rest of the build stays g++.
 FUZZ_BUILD   := build/fuzz
@@ -19,6 +22,10 @@ FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
 
 PREFIX   ?= /usr/local
+
+# The web page: the default preset's data files and KAAX.COM, then the web preset around them.
+NATIVE_BUILD := build/default
+WEB_BUILD    := build/web
 
 .PHONY: all deps configure build run test test-suite test-asan fuzz-build fuzz bench dos-figures soak \
         clean install uninstall package web test-web web-figures
@@ -62,18 +69,24 @@ fuzz-build: deps
 fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_WORKERS)
 
-# The web page's site folder, build/web/site, from the native build's data files and KAAX.COM.
-web: build
+# The site takes kaax.dat, kaax.ovr and KAAX.COM from the native build, so only those are built
+# there; the web preset builds the page itself.
+web: deps
+	cmake --preset default
+	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target kaax_data_files kaax_com
 	cmake --preset web
-	cmake --build build/web -j $(JOBS)
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The page is in $(WEB_BUILD)/site/: python3 -m http.server -d $(WEB_BUILD)/site"
 
-# The page in headless Chromium against the native kaax and kaaxtool (a minute or two).
+# The page in headless Chromium, held to the native kaax and kaaxtool (a minute or two).
 test-web: web
+	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target kaax kaaxtool
 	ctest --preset web
 
-# The page's sizes, time to first frame, cost of an emulated frame and frame rate in Chromium.
+# The page's sizes, time to first frame, cost of an emulated frame and frame rate in Chromium;
+# SCREENSHOT=FILE.png also saves the page as a visitor sees it.
 web-figures: web
-	tests/web/page_figures.py --site build/web/site $(if $(SCREENSHOT),--screenshot $(SCREENSHOT))
+	tests/web/page_figures.py --site $(WEB_BUILD)/site $(if $(SCREENSHOT),--screenshot $(SCREENSHOT))
 
 bench: build
 	$(BUILD)/bench/kaax_bench

@@ -5,8 +5,6 @@
 #include <exception>
 #include <ostream>
 
-#include <fmt/format.h>
-
 #include "host/exit_codes.h"
 
 namespace host {
@@ -56,8 +54,8 @@ int Run::Execute(void (*program)()) {
   if (std::ostream* echo = machine_.options().console_echo) echo->flush();
   if (!fault.empty()) {
     FailAll();
-    err_ << fmt::format("kaax: the run failed after {} retraces: {}\n", machine_.frame_count(),
-                        fault);
+    err_ << "kaax: the run failed after " << machine_.frame_count() << " retraces: " << fault
+         << '\n';
     return ExitHostFailure;
   }
 

@@ -20,7 +20,7 @@ namespace {
 
 using Pixel = std::array<uint8_t, 4>;
 
-Pixel PixelAt(const kaaxtool::RgbaImage& icon, int x, int y) {
+Pixel PixelAt(const kaaxtool::IconImage& icon, int x, int y) {
   const uint8_t* p = icon.at(x, y);
   return {p[0], p[1], p[2], p[3]};
 }
@@ -32,7 +32,7 @@ struct LetterBox {
   int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
 };
 
-LetterBox LetterPixels(const kaaxtool::RgbaImage& icon) {
+LetterBox LetterPixels(const kaaxtool::IconImage& icon) {
   LetterBox box;
   for (int y = 0; y < icon.height; ++y) {
     for (int x = 0; x < icon.width; ++x) {
@@ -50,7 +50,7 @@ LetterBox LetterPixels(const kaaxtool::RgbaImage& icon) {
 TEST(Icon, EverySizeHasFourColoursTransparentCornersAndTheLetterCentredInside) {
   for (const int size : {16, 32, 48, 64, 128, 256}) {
     SCOPED_TRACE("size " + std::to_string(size));
-    const kaaxtool::RgbaImage icon = kaaxtool::DrawIcon(size);
+    const kaaxtool::IconImage icon = kaaxtool::DrawIcon(size);
     ASSERT_EQ(icon.width, size);
     ASSERT_EQ(icon.height, size);
     std::set<Pixel> colours;
@@ -82,7 +82,7 @@ TEST(Icon, WhereTheArtFitsWholeEachOfItsCellsIsABlockOfOneColour) {
   // thinner than another.
   for (const auto& [size, scale] : {std::pair{256, 7}, {128, 3}, {64, 1}}) {
     SCOPED_TRACE("size " + std::to_string(size));
-    const kaaxtool::RgbaImage icon = kaaxtool::DrawIcon(size);
+    const kaaxtool::IconImage icon = kaaxtool::DrawIcon(size);
     const int left = (size - 32 * scale) / 2, top = (size - 20 * scale) / 2;
     for (int row = 0; row < 20; ++row) {
       for (int column = 0; column < 32; ++column) {

@@ -24,8 +24,6 @@ constexpr char StandardOutputName[] = "standard output";
 
 bool IsStandardStream(const std::string& name) { return name == StandardStream; }
 
-std::string Mebibytes(size_t bytes) { return fmt::format("{} MiB", bytes >> 20); }
-
 }  // namespace
 
 InputFile::InputFile(const std::string& name)
@@ -76,10 +74,7 @@ std::span<const uint8_t> InputFile::Start(size_t count) {
 }
 
 std::span<const uint8_t> InputFile::Whole(size_t cap, std::string_view kind) {
-  const auto refuse = [&] {
-    throw InputError(
-        fmt::format("{}: larger than the {} kaaxtool reads of {}", name_, Mebibytes(cap), kind));
-  };
+  const auto refuse = [&] { throw InputError(LargerThanCap(name_, cap, kind)); };
   if (S_ISREG(about_.st_mode)) {
     if (static_cast<uint64_t>(about_.st_size) > cap) refuse();
     bytes_.reserve(static_cast<size_t>(about_.st_size));

@@ -12,15 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "input_limits.h"
+
 namespace kaaxtool {
 
 // An input's name for standard input, an output's for standard output.
 constexpr char StandardStream[] = "-";
-
-// What kaaxtool reads of a whole file at most: far more than any picture of the 64 Mi pixels
-// it handles, or any scroller file or text of 199 lines.
-constexpr size_t MaxPictureFileBytes = size_t{256} << 20;
-constexpr size_t MaxTextFileBytes = size_t{1} << 20;
 
 // An input named on the command line, opened at once. Its bytes are read as they are asked for.
 class InputFile {

@@ -63,7 +63,7 @@ Rgb ShowColourAt(std::string_view role) {
 
 }  // namespace
 
-RgbaImage DrawIcon(int size) {
+IconImage DrawIcon(int size) {
   size = std::clamp(size, SmallestIconSize, LargestIconSize);
   const Rgb body = ShowColourAt("first letter, body");
   const Rgb edge = ShowColourAt("first letter, edge");
@@ -75,7 +75,7 @@ RgbaImage DrawIcon(int size) {
   const int letter_height = letter_width * ArtRows / ArtColumns;
   const int left = (size - letter_width) / 2, top = (size - letter_height) / 2;
 
-  RgbaImage icon{size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4, 0)};
+  IconImage icon{size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4, 0)};
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       if (!InsideRoundedTile(x, y, size)) continue;

@@ -11,7 +11,7 @@ namespace kaaxtool {
 constexpr int SmallestIconSize = 16;
 constexpr int LargestIconSize = 1024;
 
-struct RgbaImage {
+struct IconImage {
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;  // red, green, blue, alpha, row by row
 
@@ -22,6 +22,6 @@ struct RgbaImage {
 
 // The icon at `size` x `size` pixels (SmallestIconSize..LargestIconSize). Every pixel is one of
 // the tile's, the letter's body, its edge line or fully transparent: nothing is blended.
-RgbaImage DrawIcon(int size);
+IconImage DrawIcon(int size);
 
 }  // namespace kaaxtool

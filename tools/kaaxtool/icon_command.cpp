@@ -29,7 +29,7 @@ void AddIconCommand(CLI::App& app) {
   command->add_option("OUT.png", *output, "the PNG file to write (-: standard output)")->required();
   command->callback([size, output] {
     RunReportingInputErrors("icon", [&] {
-      const RgbaImage icon = DrawIcon(*size);
+      const IconImage icon = DrawIcon(*size);
       std::vector<unsigned char> png;
       if (const unsigned error =
               lodepng::encode(png, icon.pixels, static_cast<unsigned>(icon.width),

@@ -7,8 +7,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include <fmt/format.h>
-
 #include "platform/pc/cp437.h"
 #include "scroller/scroller.h"
 
@@ -20,6 +18,7 @@ constexpr uint8_t LineFeed = 0x0A;
 constexpr uint8_t CarriageReturn = 0x0D;
 constexpr uint8_t CtrlZ = 0x1A;
 constexpr char32_t ByteOrderMark = 0xFEFF;
+constexpr size_t MaxProblemsShown = 20;  // a report longer than a screen helps nobody
 
 // Bytes the intro's line reader would take for the end of a line or of the file.
 constexpr bool EndsLineOrFile(uint8_t byte) { return byte == CarriageReturn || byte == CtrlZ; }
@@ -96,8 +95,9 @@ std::optional<char32_t> NextCharacter(std::string_view text, size_t& pos) {
 // invisible ones.
 std::string Show(char32_t c, std::string_view utf8) {
   const bool invisible = c < 0x20 || (c >= 0x7F && c < 0xA0) || c == ByteOrderMark;
-  if (invisible) return fmt::format("U+{:04X}", static_cast<uint32_t>(c));
-  return fmt::format("'{}' (U+{:04X})", utf8, static_cast<uint32_t>(c));
+  const std::string code_point = "U+" + Hex(static_cast<uint32_t>(c), 4);
+  if (invisible) return code_point;
+  return "'" + std::string(utf8) + "' (" + code_point + ")";
 }
 
 // The text's lines: LF ends a line, a CR before it goes with it, a final line end adds none.
@@ -118,8 +118,20 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 std::string Describe(const Problem& problem) {
   if (problem.line == 0) return problem.what;
-  if (problem.column == 0) return fmt::format("line {}: {}", problem.line, problem.what);
-  return fmt::format("line {}, column {}: {}", problem.line, problem.column, problem.what);
+  const std::string line = "line " + std::to_string(problem.line);
+  if (problem.column == 0) return line + ": " + problem.what;
+  return line + ", column " + std::to_string(problem.column) + ": " + problem.what;
+}
+
+std::vector<std::string> ReportLines(std::string_view kind, std::string_view file,
+                                     const std::vector<Problem>& problems) {
+  const std::string start = std::string(kind) + std::string(file) + ": ";
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < problems.size() && i < MaxProblemsShown; ++i)
+    lines.push_back(start + Describe(problems[i]));
+  if (problems.size() > MaxProblemsShown)
+    lines.push_back(start + Counted(problems.size() - MaxProblemsShown, "problem") + " more");
+  return lines;
 }
 
 bool InAlphabet(uint8_t character) {
@@ -149,8 +161,8 @@ std::vector<uint8_t> EncodeLine(uint8_t key_byte, std::span<const uint8_t> text,
   for (const uint8_t character : text) {
     const std::span<const uint8_t> codes = CodesFor(key_byte, character);
     if (codes.empty()) {
-      throw std::invalid_argument(
-          fmt::format("character {:02X}h has no code under key byte {:02X}h", character, key_byte));
+      throw std::invalid_argument("character " + Hex(character, 2) +
+                                  "h has no code under key byte " + Hex(key_byte, 2) + "h");
     }
     line.push_back(codes[chooser() % codes.size()]);
   }
@@ -173,32 +185,32 @@ Encoded EncodeText(std::string_view utf8, uint32_t seed) {
       const std::optional<char32_t> c = NextCharacter(line, pos);
       if (!c) {
         result.problems.push_back(
-            {n + 1, column,
-             fmt::format("not UTF-8 (byte {:02X}h)", static_cast<uint8_t>(line[start]))});
+            {n + 1, column, "not UTF-8 (byte " + Hex(static_cast<uint8_t>(line[start]), 2) + "h)"});
         break;  // the columns after it would be guesses
       }
       const std::optional<uint8_t> code = pc::UnicodeToCp437(*c);
       if (!code || !InAlphabet(*code)) {
         result.problems.push_back(
             {n + 1, column,
-             fmt::format("{} is not in the scroller's alphabet (space, printable ASCII, "
-                         "\u00E4 \u00F6 \u00FC \u00C4 \u00D6 \u00DC \u00DF)",
-                         Show(*c, line.substr(start, pos - start)))});
+             Show(*c, line.substr(start, pos - start)) +
+                 " is not in the scroller's alphabet (space, printable ASCII, "
+                 "\u00E4 \u00F6 \u00FC \u00C4 \u00D6 \u00DC \u00DF)"});
         continue;
       }
       text.push_back(*code);
     }
     if (column > MaxLineCharacters) {
-      result.problems.push_back(
-          {n + 1, 0,
-           fmt::format("{} characters; a line holds at most {}", column, MaxLineCharacters)});
+      result.problems.push_back({n + 1, 0,
+                                 std::to_string(column) + " characters; a line holds at most " +
+                                     std::to_string(MaxLineCharacters)});
     }
     texts.push_back(std::move(text));
   }
   if (lines.size() > MaxLines) {
-    result.problems.push_back(
-        {0, 0,
-         fmt::format("{} lines; the scroller file holds at most {}", lines.size(), MaxLines)});
+    result.problems.push_back({0, 0,
+                               std::to_string(lines.size()) +
+                                   " lines; the scroller file holds at most " +
+                                   std::to_string(MaxLines)});
   }
   if (!result.problems.empty()) return result;
 
@@ -240,31 +252,32 @@ Decoded DecodeFile(std::span<const uint8_t> bytes) {
     if (line_number > MaxLines) continue;  // counted for the report, never read by the intro
 
     if (raw.size() > MaxLineBytes) {
-      result.problems.push_back(
-          {line_number, 0,
-           fmt::format("{} bytes; the intro reads only the first {}", raw.size(), MaxLineBytes)});
+      result.problems.push_back({line_number, 0,
+                                 std::to_string(raw.size()) +
+                                     " bytes; the intro reads only the first " +
+                                     std::to_string(MaxLineBytes)});
     }
     const std::span<const uint8_t> read = raw.first(std::min(raw.size(), MaxLineBytes));
     if (!read.empty()) {
       if (std::find(keys.begin(), keys.end(), read[0]) == keys.end()) {
         result.problems.push_back(
-            {line_number, 1, fmt::format("key byte {:02X}h is not a key of the format", read[0])});
+            {line_number, 1, "key byte " + Hex(read[0], 2) + "h is not a key of the format"});
       } else {
         for (size_t i = 1; i < read.size(); ++i) {
           const uint8_t pair[] = {read[0], read[i]};
           if (DecodeWithIntro(pair).empty()) {
             result.problems.push_back(
-                {line_number, i + 1, fmt::format("byte {:02X}h decodes to no character", read[i])});
+                {line_number, i + 1, "byte " + Hex(read[i], 2) + "h decodes to no character"});
           }
         }
       }
     }
     std::vector<uint8_t> text = DecodeWithIntro(read);
     if (text.size() > MaxLineCharacters) {
-      result.problems.push_back(
-          {line_number, 0,
-           fmt::format("decodes to {} characters; the intro keeps the first {}", text.size(),
-                       MaxLineCharacters)});
+      result.problems.push_back({line_number, 0,
+                                 "decodes to " + std::to_string(text.size()) +
+                                     " characters; the intro keeps the first " +
+                                     std::to_string(MaxLineCharacters)});
       text.resize(MaxLineCharacters);
     }
     result.lines.push_back(
@@ -272,16 +285,17 @@ Decoded DecodeFile(std::span<const uint8_t> bytes) {
   } while (!at_end());
 
   if (line_number > MaxLines) {
-    result.problems.push_back(
-        {0, 0, fmt::format("{} lines; the intro reads only the first {}", line_number, MaxLines)});
+    result.problems.push_back({0, 0,
+                               std::to_string(line_number) +
+                                   " lines; the intro reads only the first " +
+                                   std::to_string(MaxLines)});
   }
   if (pos + 1 < bytes.size()) {  // a Ctrl-Z stopped the reading, and data follows it
-    result.problems.push_back(
-        {0, 0,
-         fmt::format("the Ctrl-Z at offset {} ends the file for the intro; the {} "
-                     "after it {} never read",
-                     pos, Counted(bytes.size() - pos - 1, "byte"),
-                     bytes.size() - pos - 1 == 1 ? "is" : "are")});
+    result.problems.push_back({0, 0,
+                               "the Ctrl-Z at offset " + std::to_string(pos) +
+                                   " ends the file for the intro; the " +
+                                   Counted(bytes.size() - pos - 1, "byte") + " after it " +
+                                   (bytes.size() - pos - 1 == 1 ? "is" : "are") + " never read"});
   }
   return result;
 }

@@ -28,6 +28,11 @@ struct Problem {
 // "line 3, column 7: what", "line 3: what" or just "what".
 std::string Describe(const Problem& problem);
 
+// The problems as kaaxtool reports them, one line each: "KIND FILE: line 3: what" (KIND is
+// "" or "warning: "), at most twenty, then "KIND FILE: 5 problems more".
+std::vector<std::string> ReportLines(std::string_view kind, std::string_view file,
+                                     const std::vector<Problem>& problems);
+
 // ---- The alphabet and the keys ------------------------------------------------------------
 
 // Whether the intro decodes some byte to this code page 437 character: the space, printable

@@ -2,6 +2,7 @@
 // from UTF-8 text and back, with every problem of the input named by line and column.
 #include "ovr_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -12,7 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "command_files.h"
-#include "counted.h"
+#include "converters.h"
 #include "ovr_codec.h"
 #include "pcx.h"
 #include "pcx_commands.h"
@@ -20,8 +21,6 @@
 namespace kaaxtool {
 
 namespace {
-
-constexpr size_t MaxProblemsShown = 20;
 
 struct EncodeArguments {
   std::string input, output;
@@ -34,16 +33,12 @@ struct DecodeArguments {
   bool lenient = false;
 };
 
-// Prints each problem as "kaaxtool COMMAND: [warning: ]FILE: line L, column C: what", at most
-// twenty of them and then how many more there were.
-void Report(std::string_view command, std::string_view kind, const std::string& file,
-            const std::vector<ovr::Problem>& problems) {
-  for (size_t i = 0; i < problems.size() && i < MaxProblemsShown; ++i) {
-    fmt::print(stderr, "kaaxtool {}: {}{}: {}\n", command, kind, file, ovr::Describe(problems[i]));
-  }
-  if (problems.size() > MaxProblemsShown) {
-    fmt::print(stderr, "kaaxtool {}: {}{}: {} more\n", command, kind, file,
-               Counted(problems.size() - MaxProblemsShown, "problem"));
+// Prints each line of `report` as "kaaxtool COMMAND: line".
+void Report(std::string_view command, std::string_view report) {
+  while (!report.empty()) {
+    const size_t end = std::min(report.find('\n'), report.size());
+    fmt::print(stderr, "kaaxtool {}: {}\n", command, report.substr(0, end));
+    report.remove_prefix(std::min(end + 1, report.size()));
   }
 }
 
@@ -51,13 +46,13 @@ void Encode(const EncodeArguments& args) {
   InputFile file(args.input);
   file.RefuseAsOutput(args.output);
   const std::span<const uint8_t> input = file.Whole(MaxTextFileBytes, "a text");
-  const ovr::Encoded encoded =
-      ovr::EncodeText({reinterpret_cast<const char*>(input.data()), input.size()}, args.seed);
-  if (!encoded.problems.empty()) {
-    Report("ovr encode", "", args.input, encoded.problems);
+  const Converted converted = EncodeScroller(
+      {reinterpret_cast<const char*>(input.data()), input.size()}, args.input, args.seed);
+  if (!converted.ok()) {
+    Report("ovr encode", converted.error);
     throw CLI::RuntimeError(1);
   }
-  WriteOutput(args.output, encoded.bytes);
+  WriteOutput(args.output, converted.bytes);
 }
 
 void Decode(const DecodeArguments& args) {
@@ -65,7 +60,10 @@ void Decode(const DecodeArguments& args) {
   file.RefuseAsOutput(args.output.value_or(StandardStream));
   const ovr::Decoded decoded = ovr::DecodeFile(file.Whole(MaxTextFileBytes, "a scroller file"));
   if (!decoded.problems.empty()) {
-    Report("ovr decode", args.lenient ? "warning: " : "", args.input, decoded.problems);
+    for (const std::string& line :
+         ovr::ReportLines(args.lenient ? "warning: " : "", args.input, decoded.problems)) {
+      fmt::print(stderr, "kaaxtool ovr decode: {}\n", line);
+    }
     if (!args.lenient) throw CLI::RuntimeError(1);
   }
   std::string text;

@@ -3,8 +3,6 @@
 
 #include "counted.h"
 
-#include <fmt/format.h>
-
 namespace kaaxtool {
 
 namespace {
@@ -41,9 +39,9 @@ void EncodeRow(std::span<const uint8_t> row, std::vector<uint8_t>& out) {
 
 PcxHeader ReadPcxHeader(std::span<const uint8_t> bytes, const std::string& name) {
   if (bytes.size() < PcxHeaderSize) {
-    throw InputError(
-        fmt::format("{}: {} is too short for a PCX file (its header alone is {} bytes)", name,
-                    Counted(bytes.size(), "byte"), PcxHeaderSize));
+    throw InputError(name + ": " + Counted(bytes.size(), "byte") +
+                     " is too short for a PCX file (its header alone is " +
+                     std::to_string(PcxHeaderSize) + " bytes)");
   }
   PcxHeader header;
   header.manufacturer = bytes[0];
@@ -65,12 +63,13 @@ PcxHeader ReadPcxHeader(std::span<const uint8_t> bytes, const std::string& name)
 std::vector<uint8_t> EncodePcx(const IndexedPicture& picture) {
   if (picture.width == 0 || picture.height == 0 || picture.width > 0xFFFF ||
       picture.height > 0xFFFF) {
-    throw std::invalid_argument(fmt::format(
-        "a PCX picture is 1 to 65535 pixels each way, not {} x {}", picture.width, picture.height));
+    throw std::invalid_argument("a PCX picture is 1 to 65535 pixels each way, not " +
+                                std::to_string(picture.width) + " x " +
+                                std::to_string(picture.height));
   }
   if (picture.width % 2 != 0) {
-    throw std::invalid_argument(
-        fmt::format("a PCX row without padding has an even width, not {}", picture.width));
+    throw std::invalid_argument("a PCX row without padding has an even width, not " +
+                                std::to_string(picture.width));
   }
   std::vector<uint8_t> bytes(PcxHeaderSize, 0);
   bytes[0] = PcxManufacturerMark;

@@ -1,18 +1,15 @@
-// `kaaxtool pcx IN.png OUT.pcx`: any PNG into the 8-bit PCX the intro draws, its colours kept
-// exactly when they fit, else through our quantiser; the show's own colours kept by default.
+// `kaaxtool pcx IN.png OUT.pcx`: any PNG into the 8-bit PCX the intro draws, through the
+// picture converter the web page uses; the show's own colours kept by default.
 #include <cstdio>
 #include <string>
 
-#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include "command_files.h"
-#include "counted.h"
+#include "converters.h"
 #include "pcx.h"
 #include "pcx_commands.h"
-#include "picture_colours.h"
 #include "png.h"
-#include "quantise.h"
 
 namespace kaaxtool {
 
@@ -24,71 +21,22 @@ struct PcxArguments {
   bool keep_palette = false;
 };
 
-constexpr uint32_t MaxPcxSide = 0xFFFF;
-
-// PCX rows are an even number of bytes; ours carry no padding, so that they read the same in
-// every loader, and an odd-width picture gains one column: a copy of its last.
-IndexedPicture WithEvenWidth(const IndexedPicture& picture) {
-  if (picture.width % 2 == 0) return picture;
-  IndexedPicture wider = picture;
-  wider.width = picture.width + 1;
-  wider.pixels.clear();
-  for (uint32_t y = 0; y < picture.height; ++y) {
-    const auto row = picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width;
-    wider.pixels.insert(wider.pixels.end(), row, row + picture.width);
-    wider.pixels.push_back(row[picture.width - 1]);
-  }
-  return wider;
-}
-
 void ConvertToPcx(const PcxArguments& args) {
   InputFile file(args.input);
   file.RefuseAsOutput(args.output);
-  const PngInput input = ReadPng(file);
-  const RgbPicture& rgb = input.rgb;
-  if (rgb.width > MaxPcxSide - 1 || rgb.height > MaxPcxSide) {
-    throw InputError(fmt::format("{}: {} x {} pixels is larger than a PCX picture can be ({} x {})",
-                                 args.input, rgb.width, rgb.height, MaxPcxSide - 1, MaxPcxSide));
+  const PngImage png = DecodePng(file);
+  PictureOptions options;
+  options.dither = args.dither;
+  options.keep_palette = args.keep_palette;
+  if (png.indexed) options.stored_indices = &*png.indexed;
+  const Converted converted = ConvertPicture(png.rgba, args.input, options);
+  if (!converted.ok()) throw InputError(converted.error);
+  for (const std::string& note : converted.notes) {
+    std::fprintf(stderr, "kaaxtool pcx: note: %s\n", note.c_str());
   }
-
-  IndexedPicture picture;
-  std::string colours;
-  if (args.keep_palette && input.indexed) {
-    picture = *input.indexed;
-    colours = "the PNG's own indices and palette";
-  } else {
-    QuantiseOptions options;
-    if (!args.keep_palette) options.fixed = ShowFixedEntries();
-    options.dither = args.dither;
-    const Quantised quantised = Quantise(rgb, options);
-    picture = quantised.picture;
-    size_t free_entries = 0;
-    for (const auto& entry : options.fixed) free_entries += !entry;
-    colours = fmt::format(
-        "{} in 6-bit levels, {} into the {}", Counted(quantised.distinct_colours, "colour"),
-        quantised.exact ? "kept exactly" : (args.dither ? "quantised with dithering" : "quantised"),
-        Counted(free_entries, "free palette entry", "free palette entries"));
-  }
-
-  if (picture.width % 2 != 0) {
-    fmt::print(stderr,
-               "kaaxtool pcx: note: {} is {} wide; kaaxtool writes rows of an even number of "
-               "pixels, with no "
-               "padding, so its last column is repeated once ({})\n",
-               args.input, Counted(picture.width, "pixel"),
-               PixelSize(picture.width + 1, picture.height));
-    picture = WithEvenWidth(picture);
-  }
-  if (picture.width > FramedWidth || picture.height > FramedHeight) {
-    fmt::print(
-        stderr,
-        "kaaxtool pcx: note: the show's frame shows {} x {} pixels from ({}, {}); the rest of this "
-        "{} x {} picture is covered or cut off\n",
-        FramedWidth, FramedHeight, PictureLeft, PictureTop, picture.width, picture.height);
-  }
-  WriteOutput(args.output, EncodePcx(picture));
-  fmt::print(ReportStream(args.output), "{}: {}, {}\n", OutputName(args.output),
-             PixelSize(picture.width, picture.height), colours);
+  WriteOutput(args.output, converted.bytes);
+  std::fprintf(ReportStream(args.output), "%s: %s\n", OutputName(args.output).c_str(),
+               converted.summary.c_str());
 }
 
 }  // namespace

@@ -5,20 +5,18 @@
 
 #include <lodepng.h>
 
-#include <fmt/format.h>
-
 #include "images/indexed_png.h"
+#include "input_limits.h"
 
 namespace kaaxtool {
 
 namespace {
 
 constexpr unsigned EightBits = 8;
-constexpr uint64_t MaxPixels = uint64_t{1} << 26;  // a picture of 64 Mi pixels is no intro picture
-constexpr size_t PngHeaderBytes = 33;              // the signature and the IHDR chunk: the size
+constexpr size_t PngHeaderBytes = 33;  // the signature and the IHDR chunk: the size
 
-uint8_t OverBlack(uint8_t level, uint8_t alpha) {
-  return static_cast<uint8_t>((level * alpha + 127) / 255);
+InputError Unreadable(const std::string& name, unsigned error) {
+  return InputError(name + ": not a readable PNG file: " + lodepng_error_text(error));
 }
 
 // The stored indices of a palette PNG, unpacked: lodepng leaves rows of 1, 2 and 4-bit pixels
@@ -45,59 +43,48 @@ IndexedPicture UnpackPalettePng(const std::vector<unsigned char>& raw, const Lod
 
 }  // namespace
 
-PngInput ReadPng(InputFile& file) {
+PngImage DecodePng(InputFile& file) {
   const std::string& name = file.name();
   lodepng::State state;
   unsigned width = 0, height = 0;
   const std::span<const uint8_t> header = file.Start(PngHeaderBytes);
   if (const unsigned error =
           lodepng_inspect(&width, &height, &state, header.data(), header.size())) {
-    throw InputError(
-        fmt::format("{}: not a readable PNG file: {}", name, lodepng_error_text(error)));
+    throw Unreadable(name, error);
   }
-  if (static_cast<uint64_t>(width) * height > MaxPixels) {
-    throw InputError(fmt::format("{}: a picture of {} x {} pixels is larger than kaaxtool handles",
-                                 name, width, height));
-  }
+  if (std::string problem = PixelCountProblem(name, width, height); !problem.empty())
+    throw InputError(problem);
   const std::span<const uint8_t> bytes = file.Whole(MaxPictureFileBytes, "a picture file");
   state.decoder.color_convert = 0;
   std::vector<unsigned char> raw;
   if (const unsigned error =
           lodepng::decode(raw, width, height, state, bytes.data(), bytes.size())) {
-    throw InputError(
-        fmt::format("{}: not a readable PNG file: {}", name, lodepng_error_text(error)));
+    throw Unreadable(name, error);
   }
-  PngInput input;
+  PngImage input;
   const LodePNGColorMode& stored = state.info_png.color;
   if (stored.colortype == LCT_PALETTE) input.indexed = UnpackPalettePng(raw, stored, width, height);
 
-  std::vector<unsigned char> rgba;
-  if (const unsigned error =
-          lodepng::decode(rgba, width, height, bytes.data(), bytes.size(), LCT_RGBA, EightBits)) {
-    throw InputError(
-        fmt::format("{}: not a readable PNG file: {}", name, lodepng_error_text(error)));
+  if (const unsigned error = lodepng::decode(input.rgba.rgba, width, height, bytes.data(),
+                                             bytes.size(), LCT_RGBA, EightBits)) {
+    throw Unreadable(name, error);
   }
-  input.rgb.width = width;
-  input.rgb.height = height;
-  input.rgb.pixels.resize(static_cast<size_t>(width) * height);
-  for (size_t i = 0; i < input.rgb.pixels.size(); ++i) {
-    const unsigned char* p = &rgba[4 * i];
-    input.rgb.pixels[i] = {OverBlack(p[0], p[3]), OverBlack(p[1], p[3]), OverBlack(p[2], p[3])};
-  }
+  input.rgba.width = width;
+  input.rgba.height = height;
   return input;
 }
 
 PngInput ReadPng(const std::string& name) {
   InputFile file(name);
-  return ReadPng(file);
+  PngImage image = DecodePng(file);
+  return {LaidOverBlack(image.rgba), std::move(image.indexed)};
 }
 
 void WriteIndexedPng(const std::string& output, const IndexedPicture& picture) {
   std::string failure;
   const std::vector<uint8_t> png = images::EncodeIndexedPng(
       picture.width, picture.height, picture.pixels, picture.palette, failure);
-  if (!failure.empty())
-    throw InputError(fmt::format("cannot write {}: {}", OutputName(output), failure));
+  if (!failure.empty()) throw InputError("cannot write " + OutputName(output) + ": " + failure);
   WriteOutput(output, png);
 }
 

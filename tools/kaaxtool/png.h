@@ -6,19 +6,28 @@
 #include <string>
 
 #include "command_files.h"
+#include "converters.h"
 #include "pcx.h"
 
 namespace kaaxtool {
 
-struct PngInput {
-  RgbPicture rgb;                         // transparent parts laid over black
+// A PNG as the converters take it: what a browser decodes it to, and a palette PNG's own
+// indices and colours beside.
+struct PngImage {
+  RgbaImage rgba;                         // 8 bits a channel: 16-bit levels keep their high byte
   std::optional<IndexedPicture> indexed;  // a palette PNG's own indices and colours
 };
 
 // InputError naming the file when it is not a PNG lodepng can decode or too large. Only its
 // header is read before its size is known to be one kaaxtool handles.
-PngInput ReadPng(InputFile& file);
-// The same for the file `name` ("-": standard input).
+PngImage DecodePng(InputFile& file);
+
+// The PNG as the picture converter sees it, transparent parts laid over black.
+struct PngInput {
+  RgbPicture rgb;
+  std::optional<IndexedPicture> indexed;
+};
+// The same errors as DecodePng, for the file `name` ("-": standard input).
 PngInput ReadPng(const std::string& name);
 
 // The picture as an 8-bit palette PNG with all 256 colours, written as the output `output`

@@ -4,11 +4,14 @@
 
 #include <array>
 
+#include "platform/pc/memory.h"
+
 namespace host {
 
 namespace {
 
-constexpr uint16_t None = 0xFFFF;  // the BIOS stores nothing for this combination
+constexpr uint8_t KeyStatusFunction = 0x01;  // INT 16h AH=01h also brings the LEDs in line
+constexpr uint16_t None = 0xFFFF;            // the BIOS stores nothing for this combination
 
 struct Entry {
   uint16_t plain, shift, ctrl, alt;
@@ -159,6 +162,20 @@ std::optional<pc::Key> BiosKeyFor(const Keystroke& stroke, uint8_t flags) {
   }
   if (word == None) return std::nullopt;
   return pc::Key{static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)};
+}
+
+void TypeOn(pc::Machine& machine, const Keystroke& stroke) {
+  const uint8_t flags = machine.ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags);
+  if (const std::optional<pc::Key> key = BiosKeyFor(stroke, flags)) machine.keyboard.Press(*key);
+}
+
+void StartWithLocks(pc::Machine& machine, uint8_t host_locks) {
+  const uint8_t flags = machine.ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags);
+  machine.WriteByte(pc::BiosDataSegment, pc::keyboard_data::Flags,
+                    static_cast<uint8_t>((flags & ~pc::LockFlags) | host_locks));
+  platform::Registers regs{};
+  regs.set_ah(KeyStatusFunction);
+  machine.Interrupt(pc::KeyboardInterrupt, regs);
 }
 
 }  // namespace host

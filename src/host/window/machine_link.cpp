@@ -6,25 +6,14 @@
 #include <utility>
 
 #include "platform/pc/machine.h"
-#include "platform/pc/memory.h"
 
 namespace host {
-
-namespace {
-constexpr uint8_t KeyStatusFunction = 0x01;  // INT 16h AH=01h also brings the LEDs in line
-}  // namespace
 
 MachineLink::MachineLink(std::function<void()> wake, uint8_t host_locks)
     : wake_(std::move(wake)), host_locks_(host_locks) {}
 
 void MachineLink::BeforeProgram(pc::Machine& machine, RunReport& /*report*/) {
-  // The locks as the host has them; the BIOS's status call lights the LEDs to match.
-  const uint8_t flags = machine.ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags);
-  machine.WriteByte(pc::BiosDataSegment, pc::keyboard_data::Flags,
-                    static_cast<uint8_t>((flags & ~pc::LockFlags) | host_locks_));
-  platform::Registers regs{};
-  regs.set_ah(KeyStatusFunction);
-  machine.Interrupt(pc::KeyboardInterrupt, regs);
+  StartWithLocks(machine, host_locks_);
   machine_ = &machine;
   leds_.store(machine.keyboard.leds());
 }
@@ -44,12 +33,7 @@ void MachineLink::OnRetraceStart(uint64_t /*number*/) {
     messages.swap(messages_);
   }
   if (machine_ == nullptr) return;
-  for (const Keystroke& stroke : typed) {
-    // Read per key: a lock key typed just before changes how the next one reads.
-    const uint8_t flags = machine_->ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags);
-    if (const std::optional<pc::Key> key = BiosKeyFor(stroke, flags))
-      machine_->keyboard.Press(*key);
-  }
+  for (const Keystroke& stroke : typed) TypeOn(*machine_, stroke);
   std::ostream* err = machine_->options().error_output;
   for (const std::string& line : messages) {
     if (err != nullptr) *err << line << '\n';

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/screenshot.h"
+#include "images/colour.h"
 
 namespace host {
 
@@ -87,8 +87,11 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, WindowScaling scaling, int w
   std::array<uint32_t, 256> colours;
   for (size_t i = 0; i < colours.size(); ++i) {
     const pc::DacColour c = frame.palette[i];
-    colours[i] = Opaque | uint32_t{WidenDacComponent(c.red)} << 16 |
-                 uint32_t{WidenDacComponent(c.green)} << 8 | WidenDacComponent(c.blue);
+    // Blending treats red and blue alike, so only the colours' own words differ by order.
+    const uint32_t red = images::WidenDacLevel(c.red), green = images::WidenDacLevel(c.green),
+                   blue = images::WidenDacLevel(c.blue);
+    colours[i] = order_ == PixelOrder::Argb ? Opaque | red << 16 | green << 8 | blue
+                                            : Opaque | blue << 16 | green << 8 | red;
   }
   dirty_.assign(frame_h_, redraw_all ? 1 : 0);
   for (int y = 0; y < frame_h_; ++y) {

@@ -1,5 +1,5 @@
-// The picture's scaler: a composed frame into a 32-bit window area of any size, nearest or
-// sharp, redrawing only the rows whose frame rows or colours changed since the last draw.
+// The picture's scaler: a composed frame into a 32-bit area of any size (the window's, the web
+// page's canvas), nearest or sharp, redrawing only the rows whose frame rows or colours changed.
 #pragma once
 
 #include <array>
@@ -18,10 +18,18 @@ struct RowBand {
   bool empty() const { return first >= last; }
 };
 
+// How a 32-bit pixel of the area holds its channels.
+enum class PixelOrder {
+  Argb,       // the word 0xAARRGGBB: the window's surfaces
+  RgbaBytes,  // bytes red, green, blue, alpha (little-endian hosts): a canvas's image data
+};
+
 class PictureScaler {
  public:
-  // Draws `frame` into the area's `width` x `height` pixels of 0xAARRGGBB at `target`, rows
-  // `pitch` pixels apart. `redraw_all` after the area or the target changed.
+  explicit PictureScaler(PixelOrder order = PixelOrder::Argb) : order_(order) {}
+
+  // Draws `frame` into the area's `width` x `height` pixels at `target`, rows `pitch` pixels
+  // apart. `redraw_all` after the area or the target changed.
   RowBand Draw(const pc::Frame& frame, WindowScaling scaling, int width, int height,
                uint32_t* target, int pitch, bool redraw_all);
 
@@ -34,6 +42,7 @@ class PictureScaler {
   static Axis MakeAxis(int source, int output, WindowScaling scaling);
   void ScaleRow(int y, const std::array<uint32_t, 256>& colours, const pc::Frame& frame);
 
+  PixelOrder order_;
   // What the last draw was for.
   WindowScaling scaling_ = WindowScaling::Sharp;
   int frame_w_ = 0, frame_h_ = 0, width_ = 0, height_ = 0;

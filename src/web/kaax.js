@@ -1,0 +1,294 @@
+// kaax.js: the page's machine: loads the WebAssembly, paces the run with the wall clock (or the
+// tests' manual clock), draws the frame on show and the lamps, and window.kaaxTest for the tests.
+import { attachKeys, knownLocks } from './kaax_keys.js';
+import { attachMakeYourOwn } from './kaax_make.js';
+
+const ShowFiles = { picture: 0, scroller: 1 };  // kaax_install_file's kinds
+const Leds = { scroll: 0x01, num: 0x02, caps: 0x04 };  // the keyboard's LED bits
+
+const params = new URLSearchParams(location.search);
+const manualClock = params.get('clock') === 'manual';
+const seed = parseSeed(params.get('seed'));
+
+// seed=N as `kaax --seed N` takes it: a decimal number that fits 32 bits; else the clock's seed.
+function parseSeed(text) {
+  if (text === null) return null;
+  if (/^\d+$/.test(text) && Number(text) <= 0xFFFFFFFF) return Number(text);
+  console.warn(`kaax: seed=${text} is not a number from 0 to 4294967295; the clock seeds the run`);
+  return null;
+}
+
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d', { alpha: false });
+const lamps = {
+  num: document.getElementById('lamp-num'),
+  caps: document.getElementById('lamp-caps'),
+  scroll: document.getElementById('lamp-scroll'),
+};
+const againButton = document.getElementById('again');
+
+// The page's side of the run; the machine's own state stays in the WebAssembly.
+const page = {
+  wasm: null,
+  running: false,   // a run is under way (kaax_start has not come back through kaaxEnded)
+  ended: false,     // the intro said its farewell in this run
+  afterStop: null,  // what starts once a run the page stopped has ended
+  lines: [],
+  shownFrame: -1,   // the number of the frame on the canvas
+  redrawAll: true,
+  waiters: [],      // runToFrame promises of the paced page: [frame, resolve]
+  stats: { firstFrameMs: null, frameRunMs: [], framesShown: 0 },
+};
+
+// ---- Calls into the WebAssembly.
+
+function withCString(text, use) {
+  const bytes = new TextEncoder().encode(text);
+  const pointer = page.wasm._malloc(bytes.length + 1);
+  page.wasm.HEAPU8.set(bytes, pointer);
+  page.wasm.HEAPU8[pointer + bytes.length] = 0;
+  try {
+    return use(pointer);
+  } finally {
+    page.wasm._free(pointer);
+  }
+}
+
+function withBytes(bytes, use) {
+  const pointer = page.wasm._malloc(Math.max(bytes.length, 1));
+  page.wasm.HEAPU8.set(bytes, pointer);
+  try {
+    return use(pointer, bytes.length);
+  } finally {
+    page.wasm._free(pointer);
+  }
+}
+
+// The bytes the last screenshot or conversion left, copied out of the WebAssembly's memory.
+function resultBytes(pointer) {
+  const size = page.wasm._kaax_result_size();
+  return page.wasm.HEAPU8.slice(pointer, pointer + size);
+}
+
+export function installShowFile(kind, bytes) {
+  if (withBytes(bytes, (pointer, size) => page.wasm._kaax_install_file(kind, pointer, size)) !== 0)
+    throw new Error('the show\'s file could not be stored');
+}
+
+// Lets the parked program run as far as the page last asked, and times it for the figures.
+function resumeMachine() {
+  const wakeUp = page.wasm.kaaxWakeUp;
+  if (!wakeUp) return;
+  page.wasm.kaaxWakeUp = null;
+  const started = performance.now();
+  wakeUp();
+  page.stats.frameRunMs.push(performance.now() - started);
+}
+
+// ---- Runs.
+
+function startRun() {
+  page.lines = [];
+  page.ended = false;
+  page.running = true;
+  againButton.hidden = true;
+  page.wasm._kaax_start(seed === null ? 0 : 1, seed ?? 0, knownLocks());
+  draw();
+}
+
+// Ends the run under way (if any) and starts a new one from power-on.
+export function restartShow() {
+  if (!page.running) {
+    startRun();
+    return;
+  }
+  page.afterStop = startRun;
+  page.wasm._kaax_stop();
+  resumeMachine();
+}
+
+// Called by the WebAssembly as a run ends. A new run starts only once the old one has left the
+// stack, so it is started from a task of its own.
+function runEnded(exitCode) {
+  page.running = false;
+  if (page.afterStop) {
+    const next = page.afterStop;
+    page.afterStop = null;
+    setTimeout(next, 0);
+    return;
+  }
+  page.ended = exitCode === 0;
+  againButton.hidden = false;
+}
+
+// ---- Drawing.
+
+// The canvas's pixels are its box's device pixels, so the sharp scaling is the last one.
+function fitCanvas(entry) {
+  let width, height;
+  if (entry && entry.devicePixelContentBoxSize) {
+    width = entry.devicePixelContentBoxSize[0].inlineSize;
+    height = entry.devicePixelContentBoxSize[0].blockSize;
+  } else {
+    const ratio = window.devicePixelRatio || 1;
+    width = Math.round(canvas.clientWidth * ratio);
+    height = Math.round(canvas.clientHeight * ratio);
+  }
+  if (width > 0 && height > 0 && (width !== canvas.width || height !== canvas.height)) {
+    canvas.width = width;
+    canvas.height = height;
+    page.redrawAll = true;
+    draw();
+  }
+}
+
+function draw() {
+  if (!page.wasm) return;
+  const frame = page.wasm._kaax_frame_number();
+  if (frame !== page.shownFrame || page.redrawAll) {
+    const { width, height } = canvas;
+    const pixels = page.wasm._kaax_draw(width, height, page.redrawAll ? 1 : 0);
+    const first = page.wasm._kaax_band_first();
+    const last = page.wasm._kaax_band_last();
+    if (last > first) {
+      const data = new Uint8ClampedArray(page.wasm.HEAPU8.buffer, pixels, width * height * 4);
+      context.putImageData(new ImageData(data, width, height), 0, 0, 0, first, width, last - first);
+    }
+    page.redrawAll = false;
+    if (frame !== page.shownFrame && page.wasm._kaax_frame_width() > 0) {
+      page.shownFrame = frame;
+      page.stats.framesShown += 1;
+      if (page.stats.firstFrameMs === null) page.stats.firstFrameMs = performance.now();
+    }
+  }
+  const leds = page.wasm._kaax_leds();
+  for (const [name, bit] of Object.entries(Leds)) lamps[name].classList.toggle('on', (leds & bit) !== 0);
+  page.waiters = page.waiters.filter(([number, resolve]) => {
+    if (frame < number && page.running) return true;
+    resolve();
+    return false;
+  });
+}
+
+// The paced page: each animation frame runs the machine up to the wall clock's time, then shows
+// the newest frame composed by then.
+function animate(now) {
+  if (page.running && page.wasm._kaax_pace(now) === 1) resumeMachine();
+  draw();
+  requestAnimationFrame(animate);
+}
+
+function runToFrame(number) {
+  return page.ready.then(() => new Promise((resolve) => {
+    if (!manualClock) {
+      page.waiters.push([number, resolve]);
+      draw();
+      return;
+    }
+    if (page.running && page.wasm._kaax_run_to_frame(number) === 1) resumeMachine();
+    draw();
+    resolve();
+  }));
+}
+
+// ---- Full screen and screenshots.
+
+const stage = document.getElementById('stage');
+
+function toggleFullscreen() {
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+  } else {
+    stage.requestFullscreen().catch((error) => console.warn(`kaax: no full screen: ${error.message}`));
+  }
+}
+
+function screenshotPng() {
+  return page.ready.then(() => resultBytes(page.wasm._kaax_screenshot()));
+}
+
+async function saveScreenshot() {
+  const png = await screenshotPng();
+  if (png.length === 0) return;  // nothing shown yet
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
+  link.download = `kaax-frame-${page.shownFrame}.png`;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 0);
+}
+
+function framePixels() {
+  const pointer = page.wasm._kaax_frame_rgba();
+  const width = page.wasm._kaax_frame_width();
+  const height = page.wasm._kaax_frame_height();
+  const data = new Uint8ClampedArray(page.wasm.HEAPU8.slice(pointer, pointer + width * height * 4).buffer);
+  return { width, height, data };
+}
+
+// ---- Start-up.
+
+async function fetchBytes(name) {
+  const response = await fetch(name);
+  if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+async function boot() {
+  const [wasm, picture, scroller] = await Promise.all([
+    KaaxWeb({
+      kaaxLine: (line) => page.lines.push(line),
+      kaaxError: (line) => console.error(line),
+      kaaxEnded: runEnded,
+    }),
+    fetchBytes('kaax.dat'),
+    fetchBytes('kaax.ovr'),
+  ]);
+  page.wasm = wasm;
+  installShowFile(ShowFiles.picture, picture);
+  installShowFile(ShowFiles.scroller, scroller);
+
+  attachKeys(document, {
+    typeKey: (code, shift, ctrl, alt) =>
+      withCString(code, (pointer) => wasm._kaax_key(pointer, shift, ctrl, alt)) === 1,
+    isPcKey: (code) => withCString(code, (pointer) => wasm._kaax_is_pc_key(pointer)) === 1,
+    toggleFullscreen,
+  });
+  const buttons = {
+    fullscreen: toggleFullscreen,
+    screenshot: saveScreenshot,
+    again: restartShow,
+  };
+  for (const [id, action] of Object.entries(buttons)) {
+    const button = document.getElementById(id);
+    // The keys go on to the machine, not to the button clicked last.
+    button.addEventListener('click', () => { button.blur(); action(); });
+  }
+  attachMakeYourOwn({ wasm, withBytes, resultBytes, installShowFile, restartShow, ShowFiles });
+
+  new ResizeObserver(([entry]) => fitCanvas(entry)).observe(canvas);
+  fitCanvas(null);
+  startRun();
+  if (!manualClock) requestAnimationFrame(animate);
+}
+
+page.ready = boot();
+page.ready.catch((error) => {
+  document.getElementById('message').textContent = `The page could not start: ${error.message}`;
+  console.error(error);
+});
+
+// The page's interface for its browser tests; see the page's README section.
+window.kaaxTest = {
+  ready: page.ready,
+  frame: () => (page.wasm ? page.wasm._kaax_frame_number() : 0),
+  runToFrame,
+  lines: () => page.lines.slice(),
+  framePixels,
+  screenshotPng,
+  ended: () => page.ended,
+  stats: () => ({
+    firstFrameMs: page.stats.firstFrameMs,
+    frameRunMs: page.stats.frameRunMs.slice(),
+    framesShown: page.stats.framesShown,
+  }),
+};

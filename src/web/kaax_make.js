@@ -1,0 +1,114 @@
+// kaax_make.js: "make your own": the visitor's picture and text, chosen or dropped, converted by
+// kaaxtool's own converters in the WebAssembly, and the download links of the show's files.
+// The files are read in this browser only; nothing is sent anywhere.
+
+// `page` gives the WebAssembly and the page's calls into it (see kaax.js).
+export function attachMakeYourOwn(page) {
+  const { wasm, withBytes, resultBytes, installShowFile, restartShow, ShowFiles } = page;
+  const message = document.getElementById('message');
+  const pictureInput = document.getElementById('picture-file');
+  const textInput = document.getElementById('text-file');
+  const dropZone = document.getElementById('drop-zone');
+  const downloads = {
+    [ShowFiles.picture]: document.getElementById('download-dat'),
+    [ShowFiles.scroller]: document.getElementById('download-ovr'),
+  };
+
+  // The converted file becomes the show's: the intro starts again with it, and its link
+  // downloads it. A refused input leaves the show and the links as they were.
+  function take(kind, converted) {
+    if (!converted.ok) {
+      message.textContent = converted.error;
+      return;
+    }
+    installShowFile(kind, converted.bytes);
+    const link = downloads[kind];
+    if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
+    link.href = URL.createObjectURL(new Blob([converted.bytes], { type: 'application/octet-stream' }));
+    message.textContent = '';
+    restartShow();
+  }
+
+  function converted(status) {
+    const pointer = wasm._kaax_result_data();
+    if (status === 1) return { ok: true, bytes: resultBytes(pointer) };
+    return { ok: false, error: wasm.UTF8ToString(wasm._kaax_result_message()) };
+  }
+
+  function withName(name, use) {
+    const bytes = new TextEncoder().encode(`${name}\0`);
+    return withBytes(bytes, (pointer) => use(pointer));
+  }
+
+  // The browser decodes the picture (PNG, JPEG, GIF, WebP, ...) to its file's own RGBA values:
+  // no colour management, no premultiplied alpha, as kaaxtool reads a PNG.
+  async function decode(file) {
+    const bitmap = await createImageBitmap(file, {
+      colorSpaceConversion: 'none',
+      premultiplyAlpha: 'none',
+    });
+    try {
+      const canvas = document.createElement('canvas');
+      canvas.width = bitmap.width;
+      canvas.height = bitmap.height;
+      const context = canvas.getContext('2d', { willReadFrequently: true });
+      context.drawImage(bitmap, 0, 0);
+      return context.getImageData(0, 0, bitmap.width, bitmap.height);
+    } finally {
+      bitmap.close();
+    }
+  }
+
+  async function takePicture(file) {
+    let image;
+    try {
+      image = await decode(file);
+    } catch {
+      take(ShowFiles.picture, { ok: false, error: `${file.name}: not a readable image file` });
+      return;
+    }
+    const status = withBytes(image.data, (pixels) => withName(file.name, (name) =>
+      wasm._kaax_convert_picture(pixels, image.width, image.height, name)));
+    take(ShowFiles.picture, converted(status));
+  }
+
+  async function takeText(file) {
+    const text = new Uint8Array(await file.arrayBuffer());
+    const status = withBytes(text, (bytes, size) => withName(file.name, (name) =>
+      wasm._kaax_convert_text(bytes, size, name)));
+    take(ShowFiles.scroller, converted(status));
+  }
+
+  function isText(file) {
+    return file.type === 'text/plain' || /\.txt$/i.test(file.name);
+  }
+
+  function takeFile(file) {
+    if (file.type.startsWith('image/')) return takePicture(file);
+    if (isText(file)) return takeText(file);
+    message.textContent = `${file.name}: neither a picture nor a text file`;
+    return Promise.resolve();
+  }
+
+  for (const [input, takeChosen] of [[pictureInput, takePicture], [textInput, takeText]]) {
+    input.addEventListener('change', async () => {
+      const [file] = input.files;
+      input.value = '';  // the same file chosen again is taken again
+      if (file) await takeChosen(file);
+    });
+  }
+
+  // A file dropped anywhere but on the zone is not opened by the browser instead.
+  for (const type of ['dragover', 'drop']) {
+    document.addEventListener(type, (event) => event.preventDefault());
+  }
+  dropZone.addEventListener('dragover', (event) => {
+    event.dataTransfer.dropEffect = 'copy';
+    dropZone.classList.add('over');
+  });
+  dropZone.addEventListener('dragleave', () => dropZone.classList.remove('over'));
+  dropZone.addEventListener('drop', async (event) => {
+    dropZone.classList.remove('over');
+    for (const file of event.dataTransfer.files) await takeFile(file);
+  });
+}

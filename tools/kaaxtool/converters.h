@@ -1,0 +1,68 @@
+// kaaxtool's two converters as a library of their own: a decoded picture into kaax.dat, a UTF-8
+// text into kaax.ovr. No files and no terminal: `pcx`, `ovr encode` and the web page call them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaaxtool {
+
+struct IndexedPicture;  // pcx.h
+struct RgbPicture;      // pcx.h
+
+// A decoded picture: 4 bytes a pixel (red, green, blue, alpha, 8 bits each, not premultiplied),
+// rows top to bottom, no padding between them.
+struct RgbaImage {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// A converter's result: the file's bytes, or the message kaaxtool prints for the same input.
+struct Converted {
+  std::vector<uint8_t> bytes;  // the whole file; empty when refused
+  // What kaaxtool prints after "kaaxtool COMMAND: " when it refuses the input, naming the
+  // input by the name given. A refused text has a line for each problem, joined by '\n'.
+  std::string error;
+  // On success: what kaaxtool prints after "kaaxtool pcx: note: " (an odd width made even, a
+  // picture larger than the show's frame), one a note, ...
+  std::vector<std::string> notes;
+  // ... and what it reports after "OUT: " ("318 x 185 pixels, 907 colours in 6-bit levels,
+  // quantised into the 240 free palette entries"). Empty for the scroller file.
+  std::string summary;
+  bool ok() const { return error.empty(); }
+};
+
+// ---- The web page's entry points ---------------------------------------------------------
+
+// What `kaaxtool pcx IN.png kaax.dat` writes with its defaults (the show's own colours kept,
+// no dithering), with `input_name` where kaaxtool names its input in a message. Transparent
+// parts go over black. Refused: no pixels, RGBA data of another size than width x height x 4,
+// more pixels than kaaxtool handles, more than a PCX holds.
+Converted IntroPictureFromImage(const RgbaImage& image, std::string_view input_name);
+
+// What `kaaxtool ovr encode IN.txt kaax.ovr` writes from that text, or its message: every
+// problem of the text by line and column (at most twenty, then how many more).
+Converted ScrollerFromText(std::string_view utf8_text, std::string_view input_name);
+
+// ---- The same with the commands' options --------------------------------------------------
+
+struct PictureOptions {
+  bool dither = false;        // --dither: Floyd-Steinberg when the colours do not fit
+  bool keep_palette = false;  // --keep-palette: no entry kept for the show's colours
+  // A palette PNG's own indices and palette, same size as the image, which --keep-palette
+  // writes as they are; null for any other input.
+  const IndexedPicture* stored_indices = nullptr;
+};
+Converted ConvertPicture(const RgbaImage& image, std::string_view input_name,
+                         const PictureOptions& options);
+
+// --seed: the start of the choice of keys and bytes (ovr::DefaultSeed by default).
+Converted EncodeScroller(std::string_view utf8_text, std::string_view input_name, uint32_t seed);
+
+// The picture the quantiser sees: each colour laid over black by its alpha, 8-bit levels.
+// The image's data must be width x height x 4 bytes.
+RgbPicture LaidOverBlack(const RgbaImage& image);
+
+}  // namespace kaaxtool
