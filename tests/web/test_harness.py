@@ -113,7 +113,8 @@ class DevToolsClientTest(browser_case.BrowserTestCase):
         })"""
         for page in (self.page, other):
             self.assertEqual(page.evaluate("document.visibilityState"), "visible")
-            self.assertGreater(page.evaluate(count_for_a_second, timeout=10), 30)
+            # A hidden page gets no animation frame at all; a visible one its display's 60 a second.
+            self.assertGreater(page.evaluate(count_for_a_second, timeout=10), 10)
 
     def test_a_throwing_expression_raises_with_its_message(self):
         self.page.navigate(self.url("clean.html"))
