@@ -15,6 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True          # no __pycache__ in the source tree
 
 import browser_case       # noqa: E402  (the folders' defaults)
 import devtools_pipe      # noqa: E402
