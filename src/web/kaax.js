@@ -32,7 +32,7 @@ const page = {
   wasm: null,
   running: false,   // a run is under way (kaax_start has not come back through kaaxEnded)
   ended: false,     // the intro said its farewell in this run
-  afterStop: null,  // what starts once a run the page stopped has ended
+  startPending: false,  // a new run starts once the one the page stopped has ended
   lines: [],
   shownFrame: -1,   // the number of the frame on the canvas
   redrawAll: true,
@@ -98,27 +98,36 @@ function startRun() {
 
 // Ends the run under way (if any) and starts a new one from power-on.
 export function restartShow() {
+  if (page.startPending) return;  // one new run, however often asked before it starts
   if (!page.running) {
     startRun();
     return;
   }
-  page.afterStop = startRun;
+  page.startPending = true;
   page.wasm._kaax_stop();
-  resumeMachine();
+  resumeMachine();  // the run ends at its next retrace
 }
 
 // Called by the WebAssembly as a run ends. A new run starts only once the old one has left the
 // stack, so it is started from a task of its own.
 function runEnded(exitCode) {
   page.running = false;
-  if (page.afterStop) {
-    const next = page.afterStop;
-    page.afterStop = null;
-    setTimeout(next, 0);
+  if (page.startPending) {
+    setTimeout(() => {
+      page.startPending = false;
+      startRun();
+    }, 0);
     return;
   }
   page.ended = exitCode === 0;
   againButton.hidden = false;
+}
+
+// kaax's own lines and the run-time's reports (a run that failed) go where the visitor sees them.
+function runSaid(line) {
+  console.error(line);
+  const message = document.getElementById('message');
+  message.textContent = message.textContent ? `${message.textContent}\n${line}` : line;
 }
 
 // ---- Drawing.
@@ -237,7 +246,7 @@ async function boot() {
   const [wasm, picture, scroller] = await Promise.all([
     KaaxWeb({
       kaaxLine: (line) => page.lines.push(line),
-      kaaxError: (line) => console.error(line),
+      kaaxError: runSaid,
       kaaxEnded: runEnded,
     }),
     fetchBytes('kaax.dat'),
@@ -277,7 +286,18 @@ page.ready.catch((error) => {
   console.error(error);
 });
 
-// The page's interface for its browser tests; see the page's README section.
+// The page's interface for its browser tests, always present:
+//   ready            resolves once the WebAssembly is loaded and the machine is running
+//   frame()          the number of the frame on show: retraces since power-on of this run, the
+//                    count `kaax --headless --until N` and `--screenshot N:FILE` go by
+//   runToFrame(n)    with clock=manual, runs until frame n is composed and on the canvas; paced,
+//                    waits until it is (or the run has ended)
+//   lines()          the lines the intro wrote to its console in this run, as kaax echoes them
+//   framePixels()    {width, height, data}: the frame on show at 1:1, RGBA as the window shows it
+//   screenshotPng()  resolves to the bytes the screenshot button saves (Ctrl+F5's indexed PNG)
+//   ended()          whether the intro has said its farewell in this run
+//   stats()          {firstFrameMs, frameRunMs, framesShown}: performance.now() at the first frame
+//                    drawn, the wall time of each machine run, and the frames drawn so far
 window.kaaxTest = {
   ready: page.ready,
   frame: () => (page.wasm ? page.wasm._kaax_frame_number() : 0),

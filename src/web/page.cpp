@@ -75,11 +75,12 @@ EMSCRIPTEN_KEEPALIVE int kaax_install_file(int kind, const uint8_t* data, uint32
 }
 
 // Runs the intro from power-on: `seed_given` with `seed` as `kaax --seed`, `locks` the visitor's
-// lock flags (-1: not known, the machine's own). Returns at the run's first park, or 0 at once
-// when a run is still under way (stop it first and start again once it has ended).
-EMSCRIPTEN_KEEPALIVE int kaax_start(int seed_given, uint32_t seed, int locks) {
+// lock flags (-1: not known, the machine's own). Returns at the run's first park; the run's end
+// comes through kaaxEnded. Does nothing while a run is under way (stop it, and start again once
+// it has ended).
+EMSCRIPTEN_KEEPALIVE void kaax_start(int seed_given, uint32_t seed, int locks) {
   Page& page = ThePage();
-  if (page.running) return 0;
+  if (page.running) return;
   page.running = true;
   page.run.reset();
   page.link = std::make_unique<web::PageLink>(
@@ -98,7 +99,6 @@ EMSCRIPTEN_KEEPALIVE int kaax_start(int seed_given, uint32_t seed, int locks) {
   page.errors.Finish();
   page.running = false;
   kaax_page_ended(exit_code);
-  return 1;
 }
 
 // The paced page: the machine time due at `now_ms`. Gives 1 when the machine has to run for

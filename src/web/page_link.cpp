@@ -50,7 +50,7 @@ std::optional<int> PageLink::PendingStop() {
 // The retrace has started, so the frame it ends with comes after this moment: if the moment is
 // past what the page asked for, the frame on show is the newest due, and the program parks.
 void PageLink::OnRetraceStart(uint64_t /*number*/) {
-  if (AtGoal()) Suspend();
+  if (!stop_ && AtGoal()) Suspend();
   if (stop_) throw pc::MachineStopped{0};
   TypeWaitingKeys();
 }
@@ -62,7 +62,7 @@ void PageLink::OnFrame(const pc::Frame& frame) {
   newest_.height = frame.height;
   newest_.pixels.assign(frame.pixels.begin(), frame.pixels.end());  // keeps its buffer
   newest_.palette = frame.palette;
-  if (AtGoal()) Suspend();
+  if (!stop_ && AtGoal()) Suspend();
 }
 
 void PageLink::OnLedsChanged(uint8_t leds, uint64_t /*frame*/) { leds_ = leds; }

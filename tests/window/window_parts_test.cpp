@@ -1,5 +1,6 @@
-// The window's parts without a display: keys as the BIOS stores them, SDL's key places, the
-// letterboxed layout, the LED strip, the scaler, and the hand-over between the two threads.
+// The window's parts without a display: keys as the BIOS stores them, the key places of SDL and
+// the browser, the letterboxed layout, the LED strip, the scaler, and the hand-over between the two
+// threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,10 +8,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/options.h"
 #include "host/run.h"
+#include "host/window/key_places.h"
 #include "host/window/keystroke.h"
 #include "host/window/layout.h"
 #include "host/window/led_strip.h"
@@ -102,6 +105,71 @@ TEST(KeystrokeFor, TakesTheKeysPlaceAndTheShiftKeysHeld) {
   EXPECT_FALSE(host::KeystrokeFor(SDL_SCANCODE_AUDIOPLAY, KMOD_NONE));
   EXPECT_EQ(host::LockFlagsOf(KMOD_CAPS | KMOD_SCROLL), pc::CapsLockFlag | pc::ScrollLockFlag);
   EXPECT_EQ(host::LockFlagsOf(KMOD_NUM | KMOD_SHIFT), pc::NumLockFlag);
+}
+
+// The web page takes keys by KeyboardEvent.code from the same place table: a key at a place is
+// the same keystroke whichever frontend names it.
+struct PlaceCase {
+  const char* dom_code;
+  SDL_Scancode scancode;
+};
+const PlaceCase kPlaceCases[] = {
+    {"KeyA", SDL_SCANCODE_A},
+    {"KeyQ", SDL_SCANCODE_Q},  // a letter row and its start
+    {"Digit0", SDL_SCANCODE_0},
+    {"Escape", SDL_SCANCODE_ESCAPE},
+    {"Backslash", SDL_SCANCODE_BACKSLASH},
+    {"IntlBackslash", SDL_SCANCODE_NONUSBACKSLASH},
+    {"CapsLock", SDL_SCANCODE_CAPSLOCK},
+    {"NumLock", SDL_SCANCODE_NUMLOCKCLEAR},
+    {"ScrollLock", SDL_SCANCODE_SCROLLLOCK},
+    {"F11", SDL_SCANCODE_F11},
+    {"Numpad8", SDL_SCANCODE_KP_8},
+    {"ArrowUp", SDL_SCANCODE_UP},  // the same scan code
+    {"NumpadEnter", SDL_SCANCODE_KP_ENTER},
+    {"NumpadDivide", SDL_SCANCODE_KP_DIVIDE},
+    {"Delete", SDL_SCANCODE_DELETE},
+    {"Space", SDL_SCANCODE_SPACE},
+};
+
+TEST(KeyPlaces, TheBrowsersCodeAndSdlsScancodeOfAKeyAreOneKeystroke) {
+  for (const PlaceCase& c : kPlaceCases) {
+    SCOPED_TRACE(c.dom_code);
+    const std::optional<host::KeyPlace> place = host::KeyPlaceOfDomCode(c.dom_code);
+    const std::optional<Keystroke> stroke = host::KeystrokeFor(c.scancode, KMOD_NONE);
+    ASSERT_TRUE(place);
+    ASSERT_TRUE(stroke);
+    EXPECT_EQ(place->scan_code, stroke->scan_code);
+    EXPECT_EQ(place->extended, stroke->extended);
+    EXPECT_EQ(place->usb_usage, c.scancode);
+  }
+}
+
+TEST(KeyPlaces, EachPlaceHasOneUsageAndOneCodeAndEachCodeOneScanCode) {
+  std::vector<std::string> codes;
+  std::vector<uint16_t> usages;
+  std::vector<std::pair<uint8_t, bool>> scan_codes;
+  for (const host::KeyPlace& place : host::KeyPlaces()) {
+    usages.push_back(place.usb_usage);
+    if (place.dom_code == nullptr) continue;
+    codes.push_back(place.dom_code);
+    scan_codes.emplace_back(place.scan_code, place.extended);
+  }
+  std::sort(codes.begin(), codes.end());
+  EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end()) << "a code twice";
+  std::sort(usages.begin(), usages.end());
+  EXPECT_EQ(std::adjacent_find(usages.begin(), usages.end()), usages.end()) << "a usage twice";
+  std::sort(scan_codes.begin(), scan_codes.end());
+  EXPECT_EQ(std::adjacent_find(scan_codes.begin(), scan_codes.end()), scan_codes.end())
+      << "two codes at one key";
+}
+
+TEST(KeyPlaces, CodesOfKeysAPcLacksOrTheBiosNeverBuffersAreNoPlace) {
+  for (const char* code :
+       {"ShiftLeft", "ControlRight", "AltLeft", "MetaLeft", "ContextMenu", "PrintScreen", "Pause",
+        "NumpadEqual", "F13", "keya", "", "Unidentified"})
+    EXPECT_FALSE(host::KeyPlaceOfDomCode(code)) << code;
+  EXPECT_FALSE(host::KeyPlaceOfUsage(SDL_SCANCODE_LSHIFT));
 }
 
 TEST(LayOut, LetterboxesThePictureAboveAStripAlongTheBottom) {
