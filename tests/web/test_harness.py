@@ -3,7 +3,10 @@ of page error, moves values, keys and files both ways, and leaves no browser beh
 serves the site folder and nothing else.
 """
 import os
+import shutil
 import signal
+import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -204,6 +207,26 @@ class BrowserLifetimeTest(unittest.TestCase):
         browser.close()
         self.assertLess(time.monotonic() - started, 30)
         self.assertEqual(devtools_pipe.processes_using(profile), [])
+
+
+    def test_a_test_process_killed_outright_takes_its_browser_with_it(self):
+        # As CTest does on a timeout: SIGKILL, no clean-up of ours runs.
+        script = ("import sys, time, devtools_pipe; browser = devtools_pipe.Browser(); "
+                  "print(browser.profile, flush=True); time.sleep(60)")
+        test_process = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, text=True,
+                                        cwd=os.path.dirname(os.path.abspath(__file__)))
+        try:
+            profile = test_process.stdout.readline().strip()
+            self.assertTrue(profile and devtools_pipe.processes_using(profile))
+        finally:
+            test_process.kill()
+            test_process.wait(timeout=10)
+            test_process.stdout.close()
+        deadline = time.monotonic() + 15
+        while devtools_pipe.processes_using(profile) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(devtools_pipe.processes_using(profile), [])
+        shutil.rmtree(os.path.dirname(profile), ignore_errors=True)
 
 
 class SiteServerTest(browser_case.BrowserTestCase):
