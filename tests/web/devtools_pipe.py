@@ -345,8 +345,8 @@ class Page:
                 params["text"] = text
             self.command("Input.dispatchKeyEvent", params)
 
-    def click(self, selector):
-        """A left click in the middle of an element, as a mouse gives it."""
+    def _middle_of(self, selector):
+        """The viewport point in the middle of an element, scrolled into view first."""
         box = self.evaluate(f"""(() => {{
             const element = document.querySelector({json.dumps(selector)});
             if (!element) return null;
@@ -355,10 +355,22 @@ class Page:
             return [r.left + r.width / 2, r.top + r.height / 2, r.width * r.height];
         }})()""")
         if not box or not box[2]:
-            raise PageError(f"{selector} is not on show to click")
+            raise PageError(f"{selector} is not on show")
+        return box[0], box[1]
+
+    def click(self, selector):
+        """A left click in the middle of an element, as a mouse gives it."""
+        x, y = self._middle_of(selector)
         for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
-            self.command("Input.dispatchMouseEvent", {"type": kind, "x": box[0], "y": box[1],
+            self.command("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
                                                       "button": "left", "clickCount": 1})
+
+    def drop_file(self, selector, path):
+        """Drags a file from the desktop and drops it on an element."""
+        x, y = self._middle_of(selector)
+        data = {"items": [], "files": [os.path.abspath(path)], "dragOperationsMask": 1}   # 1: copy
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.command("Input.dispatchDragEvent", {"type": kind, "x": x, "y": y, "data": data})
 
     def choose_file(self, selector, path):
         """Sets a file input as the visitor's file chooser does, change event included."""

@@ -22,7 +22,14 @@ QUIET_HEAD = '<!doctype html><meta charset="utf-8"><link rel="icon" href="data:,
 FIXTURE_PAGES = {
     "clean.html": QUIET_HEAD + """
         <input id="file" type="file"><button id="press">Press</button><a id="save">Save</a>
+        <div id="zone" style="margin-top: 2000px; height: 100px">drop here, below the fold</div>
         <script>
+          const zone = document.getElementById("zone");
+          zone.addEventListener("dragover", e => e.preventDefault());
+          zone.addEventListener("drop", async e => {
+            e.preventDefault();
+            window.dropped = await e.dataTransfer.files[0].text();
+          });
           document.getElementById("press").addEventListener("click", e => window.pressed = e.isTrusted);
           const save = document.getElementById("save");
           save.href = URL.createObjectURL(new Blob([new Uint8Array([0x4B, 0x41, 0x41, 0x58, 0, 255])]));
@@ -152,6 +159,14 @@ class DevToolsClientTest(browser_case.BrowserTestCase):
         self.assertEqual(self.page.wait_for("window.chosen", timeout=10), "Grüße aus dem Test\n")
         with self.assertRaisesRegex(devtools_pipe.PageError, "no element"):
             self.page.choose_file("#absent", text.name)
+
+    def test_a_dropped_file_reaches_the_element_below_the_fold(self):
+        self.page.navigate(self.url("clean.html"))
+        with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as text:
+            text.write("fallen from the desktop")
+        self.addCleanup(os.unlink, text.name)
+        self.page.drop_file("#zone", text.name)
+        self.assertEqual(self.page.wait_for("window.dropped", timeout=10), "fallen from the desktop")
 
     def test_a_click_is_a_trusted_mouse_click(self):
         self.page.navigate(self.url("clean.html"))

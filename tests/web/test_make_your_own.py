@@ -33,15 +33,19 @@ class MakeYourOwnTest(browser_case.PageTestCase):
         cls.default_run = cls.native.run_intro(SEED, 800, [OWN_LINE_FRAME, 700, 800])
 
     def choose(self, input_id, path, link=None):
-        """Chooses a file as a visitor does and waits for the page's answer: a message, or the
-        download link a#download-LINK offering a new file."""
+        """Chooses a file as a visitor does and waits for the page's answer."""
+        self.answer_to(lambda: self.page.choose_file(f"#{input_id}", path), path, link)
+
+    def answer_to(self, give_file, path, link=None):
+        """Gives the page a file and waits for its answer: a message, or the download link
+        a#download-LINK offering a new file."""
         answered = "document.getElementById('message').textContent.trim() !== ''"
         if link:
             before = self.page.evaluate(f"document.getElementById('download-{link}').href")
             answered += f" || document.getElementById('download-{link}').href !== {json.dumps(before)}"
         # A message left from the file before is not the answer to this one.
         self.page.evaluate("document.getElementById('message').textContent = ''")
-        self.page.choose_file(f"#{input_id}", path)
+        give_file()
         self.page.wait_for(answered, timeout=CHANGE_SECONDS,
                            what=f"the page's answer to {os.path.basename(path)}")
         # A new show starts from a task of its own once the old one has unwound: let it start.
@@ -86,6 +90,24 @@ class MakeYourOwnTest(browser_case.PageTestCase):
         self.choose("text-file", self.text, link="ovr")
         self.assertEqual(self.download_link("ovr"), ("kaax.ovr", self.native.encode_text(self.text)))
         self.assertEqual(self.download_link("com"), ("KAAX.COM", built_program))
+
+    def test_files_dropped_on_the_zone_are_taken_as_chosen_ones(self):
+        self.open_show(f"seed={SEED}&clock=manual")
+        self.run_to_frame(400)
+        for path, link, expected in ((self.pictures["stripes.png"], "dat", self.native.convert_picture),
+                                     (self.text, "ovr", self.native.encode_text)):
+            with self.subTest(file=os.path.basename(path)):
+                self.answer_to(lambda: self.page.drop_file("#drop-zone", path), path, link)
+                self.assertEqual(self.message(), "")
+                self.assertEqual(self.download_link(link)[1], expected(path))
+        self.assertLess(self.page.evaluate("kaaxTest.frame()"), 400, "a new show")
+        # A file that is neither is refused by name, and the show it finds runs on.
+        self.run_to_frame(500)
+        other = show_inputs.write(self.inputs, "kaax.zip", b"PK\3\4 not for the intro")
+        self.answer_to(lambda: self.page.drop_file("#drop-zone", other), other)
+        self.assertIn("kaax.zip", self.message())
+        self.run_to_frame(520)
+        self.assertNoProblems()
 
     def test_a_refused_text_shows_kaaxtool_s_message_and_the_show_goes_on(self):
         self.open_show(f"seed={SEED}&clock=manual")
