@@ -5,6 +5,7 @@ import { attachMakeYourOwn } from './kaax_make.js';
 
 const ShowFiles = { picture: 0, scroller: 1 };  // kaax_install_file's kinds
 const Leds = { scroll: 0x01, num: 0x02, caps: 0x04 };  // the keyboard's LED bits
+const MostRunTimesKept = 36000;  // ten minutes of animation frames at 60 Hz, for the figures
 
 const params = new URLSearchParams(location.search);
 const manualClock = params.get('clock') === 'manual';
@@ -33,6 +34,7 @@ const page = {
   running: false,   // a run is under way (kaax_start has not come back through kaaxEnded)
   ended: false,     // the intro said its farewell in this run
   startPending: false,  // a new run starts once the one the page stopped has ended
+  preparations: [],     // what changes before that run starts (the visitor's files)
   lines: [],
   shownFrame: -1,   // the number of the frame on the canvas
   redrawAll: true,
@@ -56,6 +58,7 @@ function withCString(text, use) {
 
 function withBytes(bytes, use) {
   const pointer = page.wasm._malloc(Math.max(bytes.length, 1));
+  if (pointer === 0) throw new RangeError(`no room for ${bytes.length} bytes`);
   page.wasm.HEAPU8.set(bytes, pointer);
   try {
     return use(pointer, bytes.length);
@@ -70,7 +73,7 @@ function resultBytes(pointer) {
   return page.wasm.HEAPU8.slice(pointer, pointer + size);
 }
 
-export function installShowFile(kind, bytes) {
+function installShowFile(kind, bytes) {
   if (withBytes(bytes, (pointer, size) => page.wasm._kaax_install_file(kind, pointer, size)) !== 0)
     throw new Error('the show\'s file could not be stored');
 }
@@ -82,7 +85,9 @@ function resumeMachine() {
   page.wasm.kaaxWakeUp = null;
   const started = performance.now();
   wakeUp();
-  page.stats.frameRunMs.push(performance.now() - started);
+  const times = page.stats.frameRunMs;
+  times.push(performance.now() - started);
+  if (times.length > MostRunTimesKept) times.splice(0, times.length - MostRunTimesKept / 2);
 }
 
 // ---- Runs.
@@ -91,21 +96,30 @@ function startRun() {
   page.lines = [];
   page.ended = false;
   page.running = true;
+  page.shownFrame = -1;  // the new run's frames count from power-on again
+  page.redrawAll = true;
   againButton.hidden = true;
   page.wasm._kaax_start(seed === null ? 0 : 1, seed ?? 0, knownLocks());
   draw();
 }
 
-// Ends the run under way (if any) and starts a new one from power-on.
-export function restartShow() {
+// Ends the run under way (if any) and starts a new one from power-on, once `prepare` (if given)
+// has run: a show file changes only between two runs, never under a run that reads it.
+function restartShow(prepare = null) {
+  if (prepare) page.preparations.push(prepare);
   if (page.startPending) return;  // one new run, however often asked before it starts
   if (!page.running) {
-    startRun();
+    startPrepared();
     return;
   }
   page.startPending = true;
   page.wasm._kaax_stop();
   resumeMachine();  // the run ends at its next retrace
+}
+
+function startPrepared() {
+  for (const prepare of page.preparations.splice(0)) prepare();
+  startRun();
 }
 
 // Called by the WebAssembly as a run ends. A new run starts only once the old one has left the
@@ -115,7 +129,7 @@ function runEnded(exitCode) {
   if (page.startPending) {
     setTimeout(() => {
       page.startPending = false;
-      startRun();
+      startPrepared();
     }, 0);
     return;
   }
@@ -265,7 +279,7 @@ async function boot() {
   const buttons = {
     fullscreen: toggleFullscreen,
     screenshot: saveScreenshot,
-    again: restartShow,
+    again: () => restartShow(),
   };
   for (const [id, action] of Object.entries(buttons)) {
     const button = document.getElementById(id);
@@ -274,7 +288,12 @@ async function boot() {
   }
   attachMakeYourOwn({ wasm, withBytes, resultBytes, installShowFile, restartShow, ShowFiles });
 
-  new ResizeObserver(([entry]) => fitCanvas(entry)).observe(canvas);
+  const resized = new ResizeObserver(([entry]) => fitCanvas(entry));
+  try {
+    resized.observe(canvas, { box: 'device-pixel-content-box' });  // also a change of zoom alone
+  } catch {
+    resized.observe(canvas);
+  }
   fitCanvas(null);
   startRun();
   if (!manualClock) requestAnimationFrame(animate);

@@ -21,12 +21,11 @@ export function attachMakeYourOwn(page) {
       message.textContent = converted.error;
       return;
     }
-    installShowFile(kind, converted.bytes);
     const link = downloads[kind];
     if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob([converted.bytes], { type: 'application/octet-stream' }));
     message.textContent = '';
-    restartShow();
+    restartShow(() => installShowFile(kind, converted.bytes));
   }
 
   function converted(status) {
@@ -35,48 +34,66 @@ export function attachMakeYourOwn(page) {
     return { ok: false, error: wasm.UTF8ToString(wasm._kaax_result_message()) };
   }
 
+  // A conversion whose input does not even fit the page's memory is refused as well.
+  function convertedOrRefused(name, convert) {
+    try {
+      return converted(convert());
+    } catch {
+      return { ok: false, error: `${name}: too large to convert in this browser's memory` };
+    }
+  }
+
   function withName(name, use) {
     const bytes = new TextEncoder().encode(`${name}\0`);
     return withBytes(bytes, (pointer) => use(pointer));
   }
 
   // The browser decodes the picture (PNG, JPEG, GIF, WebP, ...) to its file's own RGBA values:
-  // no colour management, no premultiplied alpha, as kaaxtool reads a PNG.
+  // no colour management, no premultiplied alpha, as kaaxtool reads a PNG. Gives {ok, image},
+  // or kaaxtool's message for a picture larger than it takes.
   async function decode(file) {
     const bitmap = await createImageBitmap(file, {
       colorSpaceConversion: 'none',
       premultiplyAlpha: 'none',
     });
     try {
+      const size = withName(file.name, (name) =>
+        wasm._kaax_check_picture_size(bitmap.width, bitmap.height, name));
+      if (size !== 1) return converted(size);
       const canvas = document.createElement('canvas');
       canvas.width = bitmap.width;
       canvas.height = bitmap.height;
       const context = canvas.getContext('2d', { willReadFrequently: true });
       context.drawImage(bitmap, 0, 0);
-      return context.getImageData(0, 0, bitmap.width, bitmap.height);
+      const image = context.getImageData(0, 0, bitmap.width, bitmap.height);
+      return { ok: true, image };
     } finally {
       bitmap.close();
     }
   }
 
   async function takePicture(file) {
-    let image;
+    let decoded;
     try {
-      image = await decode(file);
+      decoded = await decode(file);
     } catch {
-      take(ShowFiles.picture, { ok: false, error: `${file.name}: not a readable image file` });
+      decoded = { ok: false, error: `${file.name}: not a readable image file` };
+    }
+    if (!decoded.ok) {
+      take(ShowFiles.picture, decoded);
       return;
     }
-    const status = withBytes(image.data, (pixels) => withName(file.name, (name) =>
-      wasm._kaax_convert_picture(pixels, image.width, image.height, name)));
-    take(ShowFiles.picture, converted(status));
+    const { image } = decoded;
+    take(ShowFiles.picture, convertedOrRefused(file.name, () => withBytes(image.data, (pixels) =>
+      withName(file.name, (name) =>
+        wasm._kaax_convert_picture(pixels, image.width, image.height, name)))));
   }
 
   async function takeText(file) {
-    const text = new Uint8Array(await file.arrayBuffer());
-    const status = withBytes(text, (bytes, size) => withName(file.name, (name) =>
-      wasm._kaax_convert_text(bytes, size, name)));
-    take(ShowFiles.scroller, converted(status));
+    // No more than one byte over what kaaxtool reads: enough for its message on a larger file.
+    const text = new Uint8Array(await file.slice(0, wasm._kaax_max_text_bytes() + 1).arrayBuffer());
+    take(ShowFiles.scroller, convertedOrRefused(file.name, () => withBytes(text, (bytes, size) =>
+      withName(file.name, (name) => wasm._kaax_convert_text(bytes, size, name)))));
   }
 
   function isText(file) {

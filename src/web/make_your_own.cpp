@@ -3,18 +3,40 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <new>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "converters.h"
+#include "input_limits.h"
 #include "web/page_results.h"
 
 namespace {
+
+kaaxtool::Converted Refused(std::string error) {
+  kaaxtool::Converted refused;
+  refused.error = std::move(error);
+  return refused;
+}
+
 int KeepResult(kaaxtool::Converted converted) {
   const bool ok = converted.ok();
   web::LastResult() = {std::move(converted.bytes), std::move(converted.error)};
   return ok ? 1 : 0;
 }
+
+// A conversion that outgrows the memory the browser gives the page is refused like any other.
+template <typename Convert>
+int Converting(std::string_view name, Convert convert) {
+  try {
+    return KeepResult(convert());
+  } catch (const std::bad_alloc&) {
+    return KeepResult(
+        Refused(std::string(name) + ": too large to convert in this browser's memory"));
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -23,15 +45,31 @@ extern "C" {
 // kaax.dat as `kaaxtool pcx` makes it. Gives 1 with the file's bytes, 0 with kaaxtool's message.
 EMSCRIPTEN_KEEPALIVE int kaax_convert_picture(const uint8_t* rgba, uint32_t width, uint32_t height,
                                               const char* name) {
-  kaaxtool::RgbaImage image{width, height, {}};
-  image.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
-  return KeepResult(kaaxtool::IntroPictureFromImage(image, name));
+  return Converting(name, [&] {
+    kaaxtool::RgbaImage image{width, height, {}};
+    image.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+    return kaaxtool::IntroPictureFromImage(image, name);
+  });
+}
+
+// Before the browser draws a decoded picture out to its pixels: gives 1 when kaaxtool takes a
+// picture of `width` x `height`, else 0 with kaaxtool's message as the result.
+EMSCRIPTEN_KEEPALIVE int kaax_check_picture_size(uint32_t width, uint32_t height,
+                                                 const char* name) {
+  return KeepResult(Refused(kaaxtool::PixelCountProblem(name, width, height)));
 }
 
 // The visitor's text (`size` bytes of UTF-8) into kaax.ovr as `kaaxtool ovr encode` makes it.
 EMSCRIPTEN_KEEPALIVE int kaax_convert_text(const uint8_t* text, uint32_t size, const char* name) {
-  return KeepResult(kaaxtool::ScrollerFromText(
-      std::string_view(reinterpret_cast<const char*>(text), size), name));
+  return Converting(name, [&] {
+    return kaaxtool::ScrollerFromText(std::string_view(reinterpret_cast<const char*>(text), size),
+                                      name);
+  });
+}
+
+// The most of a text file kaaxtool reads; the page reads a byte more, for its message.
+EMSCRIPTEN_KEEPALIVE uint32_t kaax_max_text_bytes() {
+  return static_cast<uint32_t>(kaaxtool::MaxTextFileBytes);
 }
 
 }  // extern "C"
