@@ -69,9 +69,12 @@ def frame_costs(browser, url, from_frame):
         page.wait_for(f"kaaxTest.frame() >= {from_frame}", timeout=60, what=f"frame {from_frame}")
         before = page.evaluate("({runs: kaaxTest.stats().frameRunMs.length, frame: kaaxTest.frame()})")
         time.sleep(RUN_SECONDS)
-        after = page.evaluate("({runs: kaaxTest.stats().frameRunMs.slice(%d), frame: kaaxTest.frame()})"
+        after = page.evaluate("(() => { const runs = kaaxTest.stats().frameRunMs; return "
+                              "{runs: runs.slice(%d), count: runs.length, frame: kaaxTest.frame()}; })()"
                               % before["runs"])
         runs = after["runs"]
+        if len(runs) > after["count"] - before["runs"] or not runs:
+            raise RuntimeError("the page's list of run times was cut short while measuring")
         frames_per_run = (after["frame"] - before["frame"]) / max(1, len(runs))
         return runs, frames_per_run
     finally:
