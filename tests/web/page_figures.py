@@ -73,7 +73,8 @@ def frame_costs(browser, url, from_frame):
                               "{runs: runs.slice(%d), count: runs.length, frame: kaaxTest.frame()}; })()"
                               % before["runs"])
         runs = after["runs"]
-        if len(runs) > after["count"] - before["runs"] or not runs:
+        # The page keeps a bounded list and halves it when full: then it is shorter than before.
+        if after["count"] < before["runs"] or not runs:
             raise RuntimeError("the page's list of run times was cut short while measuring")
         frames_per_run = (after["frame"] - before["frame"]) / max(1, len(runs))
         return runs, frames_per_run
