@@ -116,11 +116,15 @@ class PageTestCase(BrowserTestCase):
 
 
 def first_difference(expected, actual, width, pixel_bytes):
-    """Where two pictures first differ, as a readable phrase, or None."""
+    """Where two pictures first differ and in how many pixels, as a readable phrase, or None."""
+    if expected == actual:
+        return None
+    differing = sum(expected[offset:offset + pixel_bytes] != actual[offset:offset + pixel_bytes]
+                    for offset in range(0, min(len(expected), len(actual)), pixel_bytes))
     for offset in range(0, min(len(expected), len(actual)), pixel_bytes):
         if expected[offset:offset + pixel_bytes] != actual[offset:offset + pixel_bytes]:
             pixel = offset // pixel_bytes
-            return (f"pixel ({pixel % width}, {pixel // width}): expected "
+            return (f"{differing} pixels differ, the first at ({pixel % width}, {pixel // width}): expected "
                     f"{tuple(expected[offset:offset + pixel_bytes])}, got {tuple(actual[offset:offset + pixel_bytes])}")
     if len(expected) != len(actual):
         return f"{len(expected)} bytes expected, {len(actual)} got"

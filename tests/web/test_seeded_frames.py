@@ -36,6 +36,31 @@ class SeededFrameTest(browser_case.PageTestCase):
             finally:
                 page.close()
 
+    def test_the_canvas_shows_that_frame_scaled(self):
+        # The canvas holds the frame scaled to its box, smoothed between pixels: in the middle of
+        # a pixel whose neighbours all have its colour, the canvas has exactly that colour.
+        self.open_show("seed=7&clock=manual")
+        canvas = "document.getElementById('screen')"
+        for frame in (60, 400):
+            with self.subTest(frame=frame):
+                self.run_to_frame(frame)
+                expected = self.references[7][frame]
+                w = expected.width
+                colours = [expected.palette[index] for index in expected.indices]
+                width, height = self.page.evaluate(f"[{canvas}.width, {canvas}.height]")
+                shown = self.page.evaluate_bytes(
+                    f"{canvas}.getContext('2d').getImageData(0, 0, {width}, {height}).data")
+                compared = 0
+                for y in range(1, expected.height - 1):
+                    for x in range(1, w - 1):
+                        colour = colours[y * w + x]
+                        if any(colours[(y + dy) * w + x + dx] != colour for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                            continue
+                        at = (int((y + 0.5) * height / expected.height) * width + int((x + 0.5) * width / w)) * 4
+                        self.assertEqual(tuple(shown[at:at + 3]), colour, f"the frame's pixel ({x}, {y}) on the canvas")
+                        compared += 1
+                self.assertGreater(compared, 1000)
+
     def test_the_screenshot_is_kaax_s_indexed_png(self):
         self.open_show("seed=7&clock=manual")
         for frame in FRAMES_BY_SEED[7]:
