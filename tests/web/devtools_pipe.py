@@ -59,12 +59,11 @@ class Browser:
         arguments = [
             executable,
             "--headless=new",
-            # We run as root in CI and containers, where Chromium's sandbox refuses to start;
-            # the browser only ever loads our own site from 127.0.0.1.
-            "--no-sandbox",
             "--remote-debugging-pipe",
             f"--user-data-dir={self.profile}",
             f"--window-size={window_size[0]},{window_size[1]}",
+            # A fresh profile asks nothing and fetches nothing: no first-run pages, no updates,
+            # no sync; and no GPU, which CI machines lack.
             "--no-first-run",
             "--no-default-browser-check",
             "--disable-gpu",
@@ -77,6 +76,10 @@ class Browser:
             "--password-store=basic",
             "about:blank",
         ]
+        if os.geteuid() == 0:
+            # Chromium's sandbox refuses to start as root, as CI and containers run us; the
+            # browser only ever loads our own site from 127.0.0.1. Anyone else keeps the sandbox.
+            arguments.insert(1, "--no-sandbox")
         command_read, self._command_write = os.pipe()
         self._reply_read, reply_write = os.pipe()
         self._log = open(self._log_path, "wb")
