@@ -224,7 +224,7 @@ class Browser:
         """Ends the browser and every process it started; waits a few seconds, never longer."""
         if self.process.poll() is None:
             try:
-                self.command("Browser.close", timeout=5)
+                self.command("Browser.close", timeout=3)
                 self.process.wait(timeout=5)
             except (BrowserError, subprocess.TimeoutExpired):
                 pass
@@ -309,7 +309,7 @@ class Page:
         """The value of a JavaScript expression, awaited if it is a promise, returned by value."""
         result = self.command("Runtime.evaluate", {
             "expression": expression, "awaitPromise": True, "returnByValue": True,
-            "userGesture": True, "timeout": int(timeout * 1000)}, timeout=timeout + 5)
+            "userGesture": True, "timeout": int(timeout * 1000)}, timeout=timeout + 2)
         if "exceptionDetails" in result:
             raise PageError(f"{expression[:200]}\n  threw: {_describe_exception(result['exceptionDetails'])}")
         return result["result"].get("value")

@@ -244,8 +244,14 @@ class BrowserLifetimeTest(unittest.TestCase):
         shutil.rmtree(os.path.dirname(profile), ignore_errors=True)
 
 
-class SiteServerTest(browser_case.BrowserTestCase):
-    site = FIXTURE.folder
+class SiteServerTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = browser_case.site_server.SiteServer(FIXTURE.folder)
+        cls.addClassCleanup(cls.server.close)
+
+    def url(self, path):
+        return self.server.url + path
 
     def fetch(self, path):
         """(status, content type, body) of a plain GET, as any client would send it."""
