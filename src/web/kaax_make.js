@@ -6,6 +6,7 @@
 export function attachMakeYourOwn(page) {
   const { wasm, withBytes, resultBytes, installShowFile, restartShow, ShowFiles } = page;
   const message = document.getElementById('message');
+  const report = document.getElementById('report');
   const pictureInput = document.getElementById('picture-file');
   const textInput = document.getElementById('text-file');
   const dropZone = document.getElementById('drop-zone');
@@ -21,6 +22,7 @@ export function attachMakeYourOwn(page) {
       message.textContent = converted.error;
       return;
     }
+    report.textContent = converted.report;
     const link = downloads[kind];
     if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob([converted.bytes], { type: 'application/octet-stream' }));
@@ -30,7 +32,9 @@ export function attachMakeYourOwn(page) {
 
   function converted(status) {
     const pointer = wasm._kaax_result_data();
-    if (status === 1) return { ok: true, bytes: resultBytes(pointer) };
+    if (status === 1) {
+      return { ok: true, bytes: resultBytes(pointer), report: wasm.UTF8ToString(wasm._kaax_result_report()) };
+    }
     return { ok: false, error: wasm.UTF8ToString(wasm._kaax_result_message()) };
   }
 
@@ -38,7 +42,8 @@ export function attachMakeYourOwn(page) {
   function convertedOrRefused(name, convert) {
     try {
       return converted(convert());
-    } catch {
+    } catch (error) {
+      if (!(error instanceof RangeError)) throw error;
       return { ok: false, error: `${name}: too large to convert in this browser's memory` };
     }
   }

@@ -189,8 +189,8 @@ EMSCRIPTEN_KEEPALIVE int kaax_frame_height() {
 // frame); gives the bytes' address.
 EMSCRIPTEN_KEEPALIVE const uint8_t* kaax_screenshot() {
   const Page& page = ThePage();
-  web::LastResult() = {page.link ? web::ScreenshotPng(page.link->newest()) : std::vector<uint8_t>{},
-                       {}};
+  web::LastResult() = {
+      page.link ? web::ScreenshotPng(page.link->newest()) : std::vector<uint8_t>{}, {}, {}};
   return web::LastResult().bytes.data();
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* kaax_result_data() { return web::LastResult().bytes.data(); }
@@ -198,5 +198,6 @@ EMSCRIPTEN_KEEPALIVE uint32_t kaax_result_size() {
   return static_cast<uint32_t>(web::LastResult().bytes.size());
 }
 EMSCRIPTEN_KEEPALIVE const char* kaax_result_message() { return web::LastResult().message.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* kaax_result_report() { return web::LastResult().report.c_str(); }
 
 }  // extern "C"

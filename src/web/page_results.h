@@ -1,5 +1,5 @@
 // What the page's last screenshot or conversion left in the WebAssembly's memory for kaax.js
-// to copy out: the bytes, or the message of a refused input.
+// to copy out: the bytes and kaaxtool's report on them, or the message of a refused input.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,8 @@ namespace web {
 
 struct PageResult {
   std::vector<uint8_t> bytes;
-  std::string message;
+  std::string message;  // why the input was refused; empty when it was not
+  std::string report;   // kaaxtool's notes and summary on a file it made, a line each
 };
 
 inline PageResult& LastResult() {

@@ -20,6 +20,8 @@ struct RgbaImage {
 };
 
 // A converter's result: the file's bytes, or the message kaaxtool prints for the same input.
+// Bad input is always a result; the converters throw only for a fault of their own or when
+// memory runs out, so a caller built with -fexceptions needs no handler to show the message.
 struct Converted {
   std::vector<uint8_t> bytes;  // the whole file; empty when refused
   // What kaaxtool prints after "kaaxtool COMMAND: " when it refuses the input, naming the
