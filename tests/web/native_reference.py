@@ -48,6 +48,13 @@ def _led_changes(stderr):
     return changes
 
 
+class ToolOutput:
+    """A file kaaxtool made, with the notes and the summary it gave on it."""
+
+    def __init__(self, content, notes, summaries):
+        self.content, self.notes, self.summaries = content, notes, summaries
+
+
 class NativeBuild:
     """The programs and default data files of a native build folder (build/default)."""
 
@@ -86,27 +93,32 @@ class NativeBuild:
 
     def convert_picture(self, png_path):
         """The kaax.dat that `kaaxtool pcx` makes of a PNG."""
-        return self._tool_output(["pcx", png_path])
+        return self.tool_output(["pcx", png_path]).content
 
     def encode_text(self, text_path):
         """The kaax.ovr that `kaaxtool ovr encode` makes of a text."""
-        return self._tool_output(["ovr", "encode", text_path])
+        return self.tool_output(["ovr", "encode", text_path]).content
 
     def tool_refusal(self, arguments):
         """kaaxtool's message when it refuses its input (it must refuse)."""
         with tempfile.TemporaryDirectory(prefix="kaax-reference-") as scratch:
             command = [self.kaaxtool, *arguments, os.path.join(scratch, "out")]
             result = subprocess.run(command, capture_output=True, text=True, timeout=RUN_SECONDS)
-            if result.returncode == 0:
-                raise AssertionError(f"{' '.join(command)} accepted what it should refuse")
-            return result.stderr.strip()
+            if result.returncode != 0:
+                return result.stderr.strip()
+            raise AssertionError(f"{' '.join(command)} accepted what it should refuse")
 
-    def _tool_output(self, arguments):
+    def tool_output(self, arguments):
+        """What a kaaxtool command writes to its output file and says of it."""
         with tempfile.TemporaryDirectory(prefix="kaax-reference-") as scratch:
             out = os.path.join(scratch, "out")
-            self._run([self.kaaxtool, *arguments, out])
+            result = self._run([self.kaaxtool, *arguments, out])
             with open(out, "rb") as written:
-                return written.read()
+                content = written.read()
+            # "kaaxtool pcx: note: IN is ..." on standard error, "OUT: summary" on standard output.
+            notes = [line.split(": note: ", 1)[1] for line in result.stderr.splitlines() if ": note: " in line]
+            summaries = [line[len(out) + 2:] for line in result.stdout.splitlines() if line.startswith(out + ": ")]
+            return ToolOutput(content, notes, summaries)
 
     def data_folder(self, folder, picture_png=None, text=None):
         """Fills `folder` with kaax.dat and kaax.ovr: converted from the inputs given, else the defaults."""

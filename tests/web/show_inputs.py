@@ -46,6 +46,11 @@ BAD_TEXTS = {
     "latin1.txt": "Gr\xfc\xdfe\n".encode("latin-1"),
     "too-many.txt": "".join(f"Zeile {n}\n" for n in range(1, 201)).encode(),
 }
+# Pictures any browser reads and kaaxtool refuses.
+REFUSED_PICTURES = {
+    "too-wide.png": lambda: png_files.write_rgb(65535, 2, bytes(65535 * 2 * 3)),
+}
+# Pictures no one reads.
 CORRUPT_PICTURES = {
     # A real PNG cut off inside its image data.
     "truncated.png": lambda: dusk_gradient()[:900],

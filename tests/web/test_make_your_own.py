@@ -109,6 +109,25 @@ class MakeYourOwnTest(browser_case.PageTestCase):
         self.run_to_frame(520)
         self.assertNoProblems()
 
+    def test_the_page_says_what_kaaxtool_says_of_the_file_it_made(self):
+        self.open_show(f"seed={SEED}&clock=manual")
+        cases = [(path, "picture-file", "dat", ["pcx", path]) for path in self.pictures.values()]
+        cases.append((self.text, "text-file", "ovr", ["ovr", "encode", self.text]))
+        for path, input_id, link, arguments in cases:
+            with self.subTest(file=os.path.basename(path)):
+                said = self.native.tool_output(arguments)
+                self.choose(input_id, path, link=link)
+                report = self.page.evaluate("document.getElementById('report').textContent")
+                # The page names the visitor's file by its name, and its own output kaax.LINK.
+                for note in said.notes:
+                    self.assertIn(note.replace(path, os.path.basename(path)), report)
+                for summary in said.summaries:
+                    self.assertIn(f"kaax.{link}: {summary}", report)
+                if not said.notes and not said.summaries:
+                    self.assertEqual(report.strip(), "")
+        self.assertTrue(any(self.native.tool_output(["pcx", path]).notes for path in self.pictures.values()),
+                        "one of the pictures should draw a note")
+
     def test_a_refused_text_shows_kaaxtool_s_message_and_the_show_goes_on(self):
         self.open_show(f"seed={SEED}&clock=manual")
         self.run_to_frame(OWN_LINE_FRAME)
@@ -125,6 +144,17 @@ class MakeYourOwnTest(browser_case.PageTestCase):
         # A good text afterwards clears the message.
         self.choose("text-file", self.text, link="ovr")
         self.assertEqual(self.message(), "")
+
+    def test_a_refused_picture_shows_kaaxtool_s_message_and_the_show_goes_on(self):
+        self.open_show(f"seed={SEED}&clock=manual")
+        self.run_to_frame(OWN_LINE_FRAME)
+        for name, make in show_inputs.REFUSED_PICTURES.items():
+            with self.subTest(picture=name):
+                path = show_inputs.write(self.inputs, name, make())
+                refusal = self.native.tool_refusal(["pcx", path])
+                self.choose("picture-file", path)
+                self.assertIn(refusal.split(f"{path}: ", 1)[1], self.message())
+        self.assert_show_goes_on_untouched()
 
     def test_a_corrupt_picture_shows_an_error_and_the_show_goes_on(self):
         self.open_show(f"seed={SEED}&clock=manual")
