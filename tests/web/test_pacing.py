@@ -1,6 +1,6 @@
 """The normal page's pace on the wall clock: 70.086 frames a second within 1 %, measured in the
 page itself against performance.now() over a few seconds of headless Chromium's 60 animation
-frames a second; and back from the background, the show goes on from where it was instead of racing to catch up.
+frames a second; and back from the background, the show goes on from where it was.
 """
 import time
 
