@@ -21,33 +21,33 @@ function noteLocks(event) {
 }
 
 // Keys on `target` go to `typeKey(code, shift, ctrl, alt)`, which gives whether the code is a
-// PC key (as `isPcKey(code)` does); Alt+Enter calls `toggleFullscreen`. The browser keeps its own use of a PC key only
-// with Ctrl or the system key held, so its shortcuts still work.
+// PC key (as `isPcKey(code)` does); Alt+Enter calls `toggleFullscreen`. The browser keeps its own
+// use of a PC key with Ctrl or the system key held, so its shortcuts still work, and of Tab, so
+// the form can be reached from the keyboard; a key typed into the form is the form's alone.
 export function attachKeys(target, { typeKey, isPcKey, toggleFullscreen }) {
-  const keepsDefault = (event) => event.ctrlKey || event.metaKey;
+  const keepsDefault = (event) => event.ctrlKey || event.metaKey || event.code === 'Tab';
+  const inForm = (event) =>
+    event.target instanceof Element && event.target.closest('input, select, textarea, button, a');
 
   target.addEventListener('keydown', (event) => {
-    if (event.code === 'Enter' || event.code === 'NumpadEnter') {
-      if (event.altKey) {
-        if (!event.repeat) toggleFullscreen();
-        event.preventDefault();
-        return;
-      }
+    noteLocks(event);
+    if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey) {
+      if (!event.repeat) toggleFullscreen();
+      event.preventDefault();
+      return;
     }
+    if (inForm(event)) return;
     // A held lock key toggles once, as in the window.
     if (event.repeat && event.code in LockFlags) {
       event.preventDefault();
       return;
     }
-    const isPcKey = typeKey(event.code, event.shiftKey, event.ctrlKey, event.altKey);
-    // The lock states after this key: the browser reports them as they stand with the key.
-    noteLocks(event);
-    if (isPcKey && !keepsDefault(event)) event.preventDefault();
+    const typed = typeKey(event.code, event.shiftKey, event.ctrlKey, event.altKey);
+    if (typed && !keepsDefault(event)) event.preventDefault();
   });
   target.addEventListener('keyup', (event) => {
     noteLocks(event);
-    // Space on a focused button acts on key up; the machine had it already.
-    if (isPcKey(event.code) && !keepsDefault(event)) event.preventDefault();
+    if (!inForm(event) && isPcKey(event.code) && !keepsDefault(event)) event.preventDefault();
   });
   target.addEventListener('pointerdown', noteLocks);
 }

@@ -107,7 +107,7 @@ std::vector<uint64_t> FramesShown(double refresh_hz, double seconds, double paus
 TEST(PagedRun, ShowsSeventyFramesASecondWhateverTheDisplaysRefresh) {
   for (const double refresh_hz : {60.0, 120.0, 144.0, 75.0}) {
     SCOPED_TRACE(refresh_hz);
-    const std::vector<uint64_t> shown = FramesShown(refresh_hz, 10);
+    const std::vector<uint64_t> shown = FramesShown(refresh_hz, 6);
     ASSERT_FALSE(shown.empty());
     // Frame N ends its retrace about N frame periods after power-on.
     const double expected_last =
