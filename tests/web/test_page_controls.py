@@ -1,5 +1,5 @@
-"""The page's own controls: full screen from its button and from Alt+Enter, a key combination
-the page keeps for itself, so that the machine never sees it and the show runs on.
+"""The page's own controls: full screen from its button and from Alt+Enter, and the keys the
+page leaves to the browser (Tab, and keys typed into the form), which the machine never sees.
 """
 import browser_case
 import native_reference
@@ -47,6 +47,21 @@ class PageControlsTest(browser_case.PageTestCase):
         self.assertFrameIs(self.plain_run.pictures[600], "frame 600 after Alt+Enter")
         self.assertNoProblems()
 
+    def test_keys_typed_into_the_form_are_the_form_s_and_tab_moves_the_focus(self):
+        self.open_show(f"seed={SEED}&clock=manual")
+        self.run_to_frame(400)
+        self.page.evaluate("document.getElementById('text-file').focus()")
+        self.page.press_key("KeyK", "k", 75, text="k")
+        self.page.press_key("Space", " ", 32, text=" ")
+        self.run_to_frame(600)
+        self.assertFalse(self.ended())
+        self.assertFrameIs(self.plain_run.pictures[600], "frame 600 after keys for the form")
+        # Tab is a key of the PC too, so it may end the show as any key does; but the browser
+        # still moves the focus with it, so that the form can be reached without a mouse.
+        self.page.evaluate("document.activeElement.blur()")
+        self.page.press_key("Tab", "Tab", 9)
+        self.assertNotEqual(self.page.evaluate("document.activeElement.tagName"), "BODY", "Tab moves the focus")
+        self.assertNoProblems()
 
 if __name__ == "__main__":
     browser_case.main()
