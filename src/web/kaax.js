@@ -257,6 +257,8 @@ async function fetchBytes(name) {
 }
 
 async function boot() {
+  if (typeof WebAssembly !== 'object' || typeof KaaxWeb !== 'function')
+    throw new Error('it needs a browser with WebAssembly, and kaax_web.js beside it');
   const [wasm, picture, scroller] = await Promise.all([
     KaaxWeb({
       kaaxLine: (line) => page.lines.push(line),

@@ -7,6 +7,7 @@ export function attachMakeYourOwn(page) {
   const { wasm, withBytes, resultBytes, installShowFile, restartShow, ShowFiles } = page;
   const message = document.getElementById('message');
   const report = document.getElementById('report');
+  let lastReport = '';  // what kaaxtool said of the file it made last, as its command would
   const pictureInput = document.getElementById('picture-file');
   const textInput = document.getElementById('text-file');
   const dropZone = document.getElementById('drop-zone');
@@ -15,14 +16,26 @@ export function attachMakeYourOwn(page) {
     [ShowFiles.scroller]: document.getElementById('download-ovr'),
   };
 
+  // A large picture takes the quantiser a moment, in which the page stands still: it says so
+  // first, and lets the browser show it (at the next paint, or soon in a tab in the background).
+  async function saying(line) {
+    report.textContent = line;
+    await new Promise((shown) => {
+      requestAnimationFrame(() => setTimeout(shown, 0));
+      setTimeout(shown, 100);
+    });
+  }
+
   // The converted file becomes the show's: the intro starts again with it, and its link
   // downloads it. A refused input leaves the show and the links as they were.
   function take(kind, converted) {
     if (!converted.ok) {
+      report.textContent = lastReport;
       message.textContent = converted.error;
       return;
     }
-    report.textContent = converted.report;
+    lastReport = converted.report;
+    report.textContent = lastReport;
     const link = downloads[kind];
     if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob([converted.bytes], { type: 'application/octet-stream' }));
@@ -89,6 +102,7 @@ export function attachMakeYourOwn(page) {
       return;
     }
     const { image } = decoded;
+    await saying(`Converting ${file.name}…`);
     take(ShowFiles.picture, convertedOrRefused(file.name, () => withBytes(image.data, (pixels) =>
       withName(file.name, (name) =>
         wasm._kaax_convert_picture(pixels, image.width, image.height, name)))));

@@ -34,8 +34,6 @@ pc::Picoseconds PageLink::machine_time() const {
   return machine_ != nullptr ? machine_->clock.now() : 0;
 }
 
-uint64_t PageLink::frame_count() const { return machine_ != nullptr ? machine_->frame_count() : 0; }
-
 void PageLink::BeforeProgram(pc::Machine& machine, host::RunReport& /*report*/) {
   if (host_locks_) host::StartWithLocks(machine, *host_locks_);
   machine_ = &machine;

@@ -35,7 +35,6 @@ class PageLink : public host::RunComponent {
   const pc::Frame& newest() const { return newest_; }  // width 0 until the first frame
   uint8_t leds() const { return leds_; }
   pc::Picoseconds machine_time() const;
-  uint64_t frame_count() const;
 
   // ---- The run's phases.
   void BeforeProgram(pc::Machine& machine, host::RunReport& report) override;
