@@ -1,7 +1,9 @@
 # The two ways in: `make run` starts the intro, `make test` builds and runs every test: the
-# suite, the suite under the sanitizers, and each fuzz target for FUZZ_SECONDS.
+# suite, the suite under the sanitizers, each fuzz target for FUZZ_SECONDS, and the web page
+# in headless Chromium.
 # Each installs the Debian packages it lacks, then configures and builds from scratch.
-# The parts on their own: `make test-suite` (PRESET's suite), `make test-asan`, `make fuzz`.
+# The parts on their own: `make test-suite` (PRESET's suite), `make test-asan`, `make fuzz`,
+# `make test-web`.
 # `make web` builds the web page into build/web/site/ (serve it with any static file server).
 
 PRESET   ?= default
@@ -12,7 +14,7 @@ PACKAGES := cmake make g++ pkg-config googletest libgtest-dev libbenchmark-dev l
             clang-14 libclang-rt-14-dev libsdl2-dev libgif-dev xvfb xdotool ffmpeg \
             g++-multilib dosbox qemu-system-x86 \
             desktop-file-utils appstream lintian groff-base mandoc dpkg-dev file clang-format-14 \
-            emscripten node-acorn chromium
+            emscripten node-acorn chromium python3
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The fuzz targets build with clang in a tree of their own; the rest of the build stays g++.
 FUZZ_BUILD   := build/fuzz
@@ -26,7 +28,7 @@ NATIVE_BUILD := build/default
 WEB_BUILD    := build/web
 
 .PHONY: all deps configure build run test test-suite test-asan fuzz-build fuzz bench dos-figures qemu-figures soak \
-        clean install uninstall package web
+        clean install uninstall package web test-web web-figures
 
 all: build
 
@@ -50,7 +52,7 @@ build: configure
 run: build
 	cd $(BUILD) && ./src/host/kaax $(ARGS)
 
-test: test-suite test-asan fuzz
+test: test-suite test-asan fuzz test-web
 
 test-suite: build
 	ctest --preset $(PRESET) -j $(JOBS)
@@ -75,6 +77,16 @@ web: deps
 	cmake --preset web
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 	@echo "The page is in $(WEB_BUILD)/site/: python3 -m http.server -d $(WEB_BUILD)/site"
+
+# The page in headless Chromium, held to the native kaax and kaaxtool (a minute or two).
+test-web: web
+	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target kaax kaaxtool
+	ctest --preset web
+
+# The page's sizes, time to first frame, cost of an emulated frame and frame rate in Chromium;
+# SCREENSHOT=FILE.png also saves the page as a visitor sees it.
+web-figures: web
+	tests/web/page_figures.py --site $(WEB_BUILD)/site $(if $(SCREENSHOT),--screenshot $(SCREENSHOT))
 
 bench: build
 	$(BUILD)/bench/kaax_bench

@@ -35,3 +35,10 @@ include(cmake/IntroBoundary.cmake)
 add_subdirectory(tools/fontgen)
 add_subdirectory(src)
 add_subdirectory(tools/kaaxtool)  # kaax_converters alone
+
+# The page's tests in headless Chromium (ctest --preset web), held to the native build's kaax
+# and kaaxtool.
+if(KAAX_TESTS)
+  enable_testing()
+  add_subdirectory(tests/web)
+endif()

@@ -1,0 +1,58 @@
+"""The page opened as a visitor opens it: it loads and runs with nothing in the console or the
+network log, says the intro's start-up line, and its lamps follow the machine's keyboard lights.
+"""
+import time
+
+import browser_case
+import native_reference
+
+SEED = 7
+
+
+class PageLoadTest(browser_case.PageTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        native = native_reference.NativeBuild(browser_case.NATIVE_BUILD)
+        cls.reference = native.run_intro(SEED, 500)
+
+    def test_the_page_loads_and_runs_with_no_error(self):
+        for query in ("", f"seed={SEED}&clock=manual"):
+            with self.subTest(query=query):
+                page = self.browser.new_page()
+                try:
+                    self.open_show(query, page)
+                    if "clock=manual" in query:
+                        self.run_to_frame(100, page)
+                    else:
+                        page.wait_for("kaaxTest.frame() >= 100", timeout=30, what="frame 100 on the wall clock")
+                    # Late failures (a lazily fetched file, a throw in the frame loop) come after ready.
+                    time.sleep(0.5)
+                    self.assertNoProblems(page)
+                finally:
+                    page.close()
+        self.assertEqual(self.server.failed_requests(), [])
+
+    def test_the_start_up_line_is_the_one_kaax_prints(self):
+        self.open_show(f"seed={SEED}&clock=manual")
+        self.run_to_frame(60)
+        self.assertEqual(self.lines(), self.reference.lines)
+        self.assertEqual(self.lines(), ["Wait a moment for KAAX stuff !!!"])
+        self.assertFalse(self.ended())
+
+    def test_the_lamps_show_the_machine_s_keyboard_lights(self):
+        # Frames in the start-up blink (lit, dark), before the show and in each chase step,
+        # each a few frames away from a change so that both sides agree which state is on.
+        frames = [3, 10, 17, 200, 320, 360, 390, 420, 450]
+        self.open_show(f"seed={SEED}&clock=manual")
+        for frame in frames:
+            with self.subTest(frame=frame):
+                self.assertGreaterEqual(self.reference.frames_to_nearest_lamp_change(frame), 3)
+                self.run_to_frame(frame)
+                self.assertEqual(self.lamps(), self.reference.lamps_at(frame))
+        seen = {tuple(self.reference.lamps_at(frame).values()) for frame in frames}
+        self.assertGreaterEqual(len(seen), 4, "the frames should cover the blink and the chase's steps")
+
+
+if __name__ == "__main__":
+    browser_case.main()

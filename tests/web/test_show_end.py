@@ -1,0 +1,73 @@
+"""Keys in the page: any key ends the show with kaax's farewell line and the lamps as kaax leaves
+them, the again button then runs a new show from power-on, and a lock key lights its lamp
+without ending anything.
+"""
+import browser_case
+import native_reference
+
+SEED = 7
+KEY_FRAME = 450                 # well into the show, between two line changes
+END_LIMIT = KEY_FRAME + 400     # the farewell blink takes some 140 frames
+# (code, key, Windows virtual key code, text) as a US keyboard sends them.
+ENDING_KEYS = [("Space", " ", 32, " "), ("KeyK", "k", 75, "k"), ("Enter", "Enter", 13, "\r"),
+               ("ArrowUp", "ArrowUp", 38, None)]
+
+
+class ShowEndTest(browser_case.PageTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        native = cls.native = native_reference.NativeBuild(browser_case.NATIVE_BUILD)
+        cls.ended_run = native.run_intro(SEED, END_LIMIT, keys=[(KEY_FRAME + 1, "space")])
+        cls.plain_run = native.run_intro(SEED, 600, screenshot_frames=[60, 400])
+
+    def end_show(self, key, page=None):
+        page = page or self.page
+        self.open_show(f"seed={SEED}&clock=manual", page)
+        self.run_to_frame(KEY_FRAME, page)
+        self.assertFalse(self.is_shown("#again", page), "the again button before the end")
+        page.press_key(*key)
+        self.run_until_ended(END_LIMIT, page)
+
+    def test_any_key_ends_the_show_with_the_farewell_line(self):
+        self.assertEqual(self.ended_run.lines[-1], "Enjoy the following stuff, bye !")
+        for key in ENDING_KEYS:
+            with self.subTest(key=key[0]):
+                page = self.browser.new_page()
+                try:
+                    self.end_show(key, page)
+                    self.assertEqual(self.lines(page), self.ended_run.lines)
+                    self.assertTrue(self.is_shown("#again", page), "the again button after the end")
+                    self.assertEqual(self.lamps(page), {"num": True, "caps": False, "scroll": False})
+                    self.assertNoProblems(page)
+                finally:
+                    page.close()
+
+    def test_again_runs_a_new_show_from_power_on(self):
+        self.end_show(ENDING_KEYS[0])
+        self.page.click("#again")
+        self.page.wait_for("!kaaxTest.ended()", timeout=10, what="a new run after the again button")
+        self.assertFalse(self.is_shown("#again"))
+        self.assertLess(self.page.evaluate("kaaxTest.frame()"), 60)
+        # The new run is the same seeded machine from power-on: the same frames as a first run.
+        for frame in (60, 400):
+            self.run_to_frame(frame)
+            self.assertFrameIs(self.plain_run.pictures[frame], f"frame {frame} of the second run")
+        self.assertEqual(self.lines(), self.plain_run.lines)
+
+    def test_a_lock_key_lights_its_lamp_and_leaves_the_show_running(self):
+        self.open_show(f"seed={SEED}&clock=manual")
+        self.run_to_frame(KEY_FRAME)
+        self.assertFalse(self.lamps()["scroll"])
+        self.page.press_key("ScrollLock", "ScrollLock", 145)
+        self.run_to_frame(KEY_FRAME + 10)
+        # The chase does not touch Scroll Lock until its third step: the visitor's lock holds.
+        self.assertFalse(self.plain_run.lamps_at(KEY_FRAME + 10)["scroll"])
+        self.assertTrue(self.lamps()["scroll"])
+        self.run_to_frame(600)
+        self.assertFalse(self.ended())
+        self.assertEqual(self.lines(), self.plain_run.lines)
+
+
+if __name__ == "__main__":
+    browser_case.main()
