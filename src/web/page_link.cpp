@@ -54,12 +54,7 @@ void PageLink::OnRetraceStart(uint64_t /*number*/) {
 }
 
 void PageLink::OnFrame(const pc::Frame& frame) {
-  newest_.number = frame.number;
-  newest_.text = frame.text;
-  newest_.width = frame.width;
-  newest_.height = frame.height;
-  newest_.pixels.assign(frame.pixels.begin(), frame.pixels.end());  // keeps its buffer
-  newest_.palette = frame.palette;
+  newest_ = frame;  // a vector copied over one as large keeps its buffer
   if (!stop_ && AtGoal()) Suspend();
 }
 

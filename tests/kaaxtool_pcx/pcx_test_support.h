@@ -24,6 +24,7 @@
 #include "picture/picture.h"
 #include "plane_bytes.h"
 #include "platform/pc/machine.h"
+#include "test_files.h"
 
 namespace kaaxtool_test {
 
@@ -32,16 +33,8 @@ using kaaxtool::Palette;
 using kaaxtool::Rgb;
 using kaaxtool::RgbPicture;
 
-inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
+using kaax_test::ReadBytes;
+using kaax_test::WriteBytes;
 
 // A folder of the test's own, removed afterwards; `purpose` tells apart several of one test.
 class TestFolder {

@@ -21,26 +21,9 @@
 
 #include "platform/boot/debug_stream.h"
 
+#include "test_files.h"
+
 namespace kaax_test {
-
-// A fresh folder under the test's temporary directory, named for the running test and this
-// process, so that runs from two build trees at once keep apart.
-inline std::filesystem::path FreshFolder(const std::string& name) {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string test = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : test)
-    if (c == '/') c = '_';
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
-                                       ("kaax_qemu." + std::to_string(::getpid())) / test / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 // The files of a debug console stream, by name, and the exit code of its end record; `error`
 // says where the stream stops making sense, empty when it is whole.

@@ -43,12 +43,7 @@ void MachineLink::OnRetraceStart(uint64_t /*number*/) {
 void MachineLink::OnFrame(const pc::Frame& frame) {
   {
     std::lock_guard lock(mutex_);
-    newest_.number = frame.number;
-    newest_.text = frame.text;
-    newest_.width = frame.width;
-    newest_.height = frame.height;
-    newest_.pixels.assign(frame.pixels.begin(), frame.pixels.end());  // keeps its buffer
-    newest_.palette = frame.palette;
+    newest_ = frame;  // a vector copied over one as large keeps its buffer
     fresh_ = true;
     if (keep_times_) times_.push_back(FrameTimes{frame.number, MicrosecondsNow(), -1});
   }
