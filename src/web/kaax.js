@@ -34,6 +34,8 @@ const page = {
   running: false,   // a run is under way (kaax_start has not come back through kaaxEnded)
   ended: false,     // the intro said its farewell in this run
   startPending: false,  // a new run starts once the one the page stopped has ended
+  nextStart: null,      // ... and this promise resolves when it has started
+  resolveNextStart: null,
   preparations: [],     // what changes before that run starts (the visitor's files)
   lines: [],
   shownFrame: -1,   // the number of the frame on the canvas
@@ -113,6 +115,7 @@ function restartShow(prepare = null) {
     return;
   }
   page.startPending = true;
+  page.nextStart = new Promise((resolve) => { page.resolveNextStart = resolve; });
   page.wasm._kaax_stop();
   resumeMachine();  // the run ends at its next retrace
 }
@@ -130,6 +133,7 @@ function runEnded(exitCode) {
     setTimeout(() => {
       page.startPending = false;
       startPrepared();
+      page.resolveNextStart();
     }, 0);
     return;
   }
@@ -201,8 +205,9 @@ function animate(now) {
   requestAnimationFrame(animate);
 }
 
+// A call while a new run waits to start counts frames of that run, not of the one that ended.
 function runToFrame(number) {
-  return page.ready.then(() => new Promise((resolve) => {
+  return page.ready.then(() => (page.startPending ? page.nextStart : null)).then(() => new Promise((resolve) => {
     if (!manualClock) {
       page.waiters.push([number, resolve]);
       draw();
