@@ -48,8 +48,7 @@ class MakeYourOwnTest(browser_case.PageTestCase):
         give_file()
         self.page.wait_for(answered, timeout=CHANGE_SECONDS,
                            what=f"the page's answer to {os.path.basename(path)}")
-        # A new show starts from a task of its own once the old one has unwound: let it start.
-        self.page.evaluate("new Promise(done => setTimeout(done, 0))")
+        # No wait for the new show to start: runToFrame counts its frames, however soon asked.
 
     def test_a_chosen_picture_and_text_run_in_the_show_as_kaax_runs_them(self):
         self.open_show(f"seed={SEED}&clock=manual")
