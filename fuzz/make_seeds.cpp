@@ -3,6 +3,7 @@
 // scroller files with the line ends, keys and lengths that matter - made with our own writers.
 #include <lodepng.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,8 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "boot_image.h"
 #include "ovr_codec.h"
 #include "pcx.h"
+#include "platform/boot/boot_layout.h"
 #include "png.h"
 #include "scroller/scroller.h"
 
@@ -144,6 +147,23 @@ void ScrollerSeeds(const fs::path& folder) {
   write("many_lines.ovr", many);
 }
 
+// Floppies as kaaxtool writes them, cut to the first sectors a fuzz input holds: the boot
+// sector, the file table, the files and the program's prefix.
+void BootImageSeeds(const fs::path& folder) {
+  namespace bl = boot_layout;
+  kaaxtool::BootSystem system;
+  system.boot_sector.assign(bl::SectorBytes, 0x90);
+  std::copy_n(bl::BootMark, bl::BootMarkBytes, system.boot_sector.begin() + bl::BootMarkOffset);
+  system.boot_sector[bl::SignatureOffset] = bl::Signature[0];
+  system.boot_sector[bl::SignatureOffset + 1] = bl::Signature[1];
+  system.program = {0xB8, 0x00, 0x4C, 0xCD, 0x21};
+  const std::vector<kaaxtool::BootFile> files = {{"KAAX.DAT", Bytes(700, 0x0A)},
+                                                 {"KAAX.OVR", Bytes{'a', 'b', '\r', '\n'}}};
+  const auto cut = [](const Bytes& image) { return Bytes(image.begin(), image.begin() + 4096); };
+  Write(folder / "two_files.img", cut(kaaxtool::WriteBootImage(system, files, "", "seed")));
+  Write(folder / "no_files.img", cut(kaaxtool::WriteBootImage(system, {}, " -c 21", "seed")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,5 +178,6 @@ int main(int argc, char** argv) {
   PngSeeds(root / "png");
   ScrollerSeeds(root / "scroller");
   ScrollerSeeds(root / "ovr");
+  BootImageSeeds(root / "boot_image");
   return 0;
 }
