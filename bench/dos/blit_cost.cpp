@@ -3,6 +3,7 @@
 // "plain N" and "masked N" lines. bench/dos_figures.sh runs it in DOSBox.
 #include "display/display.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/text_buffer.h"
 
 extern "C" {
 void StepCountInstall();
@@ -35,33 +36,16 @@ uint32_t Count(BlitFunction function, uint16_t srcPage, uint16_t dstPage, const 
   return StepCount;
 }
 
-char Line[32];
-uint8_t LineLength = 0;
-
-void Append(const char* text) {
-  while (*text != '\0') Line[LineLength++] = *text++;
-}
-
-void AppendNumber(uint32_t value) {
-  char digits[10];
-  uint8_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) Line[LineLength++] = digits[--count];
-}
-
 void WriteLine(uint16_t handle, const char* name, uint32_t instructions) {
-  LineLength = 0;
-  Append(name);
-  Append(" ");
-  AppendNumber(instructions);
-  Append("\r\n");
+  dos::TextBuffer<32> line;
+  line.Append(name);
+  line.Append(" ");
+  line.AppendNumber(instructions);
+  line.Append("\r\n");
   platform::Registers regs = dos::DosRegisters(dos::WriteFile);
   regs.bx = handle;
-  regs.cx = LineLength;
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(Line));
+  regs.cx = line.length;
+  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(line.text));
   dos::CallDos(regs);
 }
 

@@ -1,6 +1,5 @@
-// The check variant's output files on the boot disk (KAAX_CHECK only): each file a series of
-// records on QEMU's debug console at port E9h (debug_stream.h), which the host splits again.
-#ifdef KAAX_CHECK
+// The output files on the boot disk of the check variant and the test programs: each file a
+// series of records on QEMU's debug console at port E9h (debug_stream.h), which the host splits.
 
 #include "platform/boot/debug_stream.h"
 #include "platform/dos/check.h"
@@ -58,5 +57,3 @@ void Close(int16_t handle) {
 }
 
 }  // namespace check
-
-#endif  // KAAX_CHECK

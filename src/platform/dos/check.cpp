@@ -169,15 +169,6 @@ void WritePassSums(uint16_t passes) {
 
 }  // namespace
 
-namespace check {
-
-void WriteNear(int16_t handle, const void* data, uint16_t count) {
-  Write(handle, dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(data)),
-        count);
-}
-
-}  // namespace check
-
 namespace dos {
 
 void CheckStart() {

@@ -1,9 +1,12 @@
-// What the two halves of the check variant share (KAAX_CHECK only): check.cpp's command line,
-// dump and pass sums, check_timing.cpp's missed retraces, and the output files both write.
+// What the two halves of the check variant share (KAAX_CHECK): check.cpp's command line, dump
+// and pass sums, check_timing.cpp's missed retraces; and the output files both write, which the
+// test programs write their results through too.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/dos/dos.h"
 
 namespace check {
 
@@ -13,7 +16,10 @@ int16_t Create(const char* name);
 int16_t TryCreate(const char* name);
 // All `count` bytes at segment:offset, or run-time error 101 (disk full).
 void Write(int16_t handle, uint16_t segment, uint16_t offset, uint16_t count);
-void WriteNear(int16_t handle, const void* data, uint16_t count);  // check.cpp
+inline void WriteNear(int16_t handle, const void* data, uint16_t count) {
+  Write(handle, dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(data)),
+        count);
+}
 void Close(int16_t handle);
 
 // ---- Timing (check_timing.cpp) ----------------------------------------------------------------

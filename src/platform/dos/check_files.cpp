@@ -1,6 +1,5 @@
-// The check variant's output files on DOS (KAAX_CHECK only): the dump, the pass sums and the
-// timing figures, each a file that DOS creates on the current drive.
-#ifdef KAAX_CHECK
+// The output files on DOS of the check variant (the dump, the pass sums, the timing figures) and
+// of the test programs: each a file that DOS creates on the current drive.
 
 #include "platform/dos/check.h"
 #include "platform/dos/dos.h"
@@ -44,5 +43,3 @@ void Close(int16_t handle) {
 }
 
 }  // namespace check
-
-#endif  // KAAX_CHECK

@@ -4,6 +4,7 @@
 
 #include "platform/dos/check.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/text_buffer.h"
 #include "platform/dump_layout.h"
 #include "show/show.h"
 
@@ -70,33 +71,18 @@ void SetPitMode(uint8_t mode) {
   platform::OutPort(PitChannel0, 0);
 }
 
-// The timing figures as text, put together before they are written.
-struct LineBuilder {
-  char line[3 * 56];  // three lines of at most 56 characters, numbers of five digits
-  uint8_t length = 0;
+// The timing figures as text: three lines of at most 56 characters, numbers of five digits.
+using TimingText = dos::TextBuffer<3 * 56>;
 
-  void Text(const char* s) {
-    while (*s != '\0') line[length++] = *s++;
-  }
-  void Number(uint16_t value) {
-    char digits[5];
-    uint8_t count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value = static_cast<uint16_t>(value / 10);
-    } while (value != 0);
-    while (count > 0) line[length++] = digits[--count];
-  }
-  void Timing(const char* what, const PassTiming& timing) {
-    Text(what);
-    Number(timing.passes);
-    Text(" missed ");
-    Number(timing.missed);
-    Text(" retraces ");
-    Number(timing.retraces);
-    Text("\r\n");
-  }
-};
+void AppendTiming(TimingText& out, const char* what, const PassTiming& timing) {
+  out.Append(what);
+  out.AppendNumber(timing.passes);
+  out.Append(" missed ");
+  out.AppendNumber(timing.missed);
+  out.Append(" retraces ");
+  out.AppendNumber(timing.retraces);
+  out.Append("\r\n");
+}
 
 }  // namespace
 
@@ -145,11 +131,11 @@ void TimingEnd() {
   const PassTiming all = {static_cast<uint16_t>(TextChangeTiming.passes + OtherTiming.passes),
                           static_cast<uint16_t>(TextChangeTiming.missed + OtherTiming.missed),
                           static_cast<uint16_t>(TextChangeTiming.retraces + OtherTiming.retraces)};
-  LineBuilder out;
-  out.Timing("passes ", all);
-  out.Timing("text changes: passes ", TextChangeTiming);
-  out.Timing("elsewhere: passes ", OtherTiming);
-  WriteNear(handle, out.line, out.length);
+  TimingText out;
+  AppendTiming(out, "passes ", all);
+  AppendTiming(out, "text changes: passes ", TextChangeTiming);
+  AppendTiming(out, "elsewhere: passes ", OtherTiming);
+  WriteNear(handle, out.text, out.length);
   Close(handle);
 }
 

@@ -1,11 +1,10 @@
 // PROBE.COM: the DOS run-time's services on a real PC, for the host's test to check. Run as
 // PROBE (results in RESULTS.TXT, one "name: values" line each), PROBE HEAP (allocates until
-// the heap runs out) or PROBE SHORT (a block read past the end without count-read). Built with
-// KAAX_BOOT, the same probe runs from the boot floppy in QEMU (tests/qemu/).
+// the heap runs out) or PROBE SHORT (a block read past the end without count-read). Built on
+// the boot floppy's system, the same probe runs in QEMU (tests/qemu/).
+#include "platform/dos/check.h"
 #include "platform/dos/dos.h"
-#ifdef KAAX_BOOT
-#include "platform/boot/debug_stream.h"
-#endif
+#include "platform/dos/text_buffer.h"
 
 // The probe's own interrupt handler: every register comes back as the one before it in the
 // record's order (AX gets BX, ..., ES gets AX), and CF set, so each must have been loaded.
@@ -42,57 +41,21 @@ namespace {
 
 constexpr uint8_t ProbeInterrupt = 0x60;  // a user vector, free on any PC
 
-char Out[1024];
-uint16_t OutLength = 0;
+dos::TextBuffer<1024> Out;
 
-void Text(const char* s) {
-  while (*s != '\0' && OutLength < sizeof Out) Out[OutLength++] = *s++;
-}
+void Text(const char* s) { Out.Append(s); }
 void Number(uint32_t value) {
-  char digits[10];
-  uint8_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0 && OutLength < sizeof Out) Out[OutLength++] = digits[--count];
-  if (OutLength < sizeof Out) Out[OutLength++] = ' ';
+  Out.AppendNumber(value);
+  Out.Append(" ");
 }
 
-#ifdef KAAX_BOOT
-// The boot floppy has no disk to write: RESULTS.TXT goes out on QEMU's debug console as the
-// check variant's files do (src/platform/boot/debug_stream.h).
+// RESULTS.TXT on DOS's drive, or on QEMU's debug console from the boot floppy, which has no
+// disk to write.
 void WriteResults() {
-  constexpr char Name[] = "RESULTS.TXT";
-  const auto out = [](uint8_t value) { platform::OutPort(debug_stream::ConsolePort, value); };
-  out(debug_stream::OpenRecord);
-  out(0);
-  for (const char c : Name) out(static_cast<uint8_t>(c));
-  out(debug_stream::DataRecord);
-  out(0);
-  out(static_cast<uint8_t>(OutLength));
-  out(static_cast<uint8_t>(OutLength >> 8));
-  for (uint16_t i = 0; i < OutLength; ++i) out(static_cast<uint8_t>(Out[i]));
-  out(debug_stream::CloseRecord);
-  out(0);
+  const int16_t handle = check::Create("RESULTS.TXT");
+  check::WriteNear(handle, Out.text, Out.length);
+  check::Close(handle);
 }
-#else
-void WriteResults() {
-  constexpr char Name[] = "RESULTS.TXT";
-  platform::Registers regs = dos::DosRegisters(dos::CreateFile);
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(Name));
-  dos::CallDos(regs);
-  const uint16_t handle = regs.ax;
-  regs = dos::DosRegisters(dos::WriteFile);
-  regs.bx = handle;
-  regs.cx = OutLength;
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(Out));
-  dos::CallDos(regs);
-  regs = dos::DosRegisters(dos::CloseFile);
-  regs.bx = handle;
-  dos::CallDos(regs);
-}
-#endif
 
 // The clock read just before and just after the seeding: when both agree, that is the seed.
 void ProbeRandom() {
