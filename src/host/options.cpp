@@ -292,6 +292,22 @@ void DeclareOptions(CLI::App& app, KaaxOptions& options) {
       });
 }
 
+// The whole command line: the options, --version and the help's name, summary and footer.
+void DeclareCommandLine(CLI::App& app, KaaxOptions& options) {
+  app.name("kaax");
+  app.description("kaax: the intro on an emulated VGA PC of the DOS era, 70 frames a second.");
+  app.set_version_flag("--version", "kaax " KAAX_VERSION);
+  app.footer(
+      "Frames are numbered by the vertical retraces since power-on: frame N is the picture "
+      "composed at the end of retrace N.\n"
+      "Keys in the window: those of a US PC keyboard reach the program; Alt+Enter toggles full "
+      "screen and Ctrl+F5 writes the frame on show as kaax-frame-N.png in the current folder.\n"
+      "Exit codes: the program's own; 0 when the window is closed; 1 when a screenshot, recording "
+      "or dump could not be written; 2 for a wrong command line or no display; 124 when --until "
+      "stopped a running program; 130 and 143 after Ctrl+C and SIGTERM.");
+  DeclareOptions(app, options);
+}
+
 // What the options ask for together that cannot be done, found before the run.
 std::optional<std::string> ConflictIn(const KaaxOptions& options) {
   if (options.headless && options.window.frame_log) {
@@ -337,20 +353,22 @@ FrameArgument ParseFrameArgument(std::string_view text, std::string_view value_n
   return FrameArgument{*frame, std::string(text.substr(colon + 1))};
 }
 
+std::vector<std::string> DeclaredOptionNames() {
+  KaaxOptions unused;
+  CLI::App app;
+  DeclareCommandLine(app, unused);
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+  }
+  return names;
+}
+
 CommandLine ReadCommandLine(std::span<const std::string_view> args, std::ostream& out,
                             std::ostream& err) {
   KaaxOptions options;
-  CLI::App app("kaax: the intro on an emulated VGA PC of the DOS era, 70 frames a second.", "kaax");
-  app.set_version_flag("--version", "kaax " KAAX_VERSION);
-  app.footer(
-      "Frames are numbered by the vertical retraces since power-on: frame N is the picture "
-      "composed at the end of retrace N.\n"
-      "Keys in the window: those of a US PC keyboard reach the program; Alt+Enter toggles full "
-      "screen and Ctrl+F5 writes the frame on show as kaax-frame-N.png in the current folder.\n"
-      "Exit codes: the program's own; 0 when the window is closed; 1 when a screenshot, recording "
-      "or dump could not be written; 2 for a wrong command line or no display; 124 when --until "
-      "stopped a running program; 130 and 143 after Ctrl+C and SIGTERM.");
-  DeclareOptions(app, options);
+  CLI::App app;
+  DeclareCommandLine(app, options);
 
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -93,6 +93,10 @@ struct CommandLine {
 CommandLine ReadCommandLine(std::span<const std::string_view> args, std::ostream& out,
                             std::ostream& err);
 
+// The long name of every option kaax declares ("--headless", ...), --help and --version among
+// them, in --help's order: what the help, the manual page and the README are held to.
+std::vector<std::string> DeclaredOptionNames();
+
 // The FRAME of the FRAME:... arguments: a whole number from 1 (frames count retraces since
 // power-on, so there is no frame 0). Gives nothing for anything else.
 std::optional<uint64_t> ParseFrameNumber(std::string_view text);

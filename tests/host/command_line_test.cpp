@@ -22,10 +22,7 @@ TEST(KaaxCommandLine, HelpNamesEveryOptionAndVersionNamesKaax) {
   demo::ran = false;
   const KaaxRun help = RunKaaxWith({"--help"}, demo::ReturnAtOnce);
   EXPECT_EQ(help.exit_code, 0);
-  for (const char* option :
-       {"--headless", "--until", "--screenshot", "--machine", "--help", "--version", "--dir",
-        "--record", "--dump", "--key", "--seed", "--trace-leds", "--trace-unmodelled", "--scale",
-        "--aspect", "--fullscreen", "--no-leds", "--frame-log"}) {
+  for (const std::string& option : host::DeclaredOptionNames()) {
     EXPECT_THAT(help.out, HasSubstr(option));
   }
   EXPECT_THAT(help.out, HasSubstr("FRAME:FILE.png"));

@@ -1,21 +1,12 @@
-// kaaxtool: makes and inspects the intro's data files. Each command group adds itself here
-// with one line.
+// kaaxtool: makes and inspects the intro's data files, with the commands that commands.cpp
+// declares.
 #include <CLI/CLI.hpp>
 
-#include "boot_command.h"
 #include "command_line.h"
-#include "icon_command.h"
-#include "ovr_commands.h"
-#include "pcx_commands.h"
+#include "commands.h"
 
 int main(int argc, char** argv) {
-  CLI::App app("kaaxtool: makes and inspects the data files of the kaax intro.", "kaaxtool");
-  app.set_version_flag("--version", "kaaxtool " KAAX_VERSION);
-  app.require_subcommand(1);
-  kaaxtool::AddOvrCommands(app);
-  kaaxtool::AddPictureCommands(app);
-  kaaxtool::AddInfoCommand(app);
-  kaaxtool::AddIconCommand(app);
-  kaaxtool::AddBootImageCommand(app);
+  CLI::App app;
+  kaaxtool::DeclareCommands(app);
   return kaaxtool::RunCommandLine(app, argc, argv);
 }
