@@ -12,7 +12,7 @@ JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ pkg-config googletest libgtest-dev libbenchmark-dev libfmt-dev \
             libcli11-dev liblodepng-dev console-data imagemagick python3-pil netpbm \
             clang-14 libclang-rt-14-dev libsdl2-dev libgif-dev xvfb xdotool ffmpeg \
-            g++-multilib dosbox qemu-system-x86 \
+            g++-multilib dosbox qemu-system-x86 libunicorn-dev \
             desktop-file-utils appstream lintian groff-base mandoc dpkg-dev file clang-format-14 \
             emscripten node-acorn chromium python3
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
