@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "dosbox_support.h"
+#include "mode_set_comparison.h"
 #include "probe_results.h"
 
 namespace kaax_test {
@@ -41,6 +42,32 @@ TEST_F(DosRuntime, FailuresEndWithTheirRunTimeErrorNumberAsExitCode) {
       << "heap exhaustion did not end with exit code 203";
   EXPECT_TRUE(std::filesystem::exists(drive / "SHORT.TXT"))
       << "a short block read did not end with exit code 100";
+}
+
+// Where DOSBox's own video BIOS leaves the registers otherwise than the emulated PC's, which
+// loads what IBM's VGA BIOS loads. QEMU's SeaVGABIOS sides with the emulated PC in all four.
+constexpr KnownDifference kDosboxDifferences[] = {
+    {"13 sequencer", 0, 0,
+     "DOSBox reads the reset register as 0; a VGA reads back the 03h the BIOS wrote"},
+    {"03 sequencer", 0, 0, "the same reset register in text mode"},
+    {"03 sequencer", 4, 4,
+     "DOSBox writes 07h to the memory mode; IBM's table has 02h (odd/even on, as text needs), "
+     "and DOSBox draws text without looking at it"},
+    {"03 dac", 3 * 64, 3 * 256 - 1,
+     "DOSBox loads only the text mode's 64 colours and leaves mode 13h's in entries 64-255; a "
+     "VGA BIOS loads all 256, the rest black"},
+    {"03 graphics", 7, 7,
+     "colour don't care: DOSBox and SeaVGABIOS write 0Fh, IBM's table 00h; only read mode 1 "
+     "looks at it, which text mode never uses"},
+};
+
+TEST_F(DosRuntime, ModeSetsLeaveTheRegistersDosboxsVideoBiosLeaves) {
+  ASSERT_EQ(RunDosbox({drive, {"PROBE MODES", ExitCodeIs(7, "RC.TXT")}}), 0);
+  ASSERT_TRUE(std::filesystem::exists(drive / "RC.TXT")) << "PROBE MODES did not end with 7";
+  const ModeComparison comparison = ExpectSameModeRegisters(
+      ProbeResults(ReadBytes(drive / "MODES.TXT")), "DOSBox", kDosboxDifferences);
+  RecordProperty("values_compared", static_cast<int>(comparison.compared));
+  RecordProperty("values_differing", static_cast<int>(comparison.differing));
 }
 
 }  // namespace

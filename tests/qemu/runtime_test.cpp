@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "boot_image.h"
+#include "mode_set_comparison.h"
 #include "probe_results.h"
 #include "qemu_support.h"
 
@@ -38,6 +39,24 @@ TEST(BootRuntime, ServicesGiveWhatTheEmulatedPcsRunTimeGives) {
 TEST(BootRuntime, FailuresEndWithTheirRunTimeErrorNumberAsExitCode) {
   EXPECT_EQ(BootProbe(" HEAP").output.exit_code, 203) << "heap exhaustion";
   EXPECT_EQ(BootProbe(" SHORT").output.exit_code, 100) << "a short block read";
+}
+
+// Where QEMU's video BIOS (SeaVGABIOS) leaves the registers otherwise than the emulated PC's,
+// which loads what IBM's VGA BIOS loads.
+constexpr KnownDifference kSeaVgaBiosDifferences[] = {
+    {"03 graphics", 7, 7,
+     "colour don't care: SeaVGABIOS (and DOSBox) write 0Fh, IBM's table 00h; only read mode 1 "
+     "looks at it, which text mode never uses"},
+};
+
+TEST(BootRuntime, ModeSetsLeaveTheRegistersQemusVideoBiosLeaves) {
+  const QemuCheck probe = BootProbe(" MODES");
+  ASSERT_EQ(probe.output.exit_code, 7) << "PROBE MODES did not end with exit code 7";
+  ASSERT_TRUE(probe.output.files.count("MODES.TXT"));
+  const ModeComparison comparison = ExpectSameModeRegisters(
+      ProbeResults(probe.output.files.at("MODES.TXT")), "SeaVGABIOS", kSeaVgaBiosDifferences);
+  RecordProperty("values_compared", static_cast<int>(comparison.compared));
+  RecordProperty("values_differing", static_cast<int>(comparison.differing));
 }
 
 }  // namespace

@@ -12,61 +12,36 @@
 namespace kaax_test {
 namespace {
 
-struct ModeRegisters {
-  uint8_t mode;
-  uint8_t misc_output;
-  std::array<uint8_t, 5> sequencer;
-  std::array<uint8_t, 25> crtc;
-  std::array<uint8_t, 9> graphics;
-  std::array<uint8_t, 21> attribute;
-};
-
-const ModeRegisters kModeRegisters[] = {
-    {0x03,
-     0x67,
-     {0x03, 0x00, 0x03, 0x00, 0x02},
-     {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
-      0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF},
-     {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF},
-     {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A,
-      0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x0C, 0x00, 0x0F, 0x08, 0x00}},
-    {0x13,
-     0x63,
-     {0x03, 0x01, 0x0F, 0x00, 0x0E},
-     {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
-      0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF},
-     {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF},
-     {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,
-      0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x41, 0x00, 0x0F, 0x00, 0x00}},
-};
+// What a mode set loads, read back through the ports: the miscellaneous output, then the
+// sequencer, CRTC, graphics and attribute registers in index order. The values themselves are
+// held to DOSBox's and QEMU's video BIOSes by the probe's tests; here, that they do not depend
+// on the mode before.
+std::vector<uint8_t> ModeRegisters() {
+  std::vector<uint8_t> registers{platform::InPort(0x3CC)};
+  for (uint8_t i = 0; i < 5; ++i) registers.push_back(ReadRegister(0x3C4, i));
+  for (uint8_t i = 0; i < 25; ++i) registers.push_back(ReadRegister(0x3D4, i));
+  for (uint8_t i = 0; i < 9; ++i) registers.push_back(ReadRegister(0x3CE, i));
+  for (uint8_t i = 0; i < 21; ++i) registers.push_back(ReadAttribute(i));
+  return registers;
+}
 
 using ModeSetTest = MachineTest;
 
-TEST_F(ModeSetTest, LoadsTheRegistersOfEachModeFromEitherModeBefore) {
-  for (const ModeRegisters& from : kModeRegisters) {
-    for (const ModeRegisters& expected : kModeRegisters) {
-      SCOPED_TRACE(testing::Message() << "mode " << int{from.mode} << " -> " << int{expected.mode});
-      Int10Ax(from.mode);
-      Int10Ax(expected.mode);
-      EXPECT_EQ(platform::InPort(0x3CC), expected.misc_output);
-      for (uint8_t i = 0; i < expected.sequencer.size(); ++i) {
-        EXPECT_EQ(ReadRegister(0x3C4, i), expected.sequencer[i]) << "sequencer " << int{i};
-      }
-      for (uint8_t i = 0; i < expected.crtc.size(); ++i) {
-        EXPECT_EQ(ReadRegister(0x3D4, i), expected.crtc[i]) << "CRTC " << int{i};
-      }
-      for (uint8_t i = 0; i < expected.graphics.size(); ++i) {
-        EXPECT_EQ(ReadRegister(0x3CE, i), expected.graphics[i]) << "graphics " << int{i};
-      }
-      for (uint8_t i = 0; i < expected.attribute.size(); ++i) {
-        EXPECT_EQ(ReadAttribute(i), expected.attribute[i]) << "attribute " << int{i};
-      }
+TEST_F(ModeSetTest, LoadsTheSameRegistersOfEachModeFromEitherModeBefore) {
+  for (const uint8_t mode : {uint8_t{0x03}, uint8_t{0x13}}) {
+    std::vector<std::vector<uint8_t>> after_each;
+    for (const uint8_t from : {uint8_t{0x03}, uint8_t{0x13}}) {
+      SCOPED_TRACE(testing::Message() << "mode " << int{from} << " -> " << int{mode});
+      Int10Ax(from);
+      Int10Ax(mode);
+      after_each.push_back(ModeRegisters());
       EXPECT_EQ(platform::InPort(0x3C6), 0xFF) << "pel mask";
       // The set ends with the screen on: palette address source set in the index.
       platform::InPort(0x3DA);
       EXPECT_TRUE(machine.vga.attribute.palette_address_source);
-      EXPECT_EQ(platform::PeekByte(0x0040, 0x0049), expected.mode);
+      EXPECT_EQ(platform::PeekByte(0x0040, 0x0049), mode);
     }
+    EXPECT_EQ(after_each[0], after_each[1]) << "mode " << int{mode};
   }
 }
 

@@ -1,10 +1,12 @@
 // PROBE.COM: the DOS run-time's services on a real PC, for the host's test to check. Run as
 // PROBE (results in RESULTS.TXT, one "name: values" line each), PROBE HEAP (allocates until
-// the heap runs out) or PROBE SHORT (a block read past the end without count-read). Built on
+// the heap runs out), PROBE SHORT (a block read past the end without count-read) or PROBE
+// MODES (the VGA's registers after the video BIOS's mode sets, in MODES.TXT). Built on
 // the boot floppy's system, the same probe runs in QEMU (tests/qemu/).
 #include "platform/dos/check.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/text_buffer.h"
+#include "mode_registers.h"
 
 // The probe's own interrupt handler: every register comes back as the one before it in the
 // record's order (AX gets BX, ..., ES gets AX), and CF set, so each must have been loaded.
@@ -49,13 +51,16 @@ void Number(uint32_t value) {
   Out.Append(" ");
 }
 
-// RESULTS.TXT on DOS's drive, or on QEMU's debug console from the boot floppy, which has no
+// A results file on DOS's drive, or on QEMU's debug console from the boot floppy, which has no
 // disk to write.
-void WriteResults() {
-  const int16_t handle = check::Create("RESULTS.TXT");
-  check::WriteNear(handle, Out.text, Out.length);
+template <uint16_t Capacity>
+void WriteResults(const char* name, const dos::TextBuffer<Capacity>& results) {
+  const int16_t handle = check::Create(name);
+  check::WriteNear(handle, results.text, results.length);
   check::Close(handle);
 }
+
+dos::TextBuffer<8192> ModeResults;  // two modes' registers and DACs: about 6 KB
 
 // The clock read just before and just after the seeding: when both agree, that is the seed.
 void ProbeRandom() {
@@ -248,6 +253,11 @@ void IntroMain() {
     platform::BlockRead(file, buffer, sizeof buffer);
     platform::Exit(0);
   }
+  if (TailIs("MODES")) {
+    mode_registers::AppendModeSets(ModeResults);
+    WriteResults("MODES.TXT", ModeResults);
+    platform::Exit(7);
+  }
   ProbeConsole();
   ProbeRandom();
   ProbeInterruptCall();
@@ -255,6 +265,6 @@ void IntroMain() {
   ProbeHeap();
   ProbeFiles();
   ProbeMoves();
-  WriteResults();
+  WriteResults("RESULTS.TXT", Out);
   platform::Exit(7);
 }
