@@ -96,8 +96,10 @@ constexpr size_t Header = 128;
 constexpr size_t PaletteBlock = 769;
 
 const BadInputCase kBadInputs[] = {
-    {"no kaax.dat", std::nullopt, GoodScroller, nullptr, 0, Refused},
-    {"read-only kaax.dat", Picture, GoodScroller, "kaax.dat", 0, Refused},
+    {"no kaax.dat", std::nullopt, GoodScroller, nullptr, 0, Refused,
+     " (the current folder): kaax.dat: no such file; "},
+    {"read-only kaax.dat", Picture, GoodScroller, "kaax.dat", 0, Refused,
+     " (the current folder): kaax.dat: read-only (no write permission)"},
     {"empty kaax.dat", Bytes{}, GoodScroller},
     {"kaax.dat cut inside its header", Cut(Picture, Header - 1), GoodScroller},
     {"kaax.dat of its header alone",
