@@ -410,8 +410,11 @@ struct DocRow {
 };
 
 const DocRow kDocRows[] = {
-    {"kaax.dat", "missing", {"no kaax.dat"}, {"Fuck you, sucker !!!"}},
-    {"kaax.dat", "read-only (no write permission)", {"read-only kaax.dat"}, {"the same two lines"}},
+    {"kaax.dat", "missing", {"no kaax.dat"}, {"Fuck you, sucker !!!", "where it looked"}},
+    {"kaax.dat",
+     "read-only (no write permission at all)",
+     {"read-only kaax.dat"},
+     {"the same two lines", "kaax.dat: read-only (no write permission)"}},
     {"kaax.dat",
      "empty, or cut inside its 128-byte header",
      {"empty kaax.dat", "kaax.dat cut inside its header"},
