@@ -45,8 +45,11 @@ struct Decoder {
 // every one of the page's 204 whole rows takes the picture, rows 200-203 below the screen too
 // (the slide-in and the band's scroll show them), and the first 256 pixels of row 204; what
 // would land in the page after it is dropped.
+constexpr uint16_t WholeRows = PageBytes / RowBytes;          // 204
+constexpr uint16_t LastRowPixels = PageBytes % RowBytes * 4;  // 64 bytes a plane: 256 pixels
+
 bool OnThePage(uint32_t x, uint16_t row) {
-  return x < RowPixels && uint32_t{RowBytes} * row + x / 4 < PageBytes;
+  return x < RowPixels && (row < WholeRows || (row == WholeRows && x < LastRowPixels));
 }
 
 void PlotPixel(const Decoder& decoder, uint8_t colour) {
