@@ -1,4 +1,4 @@
-// The hint for a run without a picture: the run-time's failed opens of kaax.ovr and kaax.ovr
+// The hint for a run without a picture: the run-time's failed opens of kaax.ovr and kaax.dat
 // heard, and one line at the picture's.
 #include "host/no_picture_hint.h"
 

@@ -2,9 +2,12 @@
 // when the intro cannot open its picture; the intro's own lines for it stay as they are.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "host/intro_folder.h"
 #include "host/run.h"
