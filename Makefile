@@ -105,16 +105,31 @@ qemu-figures: build
 soak: build
 	$(BUILD)/bench/kaax_soak
 
-# `make install` (PREFIX=/usr/local, DESTDIR= for a staged install); `make uninstall` removes
-# what the last install wrote; `make package` makes the .deb in the build folder.
-# Installing takes a finished build, so `sudo make install` builds nothing as root.
+# `make install` (PREFIX=/usr/local, DESTDIR= for a staged install); `make uninstall` with the
+# same PREFIX and DESTDIR removes what that install wrote, where it wrote it; `make package`
+# makes the .deb in the build folder.
+# Installing takes a finished build, so `sudo make install` builds nothing as root. Each install
+# keeps the list of the files it wrote, DESTDIR included, under the build folder's installs/,
+# named by where it went: a staged install and the live one are told apart.
+INSTALL_ROOT     := $(abspath $(DESTDIR))
+INSTALL_PREFIX   := $(abspath $(PREFIX))
+INSTALLED_AT      = $(INSTALL_ROOT)$(INSTALL_PREFIX)
+INSTALL_MANIFEST  = $(BUILD)/installs/$(shell printf '%s' "$(INSTALLED_AT)" | md5sum | cut -c1-16).txt
+
 install:
 	@test -f $(BUILD)/CMakeCache.txt || { echo "Nothing built in $(BUILD) yet: run make first"; exit 1; }
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(INSTALL_ROOT)" cmake --install $(BUILD) --prefix "$(INSTALL_PREFIX)"
+	@mkdir -p $(BUILD)/installs
+	@awk -v root="$(INSTALL_ROOT)" '{ print root $$0 }' $(BUILD)/install_manifest.txt > $(INSTALL_MANIFEST)
+	@echo "Installed in $(INSTALLED_AT); make uninstall$(if $(DESTDIR), DESTDIR=$(INSTALL_ROOT)) PREFIX=$(PREFIX) removes it"
 
+# kaax's own folders go too once empty; the shared ones (bin, share/man, ...) stay.
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "Nothing installed from $(BUILD)"; exit 1; }
-	xargs -d '\n' rm -f -- < $(BUILD)/install_manifest.txt
+	@test -f $(INSTALL_MANIFEST) || { echo "Nothing installed in $(INSTALLED_AT) from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -f -- < $(INSTALL_MANIFEST)
+	@rmdir --ignore-fail-on-non-empty -- "$(INSTALLED_AT)/share/kaax" "$(INSTALLED_AT)/share/doc/kaax" 2>/dev/null || true
+	@rm -f $(INSTALL_MANIFEST)
+	@echo "Removed the install in $(INSTALLED_AT)"
 
 package: build
 	cd $(BUILD) && cpack -G DEB

@@ -5,6 +5,7 @@
 #include "host/exit_codes.h"
 #include "host/key_presses.h"
 #include "host/led_trace.h"
+#include "host/no_picture_hint.h"
 #include "host/record/recorder.h"
 #include "host/screenshot.h"
 #include "host/signals.h"
@@ -23,6 +24,7 @@ pc::MachineOptions MachineOptionsFor(const KaaxOptions& options, pc::ClockMode c
 }
 
 void AddOptionComponents(Run& run, const KaaxOptions& options, std::ostream& err) {
+  if (!options.intro_search.looked.empty()) run.Add<NoPictureHint>(options.intro_search, err);
   if (options.trace_leds) run.Add<LedTrace>(err);
   if (!options.keys.empty()) run.Add<KeyPresses>(options.keys);
   if (!options.screenshots.empty()) run.Add<Screenshots>(options.screenshots);

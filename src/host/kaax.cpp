@@ -23,7 +23,8 @@ int RunAsAsked(std::span<const std::string_view> args, void (*program)(), std::o
   const CommandLine command_line = ReadCommandLine(args, out, err);
   if (!command_line.options) return command_line.exit_code;
   KaaxOptions options = *command_line.options;
-  options.machine.current_directory = ChooseIntroFolder(options.intro_folder, ".");
+  options.intro_search = SearchIntroFolder(options.intro_folder, ".");
+  options.machine.current_directory = options.intro_search.folder;
   if (!options.headless) return RunWindowed(options, program, out, err);
   // The progress line and the warnings are for a person watching a terminal, not for a log or
   // a test's stream.

@@ -56,6 +56,7 @@ std::string LowerCaseExtension(const std::filesystem::path& file) {
 // Caught now rather than after a long run: a folder that is not there, or that cannot be
 // looked at (a link loop in its path, a folder we may not enter).
 void RequireFolder(const std::filesystem::path& folder) {
+  if (folder.empty()) throw std::invalid_argument("an empty name is no folder");
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(folder, error);
   if (status.type() == std::filesystem::file_type::not_found) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/exit_codes.h"
+#include "host/intro_folder.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 
@@ -79,6 +80,8 @@ struct KaaxOptions {
   std::optional<std::filesystem::path> pass_sums;  // hashes of it after every pass up to the dump
   std::optional<RecordRequest> record;             // the run's frames into a GIF or a video
   WindowOptions window;                            // a headless run takes no notice of them
+  // The folder chosen for the intro and where kaax looked: RunKaax sets it from intro_folder.
+  IntroFolderSearch intro_search;
 };
 
 // What the command line asks for: a run with `options`, or nothing more to do (help or

@@ -8,11 +8,10 @@
 
 namespace {
 
-constexpr uint16_t ScreenWidth = 320;   // pixels outside these are dropped: a picture too
-constexpr uint16_t ScreenHeight = 200;  // large for its place never writes into another page
-constexpr uint8_t CountBits = 0xC0;     // both top bits set: a count byte
-constexpr uint8_t CountMask = 0x3F;     // its low six bits: the run's length
-constexpr uint8_t DacShift = 2;         // 8-bit file levels to the DAC's 6 bits
+constexpr uint16_t RowPixels = 320;  // a pixel right of a row's end is dropped, not wrapped
+constexpr uint8_t CountBits = 0xC0;  // both top bits set: a count byte
+constexpr uint8_t CountMask = 0x3F;  // its low six bits: the run's length
+constexpr uint8_t DacShift = 2;      // 8-bit file levels to the DAC's 6 bits
 constexpr uint16_t PaletteEntries = 256;
 
 constexpr char RefusalLine1[] = "Fuck you, sucker !!!";
@@ -42,10 +41,21 @@ struct Decoder {
   uint16_t pending;   // the count of a run whose colour byte is still to come; 0 = none
 };
 
+// A pixel is drawn where it stays on the draw page: in its row, and at a byte of the page. So
+// every one of the page's 204 whole rows takes the picture, rows 200-203 below the screen too
+// (the slide-in and the band's scroll show them), and the first 256 pixels of row 204; what
+// would land in the page after it is dropped.
+constexpr uint16_t WholeRows = PageBytes / RowBytes;          // 204
+constexpr uint16_t LastRowPixels = PageBytes % RowBytes * 4;  // 64 bytes a plane: 256 pixels
+
+bool OnThePage(uint32_t x, uint16_t row) {
+  return x < RowPixels && (row < WholeRows || (row == WholeRows && x < LastRowPixels));
+}
+
 void PlotPixel(const Decoder& decoder, uint8_t colour) {
   if (decoder.width != 0 && decoder.column >= decoder.width) return;  // a padding byte
   const uint32_t x = static_cast<uint32_t>(decoder.x0) + decoder.column;
-  if (x < ScreenWidth && decoder.row < ScreenHeight) {
+  if (OnThePage(x, decoder.row)) {
     PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(decoder.row), colour);
   }
 }

@@ -17,7 +17,8 @@ constexpr uint8_t PcxPaletteMarker = 12;
 
 // Draws the picture in file `name` with its top-left pixel at (x0, y0) of the draw page and
 // loads its palette. A file that is not an 8-bit PCX (or is shorter than its header) is closed
-// and nothing happens. Pixels outside the page's 320x200 screen are dropped, a row's padding
+// and nothing happens. Pixels that would leave the draw page are dropped (right of a row's end,
+// or past the page's last byte: rows 200-203 are the page's and are drawn), a row's padding
 // bytes (past the width, up to the header's bytes per line) are decoded and not drawn, and a
 // run that crosses a row end goes on in the next row. A file that cannot be opened for reading
 // and writing ends the program with two lines in text mode and exit code 0; a palette block

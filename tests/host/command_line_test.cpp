@@ -71,6 +71,10 @@ TEST_F(KaaxUsageErrors, EndWithExitCode2AndSayWhatIsWrongBeforeTheProgramRuns) {
       {{"--headless", "--screenshot", "5:" + missing_folder},
        "--screenshot \"5:" + missing_folder + "\": folder " + PathOf("no-such-folder") +
            " does not exist"},
+      {{"--headless", "--dir", ""}, "--dir \"\": an empty name is no folder"},
+      {{"--headless", "--dir", PathOf("no-such-folder")},
+       "--dir \"" + PathOf("no-such-folder") + "\": folder " + PathOf("no-such-folder") +
+           " does not exist"},
       {{"--headless", "--machine", "cga"}, "--machine \"cga\": choose ega or vga"},
       {{"--headless", "--until", "5", "--dump", "5:" + looped + "/d.bin"},
        "--dump \"5:" + looped + "/d.bin\": folder " + looped + " cannot be reached"},

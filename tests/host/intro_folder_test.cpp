@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/intro_folder.h"
 #include "host_test_support.h"
@@ -52,11 +53,127 @@ TEST_F(IntroFolder, IsDirThenTheCurrentFolderWithADataFileThenTheInstalledOne) {
       {"a folder called kaax.dat is no data file", std::nullopt, folder_named_dat, installed,
        installed},
       {"nothing installed: the current folder", std::nullopt, empty, std::nullopt, empty},
+      {"no data beside the program: the current folder", std::nullopt, empty, folder / "none",
+       empty},
       {"a current folder that is gone", std::nullopt, folder / "gone", std::nullopt,
        folder / "gone"},
   };
   for (const FolderCase& c : cases) {
-    EXPECT_EQ(host::ChooseIntroFolder(c.named, c.current, c.installed), c.expected) << c.what;
+    EXPECT_EQ(host::SearchIntroFolder(c.named, c.current, c.installed).folder, c.expected)
+        << c.what;
+  }
+}
+
+TEST_F(IntroFolder, TheSearchSaysWhereItLookedAndWhatItFoundInTheFoldersItPassedOver) {
+  const fs::path empty = MakeFolder("empty");
+  const fs::path installed = MakeFolder("installed", "kaax.dat");
+  const fs::path installed_empty = MakeFolder("installed-empty");
+  struct SearchCase {
+    const char* what;
+    std::optional<fs::path> named;
+    std::optional<fs::path> installed;
+    std::vector<std::pair<fs::path, std::string>> looked;  // folder, finding
+  };
+  const SearchCase cases[] = {
+      {"--dir alone", empty, installed, {{empty, ""}}},
+      {"nothing here: the installed folder",
+       std::nullopt,
+       installed,
+       {{empty, "no kaax.dat or kaax.ovr"}, {installed, ""}}},
+      {"nothing installed",
+       std::nullopt,
+       folder / "gone",
+       {{empty, ""}, {folder / "gone", "no such folder"}}},
+      {"an installed folder without data",
+       std::nullopt,
+       installed_empty,
+       {{empty, ""}, {installed_empty, "no kaax.dat or kaax.ovr"}}},
+  };
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const host::IntroFolderSearch search = host::SearchIntroFolder(c.named, empty, c.installed);
+    ASSERT_EQ(search.looked.size(), c.looked.size());
+    for (size_t i = 0; i < c.looked.size(); ++i) {
+      EXPECT_EQ(search.looked[i].folder, c.looked[i].first);
+      EXPECT_EQ(search.looked[i].finding, c.looked[i].second);
+    }
+  }
+}
+
+TEST_F(IntroFolder, TheHintNamesEachFolderWithItsPlaceAndFinding) {
+  const host::IntroFolderSearch copied_to_bin{
+      folder / "home" / ".",
+      {{folder / "home" / ".", "the current folder", ""},
+       {folder / "share" / "kaax", "the data folder beside the program", "no such folder"}}};
+  EXPECT_EQ(host::NoPictureLine(copied_to_bin, 2, "no such file", "no such file"),
+            "the intro found no picture to show: " + PathOf("home") +
+                " (the current folder): kaax.dat and kaax.ovr: no such file; " +
+                PathOf("share/kaax") +
+                " (the data folder beside the program): no such folder; run kaax in a folder "
+                "that holds kaax.dat and kaax.ovr, or name one with --dir");
+  const host::IntroFolderSearch named{folder / "mine", {{folder / "mine", "--dir", ""}}};
+  EXPECT_EQ(
+      host::NoPictureLine(named, 5, "read-only", std::nullopt),
+      "the intro found no picture to show: " + PathOf("mine") + " (--dir): kaax.dat: read-only")
+      << "no advice to look elsewhere for a file that is there";
+  EXPECT_EQ(host::NoPictureLine(named, 2, "no such file", "a folder"),
+            "the intro found no picture to show: " + PathOf("mine") +
+                " (--dir): kaax.dat: no such file, and kaax.ovr: a folder; run kaax in a folder "
+                "that holds kaax.dat and kaax.ovr, or name one with --dir");
+}
+
+// As the intro opens its files: the scroller file as text, then the picture for blocks, twice
+// (the show loads it on two pages); it only says which opened.
+void OpenTheDataFiles() {
+  for (int i = 0; i < 2; ++i) {
+    platform::File file{};
+    const bool opened = i == 0 ? platform::OpenText(file, "kaax.ovr") == platform::IoOk
+                               : platform::OpenForBlocks(file, "kaax.dat", 1) == platform::IoOk;
+    if (opened) platform::Close(file);
+  }
+  platform::File picture{};
+  if (platform::OpenForBlocks(picture, "KAAX.DAT", 1) == platform::IoOk) platform::Close(picture);
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(IntroFolder, KaaxSaysOnceWhereItLookedWhenTheIntroCannotOpenItsPicture) {
+  struct HintCase {
+    const char* what;
+    std::vector<std::pair<std::string, mode_t>> files;  // made in the folder --dir names
+    std::string says;                                   // "" for nothing at all
+  };
+  const HintCase cases[] = {
+      {"no data files", {}, " (--dir): kaax.dat and kaax.ovr: no such file; run kaax in a folder"},
+      {"the scroller file alone", {{"kaax.ovr", 0644}}, " (--dir): kaax.dat: no such file; run"},
+      {"a read-only picture",
+       {{"kaax.dat", 0444}, {"kaax.ovr", 0644}},
+       " (--dir): kaax.dat: read-only (no write permission), and the open asks for writing\n"},
+      {"both files", {{"kaax.dat", 0644}, {"kaax.ovr", 0644}}, ""},
+  };
+  int number = 0;
+  for (const HintCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "case" + std::to_string(number++);
+    MakeFolder(name);
+    for (const auto& [file, mode] : c.files) {
+      std::ofstream(folder / name / file) << "data\r\n";
+      fs::permissions(folder / name / file, static_cast<fs::perms>(mode));
+    }
+    const KaaxRun run = RunKaaxWith({"--headless", "--dir", PathOf(name)}, OpenTheDataFiles);
+    EXPECT_EQ(run.exit_code, 0);
+    if (c.says.empty()) {
+      EXPECT_EQ(run.err, "");
+      continue;
+    }
+    EXPECT_EQ(Count(run.err, "\n"), 1u) << "one line: " << run.err;
+    EXPECT_EQ(
+        run.err.rfind("kaax: the intro found no picture to show: " + PathOf(name) + c.says, 0), 0u)
+        << run.err;
   }
 }
 

@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # kaax installed as a user installs it: a staged install run from an empty folder, with --dir,
-# and with a folder that lacks the picture; the .deb's file list and lintian's verdict; the
-# manual pages, the desktop entry and the AppStream metadata through their own validators.
-# Usage: install_test.sh BUILD_FOLDER CHECK   (CHECK: run, package, documents)
+# and with a folder that lacks the picture, by root and by a user who may read the installed
+# files but not write them; `make install` and `make uninstall` of a staged and a live install
+# side by side; the .deb's file list and lintian's verdict; the manual pages, the desktop entry
+# and the AppStream metadata through their own validators.
+# Usage: install_test.sh BUILD_FOLDER CHECK [SOURCE_FOLDER]
+#   CHECK: run, uninstall (which takes the source folder, for its Makefile), package, documents
 set -euo pipefail
 build=$(cd "$1" && pwd)
 check=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A user's run: as root, nobody's, who owns none of the installed files; as a user, as it is.
+if [ "$(id -u)" = 0 ]; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  user="uid 65534"
+else
+  as_user=()
+  user=$(id -un)
+fi
 
 app_id=$(sed -n 's/^KAAX_APP_ID:STRING=//p' "$build/CMakeCache.txt")
 [ -n "$app_id" ] || fail "no KAAX_APP_ID in $build/CMakeCache.txt"
@@ -65,7 +77,68 @@ run)
   "$work/stage/usr/bin/kaaxtool" boot-image "$build/kaax.dat" "$work/mine/kaax.ovr" "$work/mine.img" > /dev/null ||
     fail "the installed kaaxtool cannot make a boot floppy from the installed kaax.img"
   [ "$(stat -c %s "$work/mine.img")" = 1474560 ] || fail "the boot floppy is not of 1.44 MB"
-  echo "installed run, --dir, the bare folder and a boot floppy: as expected"
+
+  # A user: the installed files are root's, mode 0644, which the user may read and not write.
+  chmod 755 "$work"
+  mkdir -m 777 "$work/user"   # the user's screenshots
+  run_in "$work/empty" 124 "${as_user[@]}" "$installed" --headless --seed 3 --until 600 --screenshot "600:$work/user/installed.png"
+  cmp -s "$work/reference.png" "$work/user/installed.png" || fail "a user's installed show differs from the build tree's"
+  ! grep -q 'no picture' "$work/err" || fail "a user's installed show said: $(cat "$work/err")"
+  # --dir on a folder the user may read but not write.
+  run_in "$work/empty" 124 "${as_user[@]}" "$installed" --headless --seed 3 --until 600 --dir "$work/mine" --screenshot "600:$work/user/mine-dir.png"
+  cmp -s "$work/mine-here.png" "$work/user/mine-dir.png" || fail "a user's --dir on a read-only folder did not run its files"
+  # A read-only mount of files without write permission, as a CD-ROM, where mounting can be done.
+  mkdir "$work/disc"
+  cp "$work/mine/KAAX.DAT" "$work/mine/kaax.ovr" "$work/disc/"
+  chmod 444 "$work/disc/"*
+  if unshare -m true 2> /dev/null; then
+    run_in "$work/empty" 124 unshare -m sh -c 'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$@"' \
+      "$work/disc" "${as_user[@]}" "$installed" --headless --seed 3 --until 600 --dir "$work/disc" --screenshot "600:$work/user/disc.png"
+    cmp -s "$work/mine-here.png" "$work/user/disc.png" || fail "the show on a read-only mount differs"
+    disc="a read-only mount"
+  else
+    disc="no read-only mount (no mount namespace here)"
+  fi
+
+  # No picture: the intro's lines, and one line of kaax's that says where it looked. A copy of
+  # the installed kaax in a folder of its own finds no data folder beside it.
+  mkdir -p "$work/home/bin"
+  cp "$installed" "$work/home/bin/kaax"
+  run_in "$work/home" 0 "${as_user[@]}" "$work/home/bin/kaax" --headless --until 2000
+  grep -qF 'Fuck you, sucker !!!' "$work/out" || fail "no missing-picture line from the copy: $(cat "$work/out")"
+  [ "$(wc -l < "$work/err")" = 1 ] || fail "not one line on standard error: $(cat "$work/err")"
+  grep -qF "kaax: the intro found no picture to show: $work/home (the current folder): kaax.dat and kaax.ovr: no such file; $work/home/share/kaax (the data folder beside the program): no such folder; run kaax in a folder that holds kaax.dat and kaax.ovr, or name one with --dir" "$work/err" ||
+    fail "the copy's hint: $(cat "$work/err")"
+  # --dir on a folder the user may not read.
+  mkdir -m 000 "$work/locked"
+  run_in "$work/empty" 0 "${as_user[@]}" "$installed" --headless --until 2000 --dir "$work/locked"
+  grep -qF 'Fuck you, sucker !!!' "$work/out" || fail "no missing-picture line for a locked folder"
+  grep -qF "kaax: the intro found no picture to show: $work/locked (--dir): kaax.dat and kaax.ovr: cannot read the folder: Permission denied" "$work/err" ||
+    fail "the locked folder's hint: $(cat "$work/err")"
+  echo "installed run, --dir, the bare folder and a boot floppy: as expected; as $user: the show from an empty folder, --dir on a read-only folder, $disc, and the hints"
+  ;;
+uninstall)
+  source=$(cd "$3" && pwd)
+  mk() { make -s -C "$source" --no-print-directory BUILD="$build" "$@" > "$work/make.log" 2>&1; }
+  live="$work/live"   # stands for the live install: the same PREFIX, no DESTDIR
+  mk install PREFIX="$live" || { cat "$work/make.log"; fail "make install PREFIX=$live failed"; }
+  mk install PREFIX="$live" DESTDIR="$work/stage" || { cat "$work/make.log"; fail "the staged make install failed"; }
+  [ -x "$live/bin/kaax" ] && [ -x "$work/stage$live/bin/kaax" ] || fail "the two installs are not both there"
+  find "$live" -type f | sort > "$work/live.files"
+
+  mk uninstall PREFIX="$live" DESTDIR="$work/stage" || { cat "$work/make.log"; fail "make uninstall DESTDIR= failed"; }
+  [ -z "$(find "$work/stage" -type f)" ] || fail "the staged install's files stay: $(find "$work/stage" -type f | head -3)"
+  [ ! -e "$work/stage$live/share/kaax" ] || fail "the staged share/kaax stays"
+  find "$live" -type f | sort | cmp -s - "$work/live.files" || fail "make uninstall DESTDIR= removed files of the live install"
+
+  # Nothing was installed there: nothing is removed, and it says so.
+  ! mk uninstall PREFIX="$live" DESTDIR="$work/never" || fail "an uninstall of nothing succeeded"
+  grep -qF "Nothing installed in $work/never$live" "$work/make.log" || fail "the uninstall of nothing said: $(cat "$work/make.log")"
+  find "$live" -type f | sort | cmp -s - "$work/live.files" || fail "the uninstall of nothing removed files"
+
+  mk uninstall PREFIX="$live" || { cat "$work/make.log"; fail "make uninstall failed"; }
+  [ -z "$(find "$live" -type f)" ] || fail "the live install's files stay: $(find "$live" -type f | head -3)"
+  echo "make uninstall with DESTDIR removed the staged install's $(wc -l < "$work/live.files") files and kept the live one's; then the live one's"
   ;;
 package)
   (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" 2>&1) ||

@@ -1,5 +1,5 @@
 // LoadPicture on files the tests build: run-length decoding at the caller's place and across
-// block reads, the palette block, rejected headers, the screen's edges, and the two endings:
+// block reads, the palette block, rejected headers, the page's edges, and the two endings:
 // run-time error 100 for a file too short for its palette, the two lines for a missing file.
 #include <gtest/gtest.h>
 
@@ -331,13 +331,21 @@ struct PlacementCase {
 
 const PlacementCase kPlacementCases[] = {
     {"past the right edge", 0, 300, 20, 40, 3},
-    {"past the bottom: nothing in the page below", 1, 10, 190, 4, 20},
+    {"the show's place, 190 rows: down to the page's row 203, below the screen", 0, 1, 14, 318,
+     190},
+    {"past the bottom: row 204 up to the page's last byte, nothing in the page below", 1, 250, 198,
+     20, 10},
     {"past both", 2, 318, 198, 5, 5},
     {"far right: no wrap of x0 + column to the left edge", 0, 65530, 5, 10, 2},
-    {"entirely below", 0, 0, 200, 3, 3},
+    {"on the page's last row", 3, 0, 204, 320, 1},
+    {"entirely below", 0, 0, 205, 3, 3},
 };
 
-TEST_F(LoadPictureTest, DropsThePixelsThatWouldFallOutsideThePagesScreen) {
+// A page is 16384 bytes a plane, 80 a row: 204 whole rows, then the first 256 pixels of row
+// 204; the rest of that row is the next page's first bytes.
+bool OnThePage(uint32_t x, uint32_t y) { return x < 320 && (y < 204 || (y == 204 && x < 256)); }
+
+TEST_F(LoadPictureTest, DropsOnlyThePixelsThatWouldLeaveTheDrawPage) {
   constexpr uint8_t colour = 0x11;
   for (const PlacementCase& c : kPlacementCases) {
     SCOPED_TRACE(c.what);
@@ -347,14 +355,16 @@ TEST_F(LoadPictureTest, DropsThePixelsThatWouldFallOutsideThePagesScreen) {
     picture_x0 = c.x0;
     picture_y0 = c.y0;
     EXPECT_EQ(Load(file), 0);
-    size_t visible = 0;
-    for (uint32_t y = c.y0; y < 200u && y < uint32_t{c.y0} + c.height; ++y) {
-      for (uint32_t x = c.x0; x < 320u && x < uint32_t{c.x0} + c.width; ++x) {
-        EXPECT_EQ(Pixel(c.page, static_cast<int>(x), static_cast<int>(y)), colour);
-        ++visible;
+    size_t kept = 0;
+    for (uint32_t y = c.y0; y < uint32_t{c.y0} + c.height; ++y) {
+      for (uint32_t x = c.x0; x < uint32_t{c.x0} + c.width; ++x) {
+        if (!OnThePage(x, y)) continue;
+        EXPECT_EQ(Pixel(c.page, static_cast<int>(x), static_cast<int>(y)), colour)
+            << "(" << x << ", " << y << ")";
+        ++kept;
       }
     }
-    EXPECT_EQ(WrittenCount(), visible);
+    EXPECT_EQ(WrittenCount(), kept) << "pixels written off the picture's place on the page";
   }
 }
 

@@ -96,8 +96,10 @@ constexpr size_t Header = 128;
 constexpr size_t PaletteBlock = 769;
 
 const BadInputCase kBadInputs[] = {
-    {"no kaax.dat", std::nullopt, GoodScroller, nullptr, 0, Refused},
-    {"read-only kaax.dat", Picture, GoodScroller, "kaax.dat", 0, Refused},
+    {"no kaax.dat", std::nullopt, GoodScroller, nullptr, 0, Refused,
+     " (the current folder): kaax.dat: no such file; "},
+    {"read-only kaax.dat", Picture, GoodScroller, "kaax.dat", 0, Refused,
+     " (the current folder): kaax.dat: read-only (no write permission)"},
     {"empty kaax.dat", Bytes{}, GoodScroller},
     {"kaax.dat cut inside its header", Cut(Picture, Header - 1), GoodScroller},
     {"kaax.dat of its header alone",
@@ -316,10 +318,11 @@ void LoadPictureAsTheShowDoes() {
   LoadPicture("kaax.dat", kaaxtool::PictureLeft, kaaxtool::PictureTop);
 }
 
-constexpr int ScreenWidth = 320, ScreenHeight = 200;
+constexpr int ScreenWidth = 320;
+constexpr int PageRows = 204, PageEndPixels = 256;  // 16384 bytes a plane: 204 rows of 80, 64 over
 
 // kaaxtool's account of the file (ReadAsIntro) against the intro's loader on the emulated PC:
-// how the loader ends, every pixel of the screen it draws on, and the colours it loads. And
+// how the loader ends, every pixel of the page it draws on, and the colours it loads. And
 // `info` and `png`, run as the user runs them, saying and showing the same.
 class KaaxtoolReadsLikeTheLoader : public ScratchFolder,
                                    public ::testing::WithParamInterface<BadInputCase> {};
@@ -341,9 +344,11 @@ TEST_P(KaaxtoolReadsLikeTheLoader, SayingAndShowingWhatItDoes) {
   EXPECT_EQ(exit_code,
             intro.outcome == kaaxtool::IntroOutcome::RunTimeError100 ? platform::ErrorDiskRead : 0);
 
+  // The whole page the loader draws on: its 204 whole rows, the screen's 200 and the four
+  // below, and the first 256 pixels of row 204, where the page ends.
   size_t drawn = 0, expected_drawn = 0;
-  for (int y = 0; y < ScreenHeight; ++y) {
-    for (int x = 0; x < ScreenWidth; ++x) {
+  for (int y = 0; y <= PageRows; ++y) {
+    for (int x = 0; x < (y < PageRows ? ScreenWidth : PageEndPixels); ++x) {
       uint8_t expected = 0;
       const int64_t px = x - kaaxtool::PictureLeft, py = y - kaaxtool::PictureTop;
       if (intro.draws_something() && intro.picture && px >= 0 && py >= 0 && px < intro.width &&
@@ -360,7 +365,7 @@ TEST_P(KaaxtoolReadsLikeTheLoader, SayingAndShowingWhatItDoes) {
   for (int plane = 0; plane < 4; ++plane) {
     for (uint8_t byte : kaax_test::CopyPlane(machine.vga.planes, plane)) drawn += byte != 0;
   }
-  EXPECT_EQ(drawn, expected_drawn) << "pixels written outside the screen";
+  EXPECT_EQ(drawn, expected_drawn) << "pixels written off page 0";
   for (size_t i = 0; i < 256; ++i) {
     const pc::DacColour dac = machine.vga.dac.colours[i];
     const kaaxtool::Rgb shown = {kaaxtool::WidenDacLevel(dac.red),
@@ -405,8 +410,11 @@ struct DocRow {
 };
 
 const DocRow kDocRows[] = {
-    {"kaax.dat", "missing", {"no kaax.dat"}, {"Fuck you, sucker !!!"}},
-    {"kaax.dat", "read-only (no write permission)", {"read-only kaax.dat"}, {"the same two lines"}},
+    {"kaax.dat", "missing", {"no kaax.dat"}, {"Fuck you, sucker !!!", "where it looked"}},
+    {"kaax.dat",
+     "read-only (no write permission at all)",
+     {"read-only kaax.dat"},
+     {"the same two lines", "kaax.dat: read-only (no write permission)"}},
     {"kaax.dat",
      "empty, or cut inside its 128-byte header",
      {"empty kaax.dat", "kaax.dat cut inside its header"},

@@ -1,8 +1,12 @@
 // The file services as a program uses them: opens and their I/O results, block reads with and
 // without count-read, seek, file size, text lines, end of file, close, and misuse.
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -110,6 +114,155 @@ TEST_F(DosFilesTest, OpensFindFilesAsDosDoesOrAnswerWithTheDosErrorCode) {
     EXPECT_EQ(file.handle, -1);
   }
   ::close(listening);
+}
+
+// Runs `body` in a child process and returns its exit code: for what needs another user or a
+// mount of its own, which the test process itself keeps out of.
+int InChildProcess(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Root passes every permission check: as root, become nobody, whom the host refuses as it
+// refuses any user a file that is not theirs.
+bool AsAUser() {
+  if (::geteuid() != 0) return true;
+  constexpr uid_t Nobody = 65534;
+  return ::setgroups(0, nullptr) == 0 && ::setresgid(Nobody, Nobody, Nobody) == 0 &&
+         ::setresuid(Nobody, Nobody, Nobody) == 0;
+}
+
+constexpr int CannotSetUp = 77;  // the child could not become the user, or mount
+constexpr int WrongBytes = 99;   // it opened the file but read other bytes
+
+// The open's I/O result, or WrongBytes when the file opened but did not read as `first`.
+int OpenAndRead(const char* name, Kind kind, char first) {
+  File file{};
+  const uint16_t result = kind == Kind::Blocks ? platform::OpenForBlocks(file, name, 1)
+                                               : platform::OpenText(file, name);
+  if (result != platform::IoOk) return result;
+  char byte = 0;
+  if (kind == Kind::Blocks) {
+    byte = FirstByte(file);
+  } else {
+    platform::ShortString<255> line{};
+    platform::ReadLine(file, line);
+    byte = line.length > 0 ? line.text[0] : '\0';
+  }
+  platform::Close(file);
+  return byte == first ? 0 : WrongBytes;
+}
+
+struct HostRefusalCase {
+  const char* name;
+  Kind kind;
+  int result;  // the open's I/O result
+};
+// Files the user may read but not write are read; DOS's read-only attribute (no write
+// permission at all) and a file the user may not read are refused.
+const HostRefusalCase kHostRefusalCases[] = {
+    {"theirs.dat", Kind::Blocks, platform::IoOk},  // r--, -w- for the group: not read-only
+    {"theirs.dat", Kind::Text, platform::IoOk},
+    {"readonly.dat", Kind::Blocks, 5},
+    {"readonly.dat", Kind::Text, platform::IoOk},
+    {"secret.dat", Kind::Blocks, 5},  // no read permission for the user
+    {"secret.dat", Kind::Text, 5},
+};
+
+TEST_F(DosFilesTest, AReadWriteOpenReadsAFileTheHostLetsUsReadButNotWrite) {
+  // The owner's bits read only, the group's write: the user (the owner, or nobody as one of
+  // the others) may read and not write, and the file is not marked read-only.
+  files.Write("theirs.dat", "their picture", 0464);
+  files.Write("readonly.dat", "read only", 0444);
+  files.Write("secret.dat", "secret", 0060);
+  ::chmod(files.path().c_str(), 0755);
+  for (const HostRefusalCase& c : kHostRefusalCases) {
+    SCOPED_TRACE(std::string(c.name) + (c.kind == Kind::Text ? " as text" : " for blocks"));
+    EXPECT_EQ(InChildProcess(
+                  [&] { return AsAUser() ? OpenAndRead(c.name, c.kind, c.name[0]) : CannotSetUp; }),
+              c.result);
+  }
+}
+
+// A read-only mount of the folder, as a CD-ROM: every file reads, whatever its permission
+// bits, since no one marked it read-only. Needs a mount namespace of its own, so root.
+TEST_F(DosFilesTest, AReadWriteOpenReadsAFileOnAReadOnlyMedium) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting takes root";
+  files.Write("kaax.dat", "kaax", 0644);
+  files.Write("cdrom.dat", "cdrom", 0444);
+  ::chmod(files.path().c_str(), 0755);
+  const std::string folder = files.path().string();
+  const auto mount_read_only = [&] {
+    return ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+           ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) ==
+               0;
+  };
+  const int setup = InChildProcess([&] { return mount_read_only() ? 0 : CannotSetUp; });
+  if (setup == CannotSetUp) GTEST_SKIP() << "no mount namespace here";
+  for (const char* name : {"kaax.dat", "cdrom.dat"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(InChildProcess([&] {
+                if (!mount_read_only()) return CannotSetUp;
+                return OpenAndRead(name, Kind::Blocks, name[0]);
+              }),
+              platform::IoOk);
+    EXPECT_EQ(InChildProcess([&] {
+                if (!mount_read_only() || !AsAUser()) return CannotSetUp;
+                return OpenAndRead(name, Kind::Blocks, name[0]);
+              }),
+              platform::IoOk)
+        << "as a user";
+  }
+}
+
+TEST_F(DosFilesTest, EveryFailedOpenIsToldWithTheProgramsNameItsCodeAndWhy) {
+  struct Told {
+    std::string name;
+    uint8_t code;
+    std::string why;
+  };
+  std::vector<Told> told;
+  machine.dos.SetOpenFailureObserver(
+      [&](std::string_view name, uint8_t code, std::string_view why) {
+        told.push_back({std::string(name), code, std::string(why)});
+      });
+  files.Write("kaax.ovr", "lines");
+  files.Write("readonly.dat", "read only", 0444);
+  files.MakeFolder("sub");
+  const struct {
+    const char* name;
+    Kind kind;
+    uint8_t code;
+    const char* why;
+  } cases[] = {
+      {"KAAX.DAT", Kind::Blocks, 2, "no such file"},
+      {"nodir\\kaax.dat", Kind::Text, 3, "no such folder on its path"},
+      {"readonly.dat", Kind::Blocks, 5,
+       "read-only (no write permission), and the open asks for writing"},
+      {"sub", Kind::Text, 5, "a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    told.clear();
+    File file{};
+    const uint16_t result = c.kind == Kind::Blocks ? platform::OpenForBlocks(file, c.name, 1)
+                                                   : platform::OpenText(file, c.name);
+    EXPECT_EQ(result, c.code);
+    ASSERT_EQ(told.size(), 1u) << "told once";
+    EXPECT_EQ(told[0].name, c.name);
+    EXPECT_EQ(told[0].code, c.code);
+    EXPECT_EQ(told[0].why, c.why);
+  }
+  told.clear();
+  File opened{};
+  ASSERT_EQ(platform::OpenText(opened, "kaax.ovr"), platform::IoOk);
+  platform::Close(opened);
+  EXPECT_TRUE(told.empty()) << "an open that succeeds is not told";
 }
 
 TEST_F(DosFilesTest, FifteenFilesOpenAtOnceAndTheSixteenthIsRefused) {

@@ -77,7 +77,9 @@ class Dos {
 
   // ---- Files (files.cpp) ---------------------------------------------------------------
   // The name of a DOS device (CON, NUL, ...) is looked for as a file, and noted once in
-  // machine.unmodelled as "DOS device NUL".
+  // machine.unmodelled as "DOS device NUL". A read-write open of a file that the host lets
+  // us read but not write (another user's, on a read-only mount) is granted for reading; a
+  // file without any write permission is read-only to DOS and refused.
   uint16_t OpenForBlocks(platform::File& file, const char* name, uint16_t record_size);
   uint16_t OpenText(platform::File& file, const char* name);
   // Reads up to `count` records and returns how many it read; stores that in `count_read`
@@ -93,6 +95,14 @@ class Dos {
   static constexpr int16_t FirstFileHandle = 5;
   static constexpr size_t FileHandleCount = 15;
 
+  // Told of every open that fails: the name as the program gave it, the DOS error code the
+  // program gets, and why, in words for a user ("no such file"). Empty for none.
+  using OpenFailureObserver =
+      std::function<void(std::string_view name, uint8_t code, std::string_view why)>;
+  void SetOpenFailureObserver(OpenFailureObserver observer) {
+    open_failure_observer_ = std::move(observer);
+  }
+
   const Heap& heap() const { return heap_; }
   const RandomGenerator& random() const { return random_; }
 
@@ -107,6 +117,9 @@ class Dos {
   };
   uint16_t Open(platform::File& file, const char* name, bool write_access, bool text,
                 uint16_t record_size);
+  // The host's descriptor for `dos_name`, or minus the DOS error code, told to the observer.
+  int OpenHostFile(std::string_view dos_name, bool write_access, uint16_t record_size);
+  int Refuse(std::string_view dos_name, uint8_t code, std::string_view why);
   OpenFile* Find(const platform::File& file);
   // The open file a record names, else run-time error 103; of the kind `text` asks, else 104.
   OpenFile& Lookup(const platform::File& file, std::string_view service,
@@ -119,6 +132,7 @@ class Dos {
   RandomGenerator random_;
   uint8_t pending_scan_code_ = 0;  // the second half of an extended key, 0 when none
   std::function<void()> key_test_observer_;
+  OpenFailureObserver open_failure_observer_;
   std::array<std::optional<OpenFile>, FileHandleCount> files_;
 };
 

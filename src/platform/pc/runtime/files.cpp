@@ -2,8 +2,10 @@
 // block and text reading, and the DOS error code of every host failure.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -40,14 +42,34 @@ uint8_t DosCodeOf(int host_errno) {
   }
 }
 
+// The host will not let us write, but may let us read: another user's file, a read-only mount.
+bool RefusesWritingOnly(int host_errno) {
+  return host_errno == EACCES || host_errno == EPERM || host_errno == EROFS;
+}
+
+// A read-only medium (a CD-ROM, a read-only mount) marks no file read-only of its own: as on
+// a CD-ROM drive, a read-write open of its files is granted for reading.
+bool OnReadOnlyMedium(const std::filesystem::path& path) {
+  struct statvfs medium {};
+  return ::statvfs(path.c_str(), &medium) == 0 && (medium.f_flag & ST_RDONLY) != 0;
+}
+
+struct OpenRefusal {
+  uint8_t code;     // the DOS error code
+  const char* why;  // for a user
+};
+
 // DOS has folders and files, nothing else: a device, FIFO or socket of the host is no file
 // the program could have, and neither is one larger than DOS can hold (reading it would never
-// end for the program's purposes). 0 for a file DOS could have.
-uint8_t DosFileError(const struct stat& status) {
-  if (S_ISDIR(status.st_mode)) return dos_error::AccessDenied;
-  if (!S_ISREG(status.st_mode)) return dos_error::FileNotFound;
-  if (status.st_size > LargestDosFile) return dos_error::FileNotFound;
-  return 0;
+// end for the program's purposes). Nothing for a file DOS could have.
+std::optional<OpenRefusal> NoDosFile(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) return OpenRefusal{dos_error::AccessDenied, "a folder"};
+  if (!S_ISREG(status.st_mode))
+    return OpenRefusal{dos_error::FileNotFound,
+                       "no file DOS could have (a device, a FIFO or a socket)"};
+  if (status.st_size > LargestDosFile)
+    return OpenRefusal{dos_error::FileNotFound, "larger than a DOS file can be"};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -64,39 +86,68 @@ uint16_t Dos::OpenText(platform::File& file, const char* name) {
 uint16_t Dos::Open(platform::File& file, const char* name, bool write_access, bool text,
                    uint16_t record_size) {
   file.handle = -1;
-  if (record_size == 0) return dos_error::InvalidAccessCode;
-  size_t slot = 0;
-  while (slot < files_.size() && files_[slot]) ++slot;
-  if (slot == files_.size()) return dos_error::TooManyOpenFiles;
-
-  std::filesystem::path path;
   const std::string_view dos_name = name == nullptr ? std::string_view() : std::string_view(name);
-  // DOS would open the device; the run-time has none and looks for a file of that name.
-  if (const std::string_view device = DosDeviceName(dos_name); !device.empty()) {
-    machine_.unmodelled.Note("DOS device " + std::string(device));
-  }
-  if (const uint8_t error = ResolveDosName(machine_.options().current_directory, dos_name, path))
-    return error;
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return DosCodeOf(errno);
-  if (const uint8_t error = DosFileError(status)) return error;
-  // No write permission at all is DOS's read-only attribute; it refuses a read-write open
-  // even where the host would not (root passes any permission check).
-  if (write_access && (status.st_mode & AnyWritePermission) == 0) return dos_error::AccessDenied;
-  // Without waiting, in case the name has become a FIFO since: opening one waits for a writer.
-  const int fd = ::open(path.c_str(), (write_access ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return DosCodeOf(errno);
-  if (::fstat(fd, &status) != 0 || DosFileError(status) != 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
-    const uint8_t error = DosFileError(status);
-    ::close(fd);
-    return error != 0 ? error : dos_error::GeneralFailure;
-  }
-
+  const int fd = OpenHostFile(dos_name, write_access, record_size);
+  if (fd < 0) return static_cast<uint16_t>(-fd);
+  size_t slot = 0;
+  while (files_[slot]) ++slot;  // OpenHostFile made sure of a free one
   files_[slot] = OpenFile{fd, std::string(dos_name), text, record_size, {}, 0};
   file.handle = static_cast<int16_t>(FirstFileHandle + slot);
   file.record_size = record_size;
   file.text = text;
   return platform::IoOk;
+}
+
+int Dos::Refuse(std::string_view dos_name, uint8_t code, std::string_view why) {
+  if (open_failure_observer_) open_failure_observer_(dos_name, code, why);
+  return -code;
+}
+
+int Dos::OpenHostFile(std::string_view dos_name, bool write_access, uint16_t record_size) {
+  if (record_size == 0) return Refuse(dos_name, dos_error::InvalidAccessCode, "a record size of 0");
+  if (std::none_of(files_.begin(), files_.end(), [](const auto& open) { return !open; }))
+    return Refuse(dos_name, dos_error::TooManyOpenFiles,
+                  std::to_string(FileHandleCount) + " files open already");
+
+  // DOS would open the device; the run-time has none and looks for a file of that name.
+  if (const std::string_view device = DosDeviceName(dos_name); !device.empty()) {
+    machine_.unmodelled.Note("DOS device " + std::string(device));
+  }
+  const std::filesystem::path& folder = machine_.options().current_directory;
+  std::filesystem::path path;
+  if (const uint8_t error = ResolveDosName(folder, dos_name, path)) {
+    // A folder we may not read hides whatever it holds.
+    if (::access(folder.c_str(), R_OK | X_OK) != 0)
+      return Refuse(dos_name, error,
+                    "cannot read the folder: " + std::string(std::strerror(errno)));
+    return Refuse(dos_name, error,
+                  error == dos_error::FileNotFound ? "no such file" : "no such folder on its path");
+  }
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0)
+    return Refuse(dos_name, DosCodeOf(errno), std::strerror(errno));
+  if (const std::optional<OpenRefusal> refusal = NoDosFile(status))
+    return Refuse(dos_name, refusal->code, refusal->why);
+  // No write permission at all is DOS's read-only attribute; it refuses a read-write open
+  // even where the host would not (root passes any permission check).
+  if (write_access && (status.st_mode & AnyWritePermission) == 0 && !OnReadOnlyMedium(path))
+    return Refuse(dos_name, dos_error::AccessDenied,
+                  "read-only (no write permission), and the open asks for writing");
+  // Without waiting, in case the name has become a FIFO since: opening one waits for a writer.
+  constexpr int Flags = O_CLOEXEC | O_NONBLOCK;
+  int fd = ::open(path.c_str(), (write_access ? O_RDWR : O_RDONLY) | Flags);
+  // Where the host refuses us the writing alone, the read-write open reads all the same: the
+  // descriptor refuses any write, as DOS refuses one to a file it may not write.
+  if (fd < 0 && write_access && RefusesWritingOnly(errno))
+    fd = ::open(path.c_str(), O_RDONLY | Flags);
+  if (fd < 0) return Refuse(dos_name, DosCodeOf(errno), std::strerror(errno));
+  if (::fstat(fd, &status) != 0 || NoDosFile(status) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    const std::optional<OpenRefusal> refusal = NoDosFile(status);
+    ::close(fd);
+    const OpenRefusal changed{dos_error::GeneralFailure, "changed while it was being opened"};
+    return Refuse(dos_name, refusal.value_or(changed).code, refusal.value_or(changed).why);
+  }
+  return fd;
 }
 
 Dos::OpenFile* Dos::Find(const platform::File& file) {
