@@ -95,6 +95,7 @@ function resumeMachine() {
 // ---- Runs.
 
 function startRun() {
+  document.getElementById('message').textContent = '';  // what the run before said was of it
   page.lines = [];
   page.ended = false;
   page.running = true;

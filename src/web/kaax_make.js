@@ -184,8 +184,8 @@ export function attachMakeYourOwn(page) {
         others.push(`${file.name}: a folder; drop the files in it instead`);
       } else if (isPicture(file) || isText(file)) {
         const kind = isPicture(file) ? 'picture' : 'text';
-        if (last.has(kind)) others.push(`${last.get(kind).name}: not taken; the show has one ${kind}, ` +
-                                        `and ${file.name} was dropped after it`);
+        if (last.has(kind)) others.push(`${last.get(kind).name}: the show takes one ${kind}, ` +
+                                        `${file.name}, dropped after it`);
         last.set(kind, file);
       } else {
         others.push(`${file.name}: neither a picture nor a text file`);

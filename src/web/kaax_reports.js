@@ -61,7 +61,7 @@ export function createReports(slots, otherSlot) {
         otherSlot.replaceChildren();
         return;
       }
-      render(otherSlot, { state: 'refused', title: 'Also dropped:', outcome: 'not taken.', said });
+      render(otherSlot, { state: 'refused', title: 'Not taken:', outcome: '', said });
     },
   };
 }

@@ -127,8 +127,10 @@ class MakeYourOwnTest(browser_case.PageTestCase):
         self.assertIn("318 × 185 pixels", frame_size, "the frame's size, said before any choice")
         picture, text = self.pictures["stripes.png"], self.text
         other = show_inputs.write(self.inputs, "notes.zip", b"PK\3\4 not for the intro")
-        # Three files dropped at once: each its own report, none wiped by another's.
-        reports = self.answer_to(lambda: self.page.drop_files("#drop-zone", [picture, other, text]),
+        # Four files dropped at once: each its own report, none wiped by another's; of two
+        # pictures the last is the one taken.
+        passed_over = self.pictures["dusk.png"]
+        reports = self.answer_to(lambda: self.page.drop_files("#drop-zone", [passed_over, picture, other, text]),
                                  {"picture": picture, "text": text, "other": other})
         self.assertEqual(reports["picture"]["state"], "taken")
         self.assertIn("stripes.png: in the show now.", reports["picture"]["text"])
@@ -136,6 +138,7 @@ class MakeYourOwnTest(browser_case.PageTestCase):
         self.assertEqual(reports["text"]["state"], "taken")
         self.assertIn("own.txt: in the show now.\nkaax.ovr: 3 lines", reports["text"]["text"])
         self.assertIn("notes.zip: neither a picture nor a text file", reports["other"]["text"])
+        self.assertIn("dusk.png: the show takes one picture, stripes.png, dropped after it", reports["other"]["text"])
 
         bad_text = show_inputs.write(self.inputs, "euro.txt", show_inputs.BAD_TEXTS["euro.txt"])
         text_report = self.choose("text-file", bad_text)
