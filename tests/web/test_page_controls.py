@@ -28,6 +28,14 @@ class PageControlsTest(browser_case.PageTestCase):
                            if expected else "document.fullscreenElement === null",
                            timeout=10, what=f"full screen {expected or 'left'}")
 
+    def assert_the_machine_saw_no_key(self, after):
+        """No key ended the show, and frame 600 and the lines are those of a run without keys."""
+        self.run_to_frame(600)
+        self.assertFalse(self.ended(), f"the show ended after {after}")
+        self.assertEqual(self.lines(), self.plain_run.lines)
+        self.assertFrameIs(self.plain_run.pictures[600], f"frame 600 after {after}")
+        self.assertNoProblems()
+
     def alt_enter(self):
         for kind in ("keyDown", "keyUp"):
             self.page.command("Input.dispatchKeyEvent", {"type": kind, "code": "Enter", "key": "Enter",
@@ -45,12 +53,7 @@ class PageControlsTest(browser_case.PageTestCase):
         self.wait_full_screen("stage")
         self.alt_enter()
         self.wait_full_screen(None)
-        # The machine saw none of it: no key ended the show, the frames are a run without keys.
-        self.run_to_frame(600)
-        self.assertFalse(self.ended())
-        self.assertEqual(self.lines(), self.plain_run.lines)
-        self.assertFrameIs(self.plain_run.pictures[600], "frame 600 after Alt+Enter")
-        self.assertNoProblems()
+        self.assert_the_machine_saw_no_key("Alt+Enter")
 
     def test_keys_typed_into_the_form_are_the_form_s(self):
         self.open_show(f"seed={SEED}&clock=manual")
@@ -58,10 +61,7 @@ class PageControlsTest(browser_case.PageTestCase):
         self.page.evaluate("document.getElementById('text-file').focus()")
         self.page.press_key("KeyK", "k", 75, text="k")
         self.page.press_key("Space", " ", 32, text=" ")
-        self.run_to_frame(600)
-        self.assertFalse(self.ended())
-        self.assertFrameIs(self.plain_run.pictures[600], "frame 600 after keys for the form")
-        self.assertNoProblems()
+        self.assert_the_machine_saw_no_key("keys for the form")
 
     def tab(self, shift=False):
         params = {"code": "Tab", "key": "Tab", "windowsVirtualKeyCode": 9, "modifiers": SHIFT if shift else 0}
@@ -83,11 +83,7 @@ class PageControlsTest(browser_case.PageTestCase):
         self.assertIn("picture-file", reached, "the form is reached from the keyboard")
         while self.tab(shift=True) != "screen":
             pass
-        self.run_to_frame(600)
-        self.assertFalse(self.ended(), "no Tab was typed into the intro")
-        self.assertEqual(self.lines(), self.plain_run.lines)
-        self.assertFrameIs(self.plain_run.pictures[600], "frame 600 after Tab through the page")
-        self.assertNoProblems()
+        self.assert_the_machine_saw_no_key("Tab through the page")
 
     def test_a_button_pressed_from_the_keyboard_keeps_the_focus(self):
         self.open_show(f"seed={SEED}&clock=manual")
