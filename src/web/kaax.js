@@ -224,8 +224,11 @@ function draw() {
         context.putImageData(data, 0, 0, 0, first, width, last - first);
       } else {
         stagingContext.putImageData(data, 0, 0, 0, first, width, last - first);
+        // Linear, no wider filter and no ringing; to less than half, from the mipmaps too, so
+        // that no pixel is skipped.
+        const halved = canvas.width * 2 < width || canvas.height * 2 < height;
         context.imageSmoothingEnabled = true;
-        context.imageSmoothingQuality = 'low';  // linear: no wider filter, no ringing
+        context.imageSmoothingQuality = halved ? 'medium' : 'low';
         context.drawImage(staging, 0, 0, canvas.width, canvas.height);
       }
     }

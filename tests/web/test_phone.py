@@ -141,9 +141,16 @@ class PhoneTest(browser_case.PageTestCase):
                     self.save_shot("phone-lamps.png")
 
     def test_the_start_up_text_is_sharp_on_a_phone(self):
-        self.open_on_phone()
-        self.run_to_frame(START_UP_TEXT_FRAME)
-        self.save_shot("phone-start-up-text.png")
+        # Wider than the text and narrower than twice it; and a little narrower than the text.
+        for phone in (PHONE, (390, 844, 2)):
+            with self.subTest(phone=phone):
+                self.open_on_phone(phone)
+                self.run_to_frame(START_UP_TEXT_FRAME)
+                if phone == PHONE:
+                    self.save_shot("phone-start-up-text.png")
+                self.assert_start_up_text_sharp()
+
+    def assert_start_up_text_sharp(self):
         width, height, data = self.frame_rgba()
         self.assertEqual((width, height), (720, 400), "the start-up text's mode")
         # The text's band is enough, and keeps the test quick.
@@ -153,22 +160,25 @@ class PhoneTest(browser_case.PageTestCase):
         rows, size, box = self.canvas_pixels()
         # The canvas is the box's device pixels: nothing scales it again.
         self.assertEqual(size, (round(box[0]), round(box[1])))
-        self.assertGreater(size[0], 720)
-        self.assertLess(size[0], 2 * 720, "a width at which whole-multiple scaling cannot fit")
+        self.assertNotEqual(size[0] % 720, 0, "a width that no whole multiple of the text fills")
         rows = rows[:round(height * size[1] / 400)]
         columns = [list(column) for column in zip(*rows)]
+        frame_columns = [list(column) for column in zip(*frame_rows)]
         whole_rows = whole_lines(rows, frame_rows)
         # A column whose pixels are blends of two frame columns can pass for a whole one where
         # it crosses the text's edges; a whole column is one of the frame's colours in every
         # whole row too.
         pure = {pixel for row in frame_rows for pixel in row}
-        whole_columns = {x: frame_column
-                         for x, frame_column in whole_lines(columns, [list(c) for c in zip(*frame_rows)]).items()
+        whole_columns = {x: frame_column for x, frame_column in whole_lines(columns, frame_columns).items()
                          if all(rows[y][x] in pure for y in whole_rows)}
-        self.assertGreaterEqual(len(whole_rows), 8, "rows that show one row of the text")
+        # Enough whole lines that the checks below see the text: a quarter of its lines at least.
+        def shown_lines(lines):
+            return sum(len(set(line)) > 1 for line in lines) / 4
+        self.assertGreaterEqual(len(whole_rows), shown_lines(frame_rows), "rows that show one row of the text")
         self.assertEqual(blurred_edges([(rows[y], line) for y, line in whole_rows.items()])[:5], [],
                          "edges smeared across a row: (x, pixels, edges)")
-        self.assertGreaterEqual(len(whole_columns), 100, "columns that show one column of the text")
+        self.assertGreaterEqual(len(whole_columns), shown_lines(frame_columns),
+                                "columns that show one column of the text")
         self.assertEqual(blurred_edges([(columns[x], line) for x, line in whole_columns.items()])[:5], [],
                          "edges smeared down a column: (y, pixels, edges)")
         self.assertNoProblems()
