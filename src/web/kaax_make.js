@@ -29,7 +29,7 @@ function droppedFiles(dataTransfer) {
 
 const isSvg = (file) => file.type === 'image/svg+xml' || /\.svgz?$/i.test(file.name);
 const isPicture = (file) => file.type.startsWith('image/');
-const isText = (file) => file.type === 'text/plain' || /\.txt$/i.test(file.name);
+const isText = (file) => file.type.startsWith('text/') || /\.txt$/i.test(file.name);
 
 // `page` gives the WebAssembly and the page's calls into it (see kaax.js).
 export function attachMakeYourOwn(page) {
