@@ -374,6 +374,15 @@ class Page:
         self.command("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
         self.command("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
+    def swipe(self, selector, dy, steps=8):
+        """A finger put down in the middle of an element and drawn `dy` CSS pixels up (a scroll)."""
+        x, y = self._middle_of(selector)
+        self.command("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        for step in range(1, steps + 1):
+            self.command("Input.dispatchTouchEvent",
+                         {"type": "touchMove", "touchPoints": [{"x": x, "y": y - dy * step / steps}]})
+        self.command("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
     def emulate_phone(self, width, height, scale):
         """From now on the tab is a phone's screen: `width` x `height` CSS pixels at `scale`
         device pixels each, with a touch screen."""

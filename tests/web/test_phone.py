@@ -9,12 +9,14 @@ import math
 import os
 
 import browser_case
+import native_reference
 
 SEED = 7
 PHONE = (390, 844, 3)
 NARROW_PHONE = (320, 640, 2)
 START_UP_TEXT_FRAME = 60     # the waiting line on the 720 x 400 text mode's screen
 SHOW_FRAME = 400             # the picture and bobs
+UNTOUCHED_FRAME = 600        # a frame that a key typed at SHOW_FRAME would have changed
 SHOTS = os.environ.get("KAAX_WEB_SHOTS")
 
 
@@ -71,6 +73,12 @@ def whole_lines(lines, frame_lines):
 
 
 class PhoneTest(browser_case.PageTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        native = native_reference.NativeBuild(browser_case.NATIVE_BUILD)
+        cls.plain_run = native.run_intro(SEED, UNTOUCHED_FRAME, screenshot_frames=[UNTOUCHED_FRAME])
+
     def open_on_phone(self, phone=PHONE, query=f"seed={SEED}&clock=manual"):
         self.page.emulate_phone(*phone)
         return self.open_show(query)
@@ -106,13 +114,24 @@ class PhoneTest(browser_case.PageTestCase):
         self.assertFalse(self.ended(), "a tap on the button restarts the show; it does not end it")
         self.assertNoProblems()
 
+    def test_a_finger_that_scrolls_the_page_over_the_picture_types_nothing(self):
+        self.open_on_phone()
+        self.run_to_frame(SHOW_FRAME)
+        self.page.swipe("#screen", 200)
+        self.page.wait_for("window.scrollY > 0", timeout=10, what="the page scrolled")
+        # The machine saw no key: its frame is that of a run without keys.
+        self.run_to_frame(UNTOUCHED_FRAME)
+        self.assertFalse(self.ended(), "a scroll is no key press")
+        self.assertFrameIs(self.plain_run.pictures[UNTOUCHED_FRAME], "the show after a scroll")
+
     def test_a_mouse_click_on_the_picture_only_gives_it_the_focus(self):
         self.open_show(f"seed={SEED}&clock=manual")
         self.run_to_frame(SHOW_FRAME)
         self.page.click("#screen")
-        self.run_to_frame(SHOW_FRAME + 100)
-        self.assertFalse(self.ended())
         self.assertEqual(self.page.evaluate("document.activeElement.id"), "screen")
+        self.run_to_frame(UNTOUCHED_FRAME)
+        self.assertFalse(self.ended())
+        self.assertFrameIs(self.plain_run.pictures[UNTOUCHED_FRAME], "the show after a click")
 
     def test_the_lamp_strip_stays_one_line_on_a_phone(self):
         for phone in (PHONE, NARROW_PHONE):
