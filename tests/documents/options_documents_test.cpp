@@ -103,8 +103,7 @@ std::vector<std::pair<std::string, std::string>> CommandEntries(const std::strin
   }
   for (size_t i = 0; i < starts.size(); ++i) {
     const size_t end = i + 1 < starts.size() ? starts[i + 1].second : section.size();
-    entries.emplace_back(starts[i].first,
-                         section.substr(starts[i].second, end - starts[i].second));
+    entries.emplace_back(starts[i].first, section.substr(starts[i].second, end - starts[i].second));
   }
   return entries;
 }
@@ -112,7 +111,8 @@ std::vector<std::pair<std::string, std::string>> CommandEntries(const std::strin
 TEST(KaaxOptionsDocuments, TheManualPageAndTheReadmeNameEveryDeclaredOptionAndNoOther) {
   const std::vector<std::string> declared = host::DeclaredOptionNames();
   ASSERT_THAT(declared, ::testing::Contains("--headless"));
-  const std::string manual = Section(ManText(ReadDocument("docs/man/kaax.6")), ".SH OPTIONS", ".SH");
+  const std::string manual =
+      Section(ManText(ReadDocument("docs/man/kaax.6")), ".SH OPTIONS", ".SH");
   ASSERT_FALSE(manual.empty()) << "kaax.6 has no OPTIONS section";
   const std::string readme = Section(ReadDocument("README.md"), "## Running kaax", "## ");
   ASSERT_FALSE(readme.empty()) << "the README has no section on running kaax";
@@ -154,14 +154,14 @@ TEST(KaaxtoolOptionsDocuments, TheManualPageDescribesEveryCommandWithItsOptionsA
       names.insert(option.begin(), option.end());
       EXPECT_TRUE(Names(entry->second, option.front()))
           << "its entry does not describe " << option.front();
-      EXPECT_TRUE(std::any_of(option.begin(), option.end(), [&](const std::string& name) {
-        return usage.find(name) != std::string::npos;
-      })) << "the synopsis does not show "
-          << option.front();
+      EXPECT_TRUE(std::any_of(
+          option.begin(), option.end(),
+          [&](const std::string& name) { return usage.find(name) != std::string::npos; }))
+          << "the synopsis does not show " << option.front();
     }
     for (const std::string& option : LongOptionsIn(entry->second)) {
-      EXPECT_TRUE(names.count(option)) << "its entry describes " << option
-                                       << ", which the command does not have";
+      EXPECT_TRUE(names.count(option))
+          << "its entry describes " << option << ", which the command does not have";
     }
   }
   for (const auto& [path, text] : entries) {

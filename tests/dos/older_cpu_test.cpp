@@ -22,8 +22,8 @@ constexpr uint16_t FlagsTopNibble = 0xF000;
 constexpr uint8_t PushfOpcode = 0x9C;
 
 struct Outcome {
-  std::string printed;                   // what INT 21h AH=09h wrote
-  int exit_code = -1;                    // INT 21h AH=4Ch's AL, -1 when never asked
+  std::string printed;            // what INT 21h AH=09h wrote
+  int exit_code = -1;             // INT 21h AH=4Ch's AL, -1 when never asked
   bool reached_386_code = false;  // an instruction only a 386 has, where the run stops
   uint16_t reached_at = 0;
 };
@@ -52,8 +52,8 @@ bool Is386Opcode(uint8_t opcode) {
 // The 186's additions, which an 8086 lacks: PUSHA to OUTS, PUSH and IMUL with an immediate,
 // shifts by an immediate, ENTER and LEAVE.
 bool Is186Opcode(uint8_t opcode) {
-  return (opcode >= 0x60 && opcode <= 0x6F) || opcode == 0xC0 || opcode == 0xC1 ||
-         opcode == 0xC8 || opcode == 0xC9;
+  return (opcode >= 0x60 && opcode <= 0x6F) || opcode == 0xC0 || opcode == 0xC1 || opcode == 0xC8 ||
+         opcode == 0xC9;
 }
 
 bool IsPrefix(uint8_t byte) {
@@ -131,8 +131,8 @@ Outcome RunStartUp(Cpu cpu, uint16_t memory_top) {
   uc_reg_write(engine, UC_X86_REG_FLAGS, &flags);
 
   uc_hook code_hook, interrupt_hook;
-  uc_hook_add(engine, &code_hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnInstruction),
-              &emulation, 1, 0);
+  uc_hook_add(engine, &code_hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnInstruction), &emulation,
+              1, 0);
   uc_hook_add(engine, &interrupt_hook, UC_HOOK_INTR, reinterpret_cast<void*>(OnInterrupt),
               &emulation, 1, 0);
   constexpr size_t InstructionLimit = 10000;  // the start-up's checks take a few dozen
@@ -148,7 +148,7 @@ struct StartUpCase {
   const char* printed;  // nullptr: prints nothing and goes on into the 386's code
 };
 
-constexpr uint16_t EnoughMemory = 0xA000;                   // 640 KiB
+constexpr uint16_t EnoughMemory = 0xA000;                      // 640 KiB
 constexpr uint16_t TooLittleMemory = ProgramSegment + 0x0800;  // 32 KiB past the PSP
 
 class KaaxComStartUp : public ::testing::TestWithParam<StartUpCase> {};

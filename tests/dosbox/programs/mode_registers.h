@@ -10,22 +10,22 @@
 namespace mode_registers {
 
 constexpr uint8_t VideoBios = 0x10;
-constexpr uint8_t SetMode = 0x00;              // INT 10h AH=00h: set the video mode in AL
-constexpr uint16_t MiscOutputRead = 0x3CC;     // Miscellaneous Output, read side
-constexpr uint16_t SequencerIndex = 0x3C4;     // data at 0x3C5
-constexpr uint16_t GraphicsIndex = 0x3CE;      // data at 0x3CF
-constexpr uint16_t CrtcIndex = 0x3D4;          // colour CRTC, data at 0x3D5
-constexpr uint16_t AttributeIndex = 0x3C0;     // index and data writes; data reads at 0x3C1
+constexpr uint8_t SetMode = 0x00;           // INT 10h AH=00h: set the video mode in AL
+constexpr uint16_t MiscOutputRead = 0x3CC;  // Miscellaneous Output, read side
+constexpr uint16_t SequencerIndex = 0x3C4;  // data at 0x3C5
+constexpr uint16_t GraphicsIndex = 0x3CE;   // data at 0x3CF
+constexpr uint16_t CrtcIndex = 0x3D4;       // colour CRTC, data at 0x3D5
+constexpr uint16_t AttributeIndex = 0x3C0;  // index and data writes; data reads at 0x3C1
 constexpr uint16_t AttributeRead = 0x3C1;
-constexpr uint16_t InputStatus1 = 0x3DA;       // reading it sends 0x3C0 back to the index
-constexpr uint8_t PaletteAddressSource = 0x20; // attribute index bit 5: keep the screen on
+constexpr uint16_t InputStatus1 = 0x3DA;        // reading it sends 0x3C0 back to the index
+constexpr uint8_t PaletteAddressSource = 0x20;  // attribute index bit 5: keep the screen on
 constexpr uint16_t DacReadIndex = 0x3C7;
 constexpr uint16_t DacData = 0x3C9;
 
-constexpr uint8_t SequencerCount = 5;    // reset, clocking, map mask, character map, memory mode
-constexpr uint8_t CrtcCount = 25;        // 00h-18h
-constexpr uint8_t GraphicsCount = 9;     // 00h-08h
-constexpr uint8_t AttributeCount = 21;   // 00h-14h
+constexpr uint8_t SequencerCount = 5;   // reset, clocking, map mask, character map, memory mode
+constexpr uint8_t CrtcCount = 25;       // 00h-18h
+constexpr uint8_t GraphicsCount = 9;    // 00h-08h
+constexpr uint8_t AttributeCount = 21;  // 00h-14h
 constexpr uint16_t DacEntries = 256;
 
 // "MODE NAME:" opening one line of the results.

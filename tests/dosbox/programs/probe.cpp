@@ -3,10 +3,10 @@
 // the heap runs out), PROBE SHORT (a block read past the end without count-read) or PROBE
 // MODES (the VGA's registers after the video BIOS's mode sets, in MODES.TXT). Built on
 // the boot floppy's system, the same probe runs in QEMU (tests/qemu/).
+#include "mode_registers.h"
 #include "platform/dos/check.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/text_buffer.h"
-#include "mode_registers.h"
 
 // The probe's own interrupt handler: every register comes back as the one before it in the
 // record's order (AX gets BX, ..., ES gets AX), and CF set, so each must have been loaded.
