@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "boot_image.h"
+#include "converters.h"
+#include "ovr_codec.h"
 #include "pcx.h"
 #include "platform/boot/boot_layout.h"
 
@@ -228,9 +231,12 @@ TEST(BootSector, DescribesTheFloppyItIsOnAndCarriesItsLoadWords) {
   EXPECT_EQ(Word(sector, bl::ProgramSegmentOffset), 0u) << "kaaxtool's to fill in";
 }
 
-int RunTool(const std::filesystem::path& folder, const std::string& args) {
-  const std::string command =
-      "cd '" + folder.string() + "' && '" KAAXTOOL_PATH "' " + args + " > out.txt 2> err.txt";
+// Standard output to `output`, appended to: a file the shell does not cut short first.
+int RunTool(const std::filesystem::path& folder, const std::string& args,
+            const std::string& output = "out.txt") {
+  const std::string command = "cd '" + folder.string() + "' && '" KAAXTOOL_PATH "' " + args +
+                              " >> '" + output + "' 2> err.txt";
+  std::filesystem::remove(folder / "out.txt");
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -240,6 +246,13 @@ std::string ReadText(const std::filesystem::path& file) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A user's own picture and scroller file, as kaaxtool pcx and kaaxtool ovr encode make them,
+// and the raw files they came from.
 class BootImageCommand : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -247,17 +260,40 @@ class BootImageCommand : public ::testing::Test {
              ("kaaxtool_boot." + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "mine.pcx", std::ios::binary) << std::string(5000, 'p');
-    std::ofstream(folder / "lines.ovr", std::ios::binary) << std::string(300, 'o');
+    kaaxtool::RgbaImage photo{12, 6, std::vector<uint8_t>(12 * 6 * 4, 0xFF)};
+    for (size_t i = 0; i < photo.rgba.size(); i += 4) photo.rgba[i] = static_cast<uint8_t>(i);
+    const kaaxtool::Converted picture = kaaxtool::IntroPictureFromImage(photo, "photo.png");
+    ASSERT_TRUE(picture.ok()) << picture.error;
+    WriteBytes(folder / "mine.pcx", picture.bytes);
+    const std::string text = "A line of my own\nAnd another one\n";
+    const kaaxtool::ovr::Encoded lines = kaaxtool::ovr::EncodeText(text);
+    ASSERT_TRUE(lines.problems.empty());
+    WriteBytes(folder / "lines.ovr", lines.bytes);
+    std::ofstream(folder / "lines.txt", std::ios::binary) << text;
+    // A PNG's signature and header: what boot-image must tell from a PCX.
+    WriteBytes(folder / "photo.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
+                                      'I', 'H', 'D', 'R', 0, 0, 0, 12, 0, 0, 0, 6, 8, 6, 0, 0, 0});
+    std::filesystem::copy_file(KAAX_BOOT_SECTOR, folder / "boot.bin");
+    std::filesystem::copy_file(KAAX_BOOT_PROGRAM, folder / "program.com");
+    std::filesystem::copy_file(KAAX_BOOT_IMAGE, folder / "system.img");
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
+
+  // Every file of the folder and its bytes: what a refusal must leave as it was.
+  std::map<std::string, std::vector<uint8_t>> Snapshot() const {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "out.txt" && name != "err.txt") files[name] = ReadFile(entry.path());
+    }
+    return files;
+  }
   std::filesystem::path folder;
 };
 
 // A user's own files on the build's system: the same boot sector and program, their bytes.
 TEST_F(BootImageCommand, PutsAUsersOwnFilesOnTheSystemOfAnImage) {
-  ASSERT_EQ(RunTool(folder, "boot-image --from '" KAAX_BOOT_IMAGE "' mine.pcx lines.ovr mine.img"),
-            0)
+  ASSERT_EQ(RunTool(folder, "boot-image --from system.img mine.pcx lines.ovr mine.img"), 0)
       << ReadText(folder / "err.txt");
   EXPECT_NE(ReadText(folder / "out.txt").find("mine.img: a 1.44 MB boot floppy"),
             std::string::npos);
@@ -273,29 +309,94 @@ TEST_F(BootImageCommand, PutsAUsersOwnFilesOnTheSystemOfAnImage) {
   EXPECT_EQ(own.files[0].bytes, ReadFile(folder / "mine.pcx"));
   EXPECT_EQ(own.files[1].name, "KAAX.OVR");
   EXPECT_EQ(own.files[1].bytes, ReadFile(folder / "lines.ovr"));
+
+  // The same from the two parts.
+  ASSERT_EQ(RunTool(folder, "boot-image --boot-sector boot.bin --program program.com mine.pcx "
+                            "lines.ovr parts.img"),
+            0)
+      << ReadText(folder / "err.txt");
+  EXPECT_EQ(ReadFile(folder / "parts.img"), mine);
+}
+
+// No input is written over, whichever form names it and however the output names it: the
+// same name, another path, a link, a hard link, or standard output redirected onto it.
+TEST_F(BootImageCommand, RefusesEveryInputAsItsOutputInEveryForm) {
+  std::filesystem::create_symlink("program.com", folder / "link.com");
+  std::filesystem::create_hard_link(folder / "boot.bin", folder / "same.bin");
+  const std::string parts = "boot-image --boot-sector boot.bin --program program.com ";
+  const std::string image = "boot-image --from system.img ";
+  const struct {
+    std::string args;
+    const char* message;
+    const char* standard_output = "out.txt";
+  } cases[] = {
+      {parts + "mine.pcx lines.ovr program.com", "program.com: is both the input and the output"},
+      {parts + "mine.pcx lines.ovr boot.bin", "boot.bin: is both the input and the output"},
+      {parts + "mine.pcx lines.ovr ./program.com", "./program.com: is the input program.com"},
+      {parts + "mine.pcx lines.ovr link.com", "link.com: is the input program.com itself"},
+      {parts + "mine.pcx lines.ovr same.bin", "same.bin: is the input boot.bin itself"},
+      {parts + "mine.pcx lines.ovr -", "standard output: is the input program.com", "program.com"},
+      {parts + "mine.pcx lines.ovr mine.pcx", "mine.pcx: is both the input and the output"},
+      {parts + "mine.pcx lines.ovr lines.ovr", "lines.ovr: is both the input and the output"},
+      {image + "mine.pcx lines.ovr system.img", "system.img: is both the input and the output"},
+      {image + "mine.pcx lines.ovr -", "standard output: is the input lines.ovr", "lines.ovr"},
+  };
+  const auto before = Snapshot();
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunTool(folder, c.args, c.standard_output), 1) << c.args;
+    const std::string err = ReadText(folder / "err.txt");
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.args << ": " << err;
+    EXPECT_EQ(Snapshot(), before) << c.args << ": a file changed";
+  }
 }
 
 TEST_F(BootImageCommand, RefusalsNameTheProblemAndEndWithTheirExitCodes) {
+  std::ofstream(folder / "short.pcx", std::ios::binary) << std::string(5000, 'p');
+  std::ofstream(folder / "broken.ovr", std::ios::binary) << std::string(300, 'o');
+  const std::string image = "boot-image --from system.img ";
   const struct {
-    const char* args;
+    std::string args;
     int exit_code;
     const char* message;
   } cases[] = {
       {"boot-image --from missing.img mine.pcx lines.ovr out.img", 1, "missing.img"},
-      {"boot-image --from '" KAAX_BOOT_IMAGE "' absent.pcx lines.ovr out.img", 1, "absent.pcx"},
+      {image + "absent.pcx lines.ovr out.img", 1, "absent.pcx"},
       {"boot-image --from mine.pcx mine.pcx lines.ovr out.img", 1, "mine.pcx"},
-      {"boot-image --from '" KAAX_BOOT_IMAGE "' mine.pcx lines.ovr mine.pcx", 1, "mine.pcx"},
-      {"boot-image --boot-sector '" KAAX_BOOT_SECTOR "' mine.pcx lines.ovr out.img", 2,
-       "--program"},
+      {"boot-image --boot-sector boot.bin mine.pcx lines.ovr out.img", 2, "--program"},
       {"boot-image mine.pcx lines.ovr", 2, "OUT.img"},
+      // What is not yet a data file: refused with the command that makes one of it.
+      {image + "photo.png lines.ovr out.img", 1,
+       "photo.png: a PNG, not the 8-bit PCX picture the intro draws; make one with 'kaaxtool pcx "
+       "photo.png kaax.dat'"},
+      {image + "mine.pcx lines.txt out.img", 1,
+       "lines.txt: not a scroller file kaaxtool wrote: line 1, column 1: key byte 41h is not a "
+       "key of the format. It reads as a text: make the scroller file with 'kaaxtool ovr encode "
+       "lines.txt kaax.ovr'"},
+      {image + "short.pcx lines.ovr out.img", 1,
+       "short.pcx: not a picture for the floppy: the intro draws nothing: not a PCX file"},
+      {image + "lines.ovr mine.pcx out.img", 1, "lines.ovr: not a picture for the floppy"},
+      {image + "mine.pcx broken.ovr out.img", 1,
+       "broken.ovr: not a scroller file kaaxtool wrote: line 1: 300 bytes; the intro reads only "
+       "the first 255"},
+      {image + "- - out.img < mine.pcx", 1, "standard input (-) can be only one of the inputs"},
+      // Sizes said as they are, not rounded to whole MiB.
+      {image + "big.dat lines.ovr out.img", 1,
+       "big.dat: larger than the 576 KiB kaaxtool reads of a data file"},
+      {"boot-image --from big.img mine.pcx lines.ovr out.img", 1,
+       "big.img: larger than the 1440 KiB kaaxtool reads of a boot floppy"},
+      {"boot-image --boot-sector big.img --program program.com mine.pcx lines.ovr out.img", 1,
+       "big.img: larger than the 512 bytes kaaxtool reads of a boot sector"},
   };
+  for (const auto& [name, bytes] : {std::pair{"big.dat", 576 * 1024 + 1}, {"big.img", 1474560 + 1}}) {
+    std::ofstream(folder / name).close();
+    std::filesystem::resize_file(folder / name, bytes);
+  }
   for (const auto& c : cases) {
     EXPECT_EQ(RunTool(folder, c.args), c.exit_code) << c.args;
     const std::string err = ReadText(folder / "err.txt");
     EXPECT_NE(err.find(c.message), std::string::npos) << c.args << ": " << err;
     EXPECT_FALSE(std::filesystem::exists(folder / "out.img")) << c.args;
   }
-  EXPECT_EQ(ReadFile(folder / "mine.pcx").size(), 5000u) << "an input was overwritten";
 }
 #endif
 
