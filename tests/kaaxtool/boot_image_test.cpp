@@ -1,5 +1,6 @@
 // kaaxtool's boot floppy: the image's layout as the boot sector and the run-time read it, what
 // it refuses, and `kaaxtool boot-image` as a user runs it on files of their own.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,20 @@ TEST(BootImage, HoldsTheFilesTablePrefixAndProgramWhereTheBootSectorLoadsThem) {
                          image.begin() + prefix + bl::PrefixBytes));
   // Everything up to the program's last sector is loaded, nothing after it.
   EXPECT_EQ(Word(image, bl::LoadSectorsOffset), (files_end + 256 + 3000 + 511) / 512);
+}
+
+// What the boot sector checks after its load: the load words and every word it loaded add up
+// to LoadSum, which a load of zeros never does.
+TEST(BootImage, BalancesWhatTheBootSectorLoadsToItsSum) {
+  for (const std::string tail : {"", " 20 7 DUMP"}) {
+    const std::vector<uint8_t> image = kaaxtool::WriteBootImage(kSystem, kFiles, tail, "s");
+    const uint32_t load_sectors = Word(image, bl::LoadSectorsOffset);
+    uint32_t sum = load_sectors + Word(image, bl::ProgramSegmentOffset);
+    for (size_t at = bl::SectorBytes; at < (load_sectors + 1) * bl::SectorBytes; at += 2)
+      sum += Word(image, at);
+    EXPECT_EQ(sum & 0xFFFF, bl::LoadSum) << "tail '" << tail << "'";
+    EXPECT_NE((load_sectors + Word(image, bl::ProgramSegmentOffset)) & 0xFFFF, bl::LoadSum);
+  }
 }
 
 TEST(BootImage, ReadsBackWhatItWrote) {
@@ -187,6 +203,8 @@ TEST(BootImage, ReadingRefusesImagesItDidNotWrite) {
   no_table[bl::SectorBytes] = 'X';
   std::vector<uint8_t> far_file = good;
   far_file[bl::SectorBytes + bl::TableHeaderBytes + bl::EntrySizeOffset + 3] = 0x7F;
+  std::vector<uint8_t> changed_program = good;  // one bit of the program's last byte
+  changed_program[(Word(good, bl::LoadSectorsOffset) + 1) * bl::SectorBytes - 1024] ^= 0x10;
   std::vector<uint8_t> fat_floppy(bl::ImageBytes, 0);  // a formatted floppy's sector, no mark
   fat_floppy[510] = 0x55;
   fat_floppy[511] = 0xAA;
@@ -199,6 +217,7 @@ TEST(BootImage, ReadingRefusesImagesItDidNotWrite) {
       {"another system's floppy", fat_floppy, "no KAAXBOOT mark"},
       {"no file table", no_table, "no file table"},
       {"a file past the table's area", far_file, "a file lies outside"},
+      {"a bit of the program changed", changed_program, "does not add up: it is damaged"},
   };
   for (const auto& c : cases) {
     try {
@@ -232,6 +251,67 @@ TEST(BootSector, DescribesTheFloppyItIsOnAndCarriesItsLoadWords) {
 }
 
 // Standard output to `output`, appended to: a file the shell does not cut short first.
+// The boot sector disassembled as 8086 code from `start` on, one instruction a line: its first
+// bytes and its mnemonic.
+struct Instruction {
+  std::vector<uint8_t> bytes;
+  std::string mnemonic;
+};
+std::vector<Instruction> Disassemble(const char* file, size_t start) {
+  const std::string command = fmt::format(
+      "'{}' -D -b binary -mi8086 --start-address={} '{}'", KAAX_OBJDUMP, start, file);
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  std::vector<Instruction> code;
+  char line[512];
+  while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
+    // "  4a:\tfa                   \tcli"
+    const std::string text(line);
+    const size_t first_tab = text.find('\t');
+    const size_t second_tab = text.find('\t', first_tab + 1);
+    if (first_tab == std::string::npos || second_tab == std::string::npos) continue;
+    Instruction instruction;
+    std::istringstream bytes(text.substr(first_tab + 1, second_tab - first_tab - 1));
+    for (std::string hex; bytes >> hex;)
+      instruction.bytes.push_back(static_cast<uint8_t>(std::stoul(hex, nullptr, 16)));
+    std::istringstream(text.substr(second_tab + 1)) >> instruction.mnemonic;
+    code.push_back(std::move(instruction));
+  }
+  if (pipe != nullptr) ::pclose(pipe);
+  return code;
+}
+
+// An 8086 or a 286 must get as far as the line that says a 386 is needed: up to the jump that
+// ends the check for one, no instruction is one that only a 186 or a 386 has.
+TEST(BootSector, RunsOnly8086InstructionsUntilItHasFoundA386) {
+  const std::vector<uint8_t> sector = ReadFile(KAAX_BOOT_SECTOR);
+  ASSERT_EQ(sector.at(0), 0xEB) << "no short jump to the code";
+  const std::vector<Instruction> code = Disassemble(KAAX_BOOT_SECTOR, 2 + sector[1]);
+  // Two-byte opcodes (MOVZX, near conditional jumps), 60h-6Fh (PUSHA, POPA, BOUND, FS, GS,
+  // the size prefixes, PUSH and IMUL with an immediate, INS, OUTS), shifts by an immediate,
+  // ENTER and LEAVE.
+  const auto only_later_cpus = [](uint8_t opcode) {
+    return opcode == 0x0F || (opcode >= 0x60 && opcode <= 0x6F) || opcode == 0xC0 ||
+           opcode == 0xC1 || opcode == 0xC8 || opcode == 0xC9;
+  };
+  bool flags_tested = false;
+  size_t checked = 0;
+  for (const Instruction& instruction : code) {
+    ASSERT_FALSE(instruction.bytes.empty());
+    size_t at = 0;  // past the segment prefixes an 8086 has
+    while (at + 1 < instruction.bytes.size() &&
+           (instruction.bytes[at] == 0x26 || instruction.bytes[at] == 0x2E ||
+            instruction.bytes[at] == 0x36 || instruction.bytes[at] == 0x3E))
+      ++at;
+    EXPECT_FALSE(only_later_cpus(instruction.bytes[at]))
+        << "instruction " << checked << " (" << instruction.mnemonic << ") before the 386 check's end";
+    ++checked;
+    if (instruction.mnemonic == "pushf") flags_tested = true;
+    const bool conditional_jump = instruction.mnemonic[0] == 'j' && instruction.mnemonic != "jmp";
+    if (flags_tested && conditional_jump) return;
+  }
+  ADD_FAILURE() << "no check for a 386 found in " << checked << " instructions";
+}
+
 int RunTool(const std::filesystem::path& folder, const std::string& args,
             const std::string& output = "out.txt") {
   const std::string command = "cd '" + folder.string() + "' && '" KAAXTOOL_PATH "' " + args +

@@ -1,8 +1,10 @@
 // The build's kaax.img booted in QEMU as a user boots it, from a floppy or a USB stick: the show
 // starts, a key ends it with the farewell and a line that asks for a key, and that key restarts
-// the PC into the show.
+// the PC into the show; a floppy cut short or damaged says so instead of hanging.
+#include <functional>
 #include <string>
 
+#include "platform/boot/boot_layout.h"
 #include "qemu_monitor.h"
 #include "qemu_support.h"
 
@@ -57,6 +59,64 @@ INSTANTIATE_TEST_SUITE_P(Drives, BootFloppy,
                          [](const ::testing::TestParamInfo<QemuWithMonitor::Drive>& param_info) {
                            return DriveName(param_info.param);
                          });
+
+// The first rows of the text screen, where the BIOS's lines and the boot sector's stand.
+std::string TopRows(QemuWithMonitor& qemu) {
+  std::string rows;
+  for (uint32_t row = 0; row < 6; ++row) rows += TextRow(qemu, row) + "\n";
+  return rows;
+}
+
+void PutWord(std::vector<uint8_t>& image, size_t at, uint16_t value) {
+  image.at(at) = static_cast<uint8_t>(value);
+  image.at(at + 1) = static_cast<uint8_t>(value >> 8);
+}
+
+struct BrokenFloppy {
+  const char* what;
+  std::function<void(std::vector<uint8_t>&)> damage;
+  const char* line;  // what the boot sector says
+};
+
+// Cut short, damaged or crafted: each stops at once with a line that says what is wrong and
+// waits for a key, where it used to hang after "Booting from Floppy...".
+TEST(BootFloppy, SaysWhatIsWrongWithAFloppyCutShortOrDamaged) {
+  namespace bl = boot_layout;
+  const auto cut = [](size_t bytes) { return [bytes](std::vector<uint8_t>& i) { i.resize(bytes); }; };
+  const auto word = [](size_t at, uint16_t value) {
+    return [at, value](std::vector<uint8_t>& i) { PutWord(i, at, value); };
+  };
+  constexpr size_t SectorsPerTrackOffset = 0x18;  // the parameter block's
+  constexpr size_t HeadCountOffset = 0x1A;
+  const BrokenFloppy cases[] = {
+      {"cut to 1000 bytes", cut(1000), "kaax: disk damaged or cut short. Press a key."},
+      {"cut to 20000 bytes", cut(20000), "kaax: disk damaged or cut short. Press a key."},
+      {"a 720 KB floppy's size", cut(737280), "kaax: disk damaged or cut short. Press a key."},
+      {"a byte of the program changed",
+       [](std::vector<uint8_t>& i) { i.at(bl::SectorBytes * 40) ^= 1; },
+       "kaax: disk damaged or cut short. Press a key."},
+      {"load words FFFFh sectors", word(bl::LoadSectorsOffset, 0xFFFF),
+       "kaax: disk damaged or cut short. Press a key."},
+      {"the program at F800h", word(bl::ProgramSegmentOffset, 0xF800),
+       "kaax: disk damaged or cut short. Press a key."},
+      {"no sectors to load", word(bl::LoadSectorsOffset, 0),
+       "kaax: disk damaged or cut short. Press a key."},
+      {"0 sectors per track", word(SectorsPerTrackOffset, 0), "kaax: bad geometry. Press a key."},
+      {"0 heads", word(HeadCountOffset, 0), "kaax: bad geometry. Press a key."},
+  };
+  const std::filesystem::path folder = FreshFolder("broken");
+  const std::vector<uint8_t> good = ReadBytes(KAAX_BOOT_IMAGE);
+  for (const BrokenFloppy& c : cases) {
+    std::vector<uint8_t> image = good;
+    c.damage(image);
+    const std::filesystem::path file = folder / "broken.img";
+    WriteBytes(file, image);
+    QemuWithMonitor qemu(file, QemuWithMonitor::Drive::Floppy);
+    EXPECT_TRUE(qemu.WaitFor(30, [&] { return TopRows(qemu).find(c.line) != std::string::npos; }))
+        << c.what << ": the screen says\n"
+        << TopRows(qemu);
+  }
+}
 
 }  // namespace
 }  // namespace kaax_test
