@@ -18,6 +18,7 @@
 #include "ovr_codec.h"
 #include "pcx.h"
 #include "platform/boot/boot_layout.h"
+#include "test_files.h"
 
 namespace kaax_test {
 namespace {
@@ -324,11 +325,6 @@ int RunTool(const std::filesystem::path& folder, const std::string& args,
 std::string ReadText(const std::filesystem::path& file) {
   const std::vector<uint8_t> bytes = ReadFile(file);
   return std::string(bytes.begin(), bytes.end());
-}
-
-void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A user's own picture and scroller file, as kaaxtool pcx and kaaxtool ovr encode make them,

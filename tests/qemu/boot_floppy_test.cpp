@@ -1,9 +1,12 @@
 // The build's kaax.img booted in QEMU as a user boots it, from a floppy or a USB stick: the show
 // starts, a key ends it with the farewell and a line that asks for a key, and that key restarts
 // the PC into the show; a floppy cut short or damaged says so instead of hanging.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include "boot_image.h"
 #include "platform/boot/boot_layout.h"
 #include "qemu_monitor.h"
 #include "qemu_support.h"
@@ -116,6 +119,73 @@ TEST(BootFloppy, SaysWhatIsWrongWithAFloppyCutShortOrDamaged) {
         << c.what << ": the screen says\n"
         << TopRows(qemu);
   }
+}
+
+// QEMU's picture of the screen, as it shows it: the PPM its monitor's screendump writes.
+struct Screen {
+  size_t width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  bool Bright(size_t x, size_t y) const { return rgb.at(3 * (y * width + x)) > 128; }
+  // The rightmost bright column of rows [top, bottom), or -1 when the band is black.
+  long RightmostBright(size_t top, size_t bottom) const {
+    long right = -1;
+    for (size_t y = top; y < bottom && y < height; ++y)
+      for (size_t x = 0; x < width; ++x)
+        if (Bright(x, y) && static_cast<long>(x) > right) right = static_cast<long>(x);
+    return right;
+  }
+};
+
+Screen DumpScreen(QemuWithMonitor& qemu, const std::filesystem::path& file) {
+  std::filesystem::remove(file);
+  qemu.Command("screendump " + file.string());
+  Screen screen;
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int maximum = 0;
+  if (!(in >> magic >> screen.width >> screen.height >> maximum) || magic != "P6") return {};
+  in.get();
+  screen.rgb.resize(screen.width * screen.height * 3);
+  in.read(reinterpret_cast<char*>(screen.rgb.data()), static_cast<std::streamsize>(screen.rgb.size()));
+  if (!in) return {};
+  return screen;
+}
+
+// A picture cut short of its palette block ends the show in run-time error 100 while the screen
+// is in graphics, unchained, in the picture's colours: the report and the line that asks for a
+// key must be there to read, not drawn black on black.
+TEST(BootFloppy, ARunTimeErrorInGraphicsIsReadable) {
+  constexpr size_t PictureBytes = 700;  // a header and some pixels, less than a palette block
+  const std::vector<uint8_t> picture = ReadBytes(KAAX_PICTURE_FILE);
+  const std::vector<kaaxtool::BootFile> files{
+      {"KAAX.DAT", {picture.begin(), picture.begin() + PictureBytes}},
+      {"KAAX.OVR", ReadBytes(KAAX_SCROLLER_FILE)}};
+  const kaaxtool::BootSystem system{ReadBytes(KAAX_BOOT_SECTOR), ReadBytes(KAAX_BOOT_PROGRAM)};
+  const std::filesystem::path folder = FreshFolder("runtime-error");
+  WriteBytes(folder / "short.img", kaaxtool::WriteBootImage(system, files, "", "BOOTSECT.BIN"));
+  QemuWithMonitor qemu(folder / "short.img", QemuWithMonitor::Drive::Floppy);
+
+  // Mode 13h's 8 x 8 characters, doubled to 16 x 16 in QEMU's 640 x 400 picture; the report
+  // starts on the second line, after the line break that puts it on a line of its own.
+  constexpr size_t CharacterPixels = 16;
+  const auto line_end = [](const Screen& screen, size_t line) {
+    return screen.RightmostBright(line * CharacterPixels, (line + 1) * CharacterPixels) + 1;
+  };
+  // "Runtime error 100" and "Press a key to restart.": 17 and 23 characters, nothing above.
+  const auto within = [](long end, size_t characters) {
+    return end > static_cast<long>((characters - 1) * CharacterPixels) &&
+           end <= static_cast<long>(characters * CharacterPixels);
+  };
+  Screen screen;
+  const bool shown = qemu.WaitFor(60, [&] {
+    screen = DumpScreen(qemu, folder / "screen.ppm");
+    return screen.width == 640 && line_end(screen, 0) == 0 && within(line_end(screen, 1), 17) &&
+           within(line_end(screen, 2), 23);
+  });
+  EXPECT_TRUE(shown) << "the lines end at " << line_end(screen, 0) << ", "
+                     << line_end(screen, 1) << " and " << line_end(screen, 2)
+                     << " pixels; the screen is " << folder / "screen.ppm";
+  EXPECT_EQ(qemu.Memory(BiosVideoMode, 1)[0], GraphicsMode) << "the mode is the show's";
 }
 
 }  // namespace
