@@ -2,7 +2,9 @@
 // it refuses, and `kaaxtool boot-image` as a user runs it on files of their own.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -251,7 +253,6 @@ TEST(BootSector, DescribesTheFloppyItIsOnAndCarriesItsLoadWords) {
   EXPECT_EQ(Word(sector, bl::ProgramSegmentOffset), 0u) << "kaaxtool's to fill in";
 }
 
-// Standard output to `output`, appended to: a file the shell does not cut short first.
 // The boot sector disassembled as 8086 code from `start` on, one instruction a line: its first
 // bytes and its mnemonic.
 struct Instruction {
@@ -313,10 +314,12 @@ TEST(BootSector, RunsOnly8086InstructionsUntilItHasFoundA386) {
   ADD_FAILURE() << "no check for a 386 found in " << checked << " instructions";
 }
 
+// Standard output to `output`, appended to: a file the shell does not cut short first. `user`
+// runs the tool as another user (a setpriv command line), empty as this one.
 int RunTool(const std::filesystem::path& folder, const std::string& args,
-            const std::string& output = "out.txt") {
-  const std::string command = "cd '" + folder.string() + "' && '" KAAXTOOL_PATH "' " + args +
-                              " >> '" + output + "' 2> err.txt";
+            const std::string& output = "out.txt", const std::string& user = "") {
+  const std::string command = "cd '" + folder.string() + "' && " + user + " '" KAAXTOOL_PATH "' " +
+                              args + " >> '" + output + "' 2> err.txt";
   std::filesystem::remove(folder / "out.txt");
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -355,12 +358,13 @@ class BootImageCommand : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
-  // Every file of the folder and its bytes: what a refusal must leave as it was.
+  // Every file of the folder (not its folders) and its bytes: what a refusal must leave as it was.
   std::map<std::string, std::vector<uint8_t>> Snapshot() const {
     std::map<std::string, std::vector<uint8_t>> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
-      if (name != "out.txt" && name != "err.txt") files[name] = ReadFile(entry.path());
+      if (entry.is_regular_file() && name != "out.txt" && name != "err.txt")
+        files[name] = ReadFile(entry.path());
     }
     return files;
   }
@@ -424,6 +428,41 @@ TEST_F(BootImageCommand, RefusesEveryInputAsItsOutputInEveryForm) {
     EXPECT_NE(err.find(c.message), std::string::npos) << c.args << ": " << err;
     EXPECT_EQ(Snapshot(), before) << c.args << ": a file changed";
   }
+}
+
+// As a user runs it: as nobody, on inputs that user may read and not write (root's, 0644), into
+// a folder of their own; what they may not write is refused with the reason.
+TEST_F(BootImageCommand, WorksForAUserWhoMayOnlyReadTheInputs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "becoming another user needs root";
+  constexpr uid_t Nobody = 65534;
+  const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  std::filesystem::create_directory(folder / "mine");
+  ASSERT_EQ(::chown((folder / "mine").c_str(), Nobody, Nobody), 0);
+  const auto before = Snapshot();
+  const std::string image = "boot-image --from system.img mine.pcx lines.ovr ";
+
+  ASSERT_EQ(RunTool(folder, image + "mine/mine.img", "out.txt", as_nobody), 0)
+      << ReadText(folder / "err.txt");
+  struct stat written {};
+  ASSERT_EQ(::stat((folder / "mine/mine.img").c_str(), &written), 0);
+  EXPECT_EQ(written.st_uid, Nobody);
+  EXPECT_EQ(written.st_size, 1474560);
+
+  const struct {
+    std::string args;
+    const char* message;
+  } refusals[] = {
+      {image + "mine.pcx", "mine.pcx: is both the input and the output"},
+      {image + "theirs.img", "theirs.img"},
+  };
+  for (const auto& c : refusals) {
+    EXPECT_EQ(RunTool(folder, c.args, "out.txt", as_nobody), 1) << c.args;
+    const std::string err = ReadText(folder / "err.txt");
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.args << ": " << err;
+  }
+  EXPECT_NE(ReadText(folder / "err.txt").find("Permission denied"), std::string::npos)
+      << "no reason for the folder it may not write";
+  EXPECT_EQ(Snapshot(), before) << "a file of root's changed";
 }
 
 TEST_F(BootImageCommand, RefusalsNameTheProblemAndEndWithTheirExitCodes) {
