@@ -260,8 +260,8 @@ struct Instruction {
   std::string mnemonic;
 };
 std::vector<Instruction> Disassemble(const char* file, size_t start) {
-  const std::string command = fmt::format(
-      "'{}' -D -b binary -mi8086 --start-address={} '{}'", KAAX_OBJDUMP, start, file);
+  const std::string command =
+      fmt::format("'{}' -D -b binary -mi8086 --start-address={} '{}'", KAAX_OBJDUMP, start, file);
   std::FILE* pipe = ::popen(command.c_str(), "r");
   std::vector<Instruction> code;
   char line[512];
@@ -305,7 +305,8 @@ TEST(BootSector, RunsOnly8086InstructionsUntilItHasFoundA386) {
             instruction.bytes[at] == 0x36 || instruction.bytes[at] == 0x3E))
       ++at;
     EXPECT_FALSE(only_later_cpus(instruction.bytes[at]))
-        << "instruction " << checked << " (" << instruction.mnemonic << ") before the 386 check's end";
+        << "instruction " << checked << " (" << instruction.mnemonic
+        << ") before the 386 check's end";
     ++checked;
     if (instruction.mnemonic == "pushf") flags_tested = true;
     const bool conditional_jump = instruction.mnemonic[0] == 'j' && instruction.mnemonic != "jmp";
@@ -350,8 +351,9 @@ class BootImageCommand : public ::testing::Test {
     WriteBytes(folder / "lines.ovr", lines.bytes);
     std::ofstream(folder / "lines.txt", std::ios::binary) << text;
     // A PNG's signature and header: what boot-image must tell from a PCX.
-    WriteBytes(folder / "photo.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
-                                      'I', 'H', 'D', 'R', 0, 0, 0, 12, 0, 0, 0, 6, 8, 6, 0, 0, 0});
+    WriteBytes(folder / "photo.png",
+               {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D',
+                'R',  0,   0,   0,   12,   0,    0,    0,    6, 8, 6, 0,  0,   0});
     std::filesystem::copy_file(KAAX_BOOT_SECTOR, folder / "boot.bin");
     std::filesystem::copy_file(KAAX_BOOT_PROGRAM, folder / "program.com");
     std::filesystem::copy_file(KAAX_BOOT_IMAGE, folder / "system.img");
@@ -391,8 +393,9 @@ TEST_F(BootImageCommand, PutsAUsersOwnFilesOnTheSystemOfAnImage) {
   EXPECT_EQ(own.files[1].bytes, ReadFile(folder / "lines.ovr"));
 
   // The same from the two parts.
-  ASSERT_EQ(RunTool(folder, "boot-image --boot-sector boot.bin --program program.com mine.pcx "
-                            "lines.ovr parts.img"),
+  ASSERT_EQ(RunTool(folder,
+                    "boot-image --boot-sector boot.bin --program program.com mine.pcx "
+                    "lines.ovr parts.img"),
             0)
       << ReadText(folder / "err.txt");
   EXPECT_EQ(ReadFile(folder / "parts.img"), mine);
@@ -502,7 +505,8 @@ TEST_F(BootImageCommand, RefusalsNameTheProblemAndEndWithTheirExitCodes) {
       {"boot-image --boot-sector big.img --program program.com mine.pcx lines.ovr out.img", 1,
        "big.img: larger than the 512 bytes kaaxtool reads of a boot sector"},
   };
-  for (const auto& [name, bytes] : {std::pair{"big.dat", 576 * 1024 + 1}, {"big.img", 1474560 + 1}}) {
+  for (const auto& [name, bytes] :
+       {std::pair{"big.dat", 576 * 1024 + 1}, {"big.img", 1474560 + 1}}) {
     std::ofstream(folder / name).close();
     std::filesystem::resize_file(folder / name, bytes);
   }

@@ -85,7 +85,9 @@ struct BrokenFloppy {
 // waits for a key, where it used to hang after "Booting from Floppy...".
 TEST(BootFloppy, SaysWhatIsWrongWithAFloppyCutShortOrDamaged) {
   namespace bl = boot_layout;
-  const auto cut = [](size_t bytes) { return [bytes](std::vector<uint8_t>& i) { i.resize(bytes); }; };
+  const auto cut = [](size_t bytes) {
+    return [bytes](std::vector<uint8_t>& i) { i.resize(bytes); };
+  };
   const auto word = [](size_t at, uint16_t value) {
     return [at, value](std::vector<uint8_t>& i) { PutWord(i, at, value); };
   };
@@ -146,7 +148,8 @@ Screen DumpScreen(QemuWithMonitor& qemu, const std::filesystem::path& file) {
   if (!(in >> magic >> screen.width >> screen.height >> maximum) || magic != "P6") return {};
   in.get();
   screen.rgb.resize(screen.width * screen.height * 3);
-  in.read(reinterpret_cast<char*>(screen.rgb.data()), static_cast<std::streamsize>(screen.rgb.size()));
+  in.read(reinterpret_cast<char*>(screen.rgb.data()),
+          static_cast<std::streamsize>(screen.rgb.size()));
   if (!in) return {};
   return screen;
 }
@@ -182,9 +185,9 @@ TEST(BootFloppy, ARunTimeErrorInGraphicsIsReadable) {
     return screen.width == 640 && line_end(screen, 0) == 0 && within(line_end(screen, 1), 17) &&
            within(line_end(screen, 2), 23);
   });
-  EXPECT_TRUE(shown) << "the lines end at " << line_end(screen, 0) << ", "
-                     << line_end(screen, 1) << " and " << line_end(screen, 2)
-                     << " pixels; the screen is " << folder / "screen.ppm";
+  EXPECT_TRUE(shown) << "the lines end at " << line_end(screen, 0) << ", " << line_end(screen, 1)
+                     << " and " << line_end(screen, 2) << " pixels; the screen is "
+                     << folder / "screen.ppm";
   EXPECT_EQ(qemu.Memory(BiosVideoMode, 1)[0], GraphicsMode) << "the mode is the show's";
 }
 

@@ -60,10 +60,10 @@ void CheckPicture(std::span<const uint8_t> bytes, const std::string& name,
                   const std::string& input) {
   if (bytes.size() >= sizeof PngSignature &&
       std::equal(std::begin(PngSignature), std::end(PngSignature), bytes.begin()))
-    throw InputError(fmt::format(
-        "{}: a PNG, not the 8-bit PCX picture the intro draws; make one with "
-        "'kaaxtool pcx {} kaax.dat'",
-        name, input));
+    throw InputError(
+        fmt::format("{}: a PNG, not the 8-bit PCX picture the intro draws; make one with "
+                    "'kaaxtool pcx {} kaax.dat'",
+                    name, input));
   const std::string why = WhyNotDrawn(ReadAsIntro(bytes, 0));
   if (!why.empty())
     throw InputError(fmt::format("{}: not a picture for the floppy: the intro {}", name, why));
