@@ -493,6 +493,7 @@ TEST_F(BootImageCommand, RefusalsNameTheProblemAndEndWithTheirExitCodes) {
       {image + "short.pcx lines.ovr out.img", 1,
        "short.pcx: not a picture for the floppy: the intro draws nothing: not a PCX file"},
       {image + "lines.ovr mine.pcx out.img", 1, "lines.ovr: not a picture for the floppy"},
+      {image + "mine.pcx photo.png out.img", 1, ". A text becomes one with 'kaaxtool ovr encode'"},
       {image + "mine.pcx broken.ovr out.img", 1,
        "broken.ovr: not a scroller file kaaxtool wrote: line 1: 300 bytes; the intro reads only "
        "the first 255"},

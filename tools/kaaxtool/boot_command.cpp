@@ -82,10 +82,13 @@ void CheckScroller(std::span<const uint8_t> bytes, const std::string& name,
   if (problems.size() > ProblemsShown)
     report += fmt::format("; {} more", Counted(problems.size() - ProblemsShown, "problem"));
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (ovr::EncodeText(text).problems.empty())
+  if (ovr::EncodeText(text).problems.empty()) {
     report += fmt::format(
         ". It reads as a text: make the scroller file with 'kaaxtool ovr encode {} kaax.ovr'",
         input);
+  } else {
+    report += ". A text becomes one with 'kaaxtool ovr encode'";
+  }
   throw InputError(report);
 }
 
