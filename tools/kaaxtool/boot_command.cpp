@@ -99,12 +99,11 @@ void RefuseStandardInputTwice(const std::vector<std::string>& inputs) {
 }
 
 void WriteImage(const BootImageArguments& args) {
-  std::optional<std::string> from;
   std::vector<std::string> input_names;
   if (args.boot_sector) {
     input_names = {*args.boot_sector, *args.program};
   } else {
-    from = args.from ? args.from : InstalledImage();
+    const std::optional<std::string> from = args.from ? args.from : InstalledImage();
     if (!from)
       throw InputError(
           "no installed kaax.img to take the boot sector and the program from: name an image "
