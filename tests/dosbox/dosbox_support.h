@@ -26,11 +26,15 @@ struct DosboxRun {
 };
 constexpr const char* DefaultSpeed = "";
 
-// Runs DOSBox to its end; returns its exit status (0 when it ran and exited). Its home, with the
-// configuration it writes on a first start, is a folder beside the drive.
-inline int RunDosbox(const DosboxRun& run) {
-  const std::filesystem::path home =
-      run.drive.parent_path() / (run.drive.filename().string() + ".home");
+// DOSBox's home for a run, with the configuration it writes on a first start: a folder beside
+// the drive.
+inline std::filesystem::path DosboxHome(const DosboxRun& run) {
+  return run.drive.parent_path() / (run.drive.filename().string() + ".home");
+}
+
+// The run's configuration, in its home; gives the file's path.
+inline std::filesystem::path WriteDosboxConfig(const DosboxRun& run) {
+  const std::filesystem::path home = DosboxHome(run);
   std::filesystem::create_directories(home);
   const std::filesystem::path conf = home / "kaax.conf";
   {
@@ -46,6 +50,13 @@ inline int RunDosbox(const DosboxRun& run) {
     for (const std::string& command : run.commands) out << command << "\n";
     out << "exit\n";
   }
+  return conf;
+}
+
+// Runs DOSBox to its end, without a window; returns its exit status (0 when it ran and exited).
+inline int RunDosbox(const DosboxRun& run) {
+  const std::filesystem::path home = DosboxHome(run);
+  const std::filesystem::path conf = WriteDosboxConfig(run);
   const std::string command = "HOME='" + home.string() +
                               "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
                               "timeout 180 '" KAAX_DOSBOX "' -conf '" + conf.string() + "' > '" +

@@ -1,18 +1,26 @@
 // kaaxtool's boot floppy: the image's layout as the boot sector and the run-time read it, what
 // it refuses, and `kaaxtool boot-image` as a user runs it on files of their own.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "boot_image.h"
+#include "converters.h"
+#include "ovr_codec.h"
 #include "pcx.h"
 #include "platform/boot/boot_layout.h"
+#include "test_files.h"
 
 namespace kaax_test {
 namespace {
@@ -84,6 +92,20 @@ TEST(BootImage, HoldsTheFilesTablePrefixAndProgramWhereTheBootSectorLoadsThem) {
                          image.begin() + prefix + bl::PrefixBytes));
   // Everything up to the program's last sector is loaded, nothing after it.
   EXPECT_EQ(Word(image, bl::LoadSectorsOffset), (files_end + 256 + 3000 + 511) / 512);
+}
+
+// What the boot sector checks after its load: the load words and every word it loaded add up
+// to LoadSum, which a load of zeros never does.
+TEST(BootImage, BalancesWhatTheBootSectorLoadsToItsSum) {
+  for (const std::string tail : {"", " 20 7 DUMP"}) {
+    const std::vector<uint8_t> image = kaaxtool::WriteBootImage(kSystem, kFiles, tail, "s");
+    const uint32_t load_sectors = Word(image, bl::LoadSectorsOffset);
+    uint32_t sum = load_sectors + Word(image, bl::ProgramSegmentOffset);
+    for (size_t at = bl::SectorBytes; at < (load_sectors + 1) * bl::SectorBytes; at += 2)
+      sum += Word(image, at);
+    EXPECT_EQ(sum & 0xFFFF, bl::LoadSum) << "tail '" << tail << "'";
+    EXPECT_NE((load_sectors + Word(image, bl::ProgramSegmentOffset)) & 0xFFFF, bl::LoadSum);
+  }
 }
 
 TEST(BootImage, ReadsBackWhatItWrote) {
@@ -184,6 +206,8 @@ TEST(BootImage, ReadingRefusesImagesItDidNotWrite) {
   no_table[bl::SectorBytes] = 'X';
   std::vector<uint8_t> far_file = good;
   far_file[bl::SectorBytes + bl::TableHeaderBytes + bl::EntrySizeOffset + 3] = 0x7F;
+  std::vector<uint8_t> changed_program = good;  // one bit of the program's last byte
+  changed_program[(Word(good, bl::LoadSectorsOffset) + 1) * bl::SectorBytes - 1024] ^= 0x10;
   std::vector<uint8_t> fat_floppy(bl::ImageBytes, 0);  // a formatted floppy's sector, no mark
   fat_floppy[510] = 0x55;
   fat_floppy[511] = 0xAA;
@@ -196,6 +220,7 @@ TEST(BootImage, ReadingRefusesImagesItDidNotWrite) {
       {"another system's floppy", fat_floppy, "no KAAXBOOT mark"},
       {"no file table", no_table, "no file table"},
       {"a file past the table's area", far_file, "a file lies outside"},
+      {"a bit of the program changed", changed_program, "does not add up: it is damaged"},
   };
   for (const auto& c : cases) {
     try {
@@ -228,9 +253,75 @@ TEST(BootSector, DescribesTheFloppyItIsOnAndCarriesItsLoadWords) {
   EXPECT_EQ(Word(sector, bl::ProgramSegmentOffset), 0u) << "kaaxtool's to fill in";
 }
 
-int RunTool(const std::filesystem::path& folder, const std::string& args) {
+// The boot sector disassembled as 8086 code from `start` on, one instruction a line: its first
+// bytes and its mnemonic.
+struct Instruction {
+  std::vector<uint8_t> bytes;
+  std::string mnemonic;
+};
+std::vector<Instruction> Disassemble(const char* file, size_t start) {
   const std::string command =
-      "cd '" + folder.string() + "' && '" KAAXTOOL_PATH "' " + args + " > out.txt 2> err.txt";
+      fmt::format("'{}' -D -b binary -mi8086 --start-address={} '{}'", KAAX_OBJDUMP, start, file);
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  std::vector<Instruction> code;
+  char line[512];
+  while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
+    // "  4a:\tfa                   \tcli"
+    const std::string text(line);
+    const size_t first_tab = text.find('\t');
+    const size_t second_tab = text.find('\t', first_tab + 1);
+    if (first_tab == std::string::npos || second_tab == std::string::npos) continue;
+    Instruction instruction;
+    std::istringstream bytes(text.substr(first_tab + 1, second_tab - first_tab - 1));
+    for (std::string hex; bytes >> hex;)
+      instruction.bytes.push_back(static_cast<uint8_t>(std::stoul(hex, nullptr, 16)));
+    std::istringstream(text.substr(second_tab + 1)) >> instruction.mnemonic;
+    code.push_back(std::move(instruction));
+  }
+  if (pipe != nullptr) ::pclose(pipe);
+  return code;
+}
+
+// An 8086 or a 286 must get as far as the line that says a 386 is needed: up to the jump that
+// ends the check for one, no instruction is one that only a 186 or a 386 has.
+TEST(BootSector, RunsOnly8086InstructionsUntilItHasFoundA386) {
+  const std::vector<uint8_t> sector = ReadFile(KAAX_BOOT_SECTOR);
+  ASSERT_EQ(sector.at(0), 0xEB) << "no short jump to the code";
+  const std::vector<Instruction> code = Disassemble(KAAX_BOOT_SECTOR, 2 + sector[1]);
+  // Two-byte opcodes (MOVZX, near conditional jumps), 60h-6Fh (PUSHA, POPA, BOUND, FS, GS,
+  // the size prefixes, PUSH and IMUL with an immediate, INS, OUTS), shifts by an immediate,
+  // ENTER and LEAVE.
+  const auto only_later_cpus = [](uint8_t opcode) {
+    return opcode == 0x0F || (opcode >= 0x60 && opcode <= 0x6F) || opcode == 0xC0 ||
+           opcode == 0xC1 || opcode == 0xC8 || opcode == 0xC9;
+  };
+  bool flags_tested = false;
+  size_t checked = 0;
+  for (const Instruction& instruction : code) {
+    ASSERT_FALSE(instruction.bytes.empty());
+    size_t at = 0;  // past the segment prefixes an 8086 has
+    while (at + 1 < instruction.bytes.size() &&
+           (instruction.bytes[at] == 0x26 || instruction.bytes[at] == 0x2E ||
+            instruction.bytes[at] == 0x36 || instruction.bytes[at] == 0x3E))
+      ++at;
+    EXPECT_FALSE(only_later_cpus(instruction.bytes[at]))
+        << "instruction " << checked << " (" << instruction.mnemonic
+        << ") before the 386 check's end";
+    ++checked;
+    if (instruction.mnemonic == "pushf") flags_tested = true;
+    const bool conditional_jump = instruction.mnemonic[0] == 'j' && instruction.mnemonic != "jmp";
+    if (flags_tested && conditional_jump) return;
+  }
+  ADD_FAILURE() << "no check for a 386 found in " << checked << " instructions";
+}
+
+// Standard output to `output`, appended to: a file the shell does not cut short first. `user`
+// runs the tool as another user (a setpriv command line), empty as this one.
+int RunTool(const std::filesystem::path& folder, const std::string& args,
+            const std::string& output = "out.txt", const std::string& user = "") {
+  const std::string command = "cd '" + folder.string() + "' && " + user + " '" KAAXTOOL_PATH "' " +
+                              args + " >> '" + output + "' 2> err.txt";
+  std::filesystem::remove(folder / "out.txt");
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -240,6 +331,8 @@ std::string ReadText(const std::filesystem::path& file) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// A user's own picture and scroller file, as kaaxtool pcx and kaaxtool ovr encode make them,
+// and the raw files they came from.
 class BootImageCommand : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -247,17 +340,42 @@ class BootImageCommand : public ::testing::Test {
              ("kaaxtool_boot." + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "mine.pcx", std::ios::binary) << std::string(5000, 'p');
-    std::ofstream(folder / "lines.ovr", std::ios::binary) << std::string(300, 'o');
+    kaaxtool::RgbaImage photo{12, 6, std::vector<uint8_t>(12 * 6 * 4, 0xFF)};
+    for (size_t i = 0; i < photo.rgba.size(); i += 4) photo.rgba[i] = static_cast<uint8_t>(i);
+    const kaaxtool::Converted picture = kaaxtool::IntroPictureFromImage(photo, "photo.png");
+    ASSERT_TRUE(picture.ok()) << picture.error;
+    WriteBytes(folder / "mine.pcx", picture.bytes);
+    const std::string text = "A line of my own\nAnd another one\n";
+    const kaaxtool::ovr::Encoded lines = kaaxtool::ovr::EncodeText(text);
+    ASSERT_TRUE(lines.problems.empty());
+    WriteBytes(folder / "lines.ovr", lines.bytes);
+    std::ofstream(folder / "lines.txt", std::ios::binary) << text;
+    // A PNG's signature and header: what boot-image must tell from a PCX.
+    WriteBytes(folder / "photo.png",
+               {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D',
+                'R',  0,   0,   0,   12,   0,    0,    0,    6, 8, 6, 0,  0,   0});
+    std::filesystem::copy_file(KAAX_BOOT_SECTOR, folder / "boot.bin");
+    std::filesystem::copy_file(KAAX_BOOT_PROGRAM, folder / "program.com");
+    std::filesystem::copy_file(KAAX_BOOT_IMAGE, folder / "system.img");
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
+
+  // Every file of the folder (not its folders) and its bytes: what a refusal must leave as it was.
+  std::map<std::string, std::vector<uint8_t>> Snapshot() const {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file() && name != "out.txt" && name != "err.txt")
+        files[name] = ReadFile(entry.path());
+    }
+    return files;
+  }
   std::filesystem::path folder;
 };
 
 // A user's own files on the build's system: the same boot sector and program, their bytes.
 TEST_F(BootImageCommand, PutsAUsersOwnFilesOnTheSystemOfAnImage) {
-  ASSERT_EQ(RunTool(folder, "boot-image --from '" KAAX_BOOT_IMAGE "' mine.pcx lines.ovr mine.img"),
-            0)
+  ASSERT_EQ(RunTool(folder, "boot-image --from system.img mine.pcx lines.ovr mine.img"), 0)
       << ReadText(folder / "err.txt");
   EXPECT_NE(ReadText(folder / "out.txt").find("mine.img: a 1.44 MB boot floppy"),
             std::string::npos);
@@ -273,29 +391,132 @@ TEST_F(BootImageCommand, PutsAUsersOwnFilesOnTheSystemOfAnImage) {
   EXPECT_EQ(own.files[0].bytes, ReadFile(folder / "mine.pcx"));
   EXPECT_EQ(own.files[1].name, "KAAX.OVR");
   EXPECT_EQ(own.files[1].bytes, ReadFile(folder / "lines.ovr"));
+
+  // The same from the two parts.
+  ASSERT_EQ(RunTool(folder,
+                    "boot-image --boot-sector boot.bin --program program.com mine.pcx "
+                    "lines.ovr parts.img"),
+            0)
+      << ReadText(folder / "err.txt");
+  EXPECT_EQ(ReadFile(folder / "parts.img"), mine);
+}
+
+// No input is written over, whichever form names it and however the output names it: the
+// same name, another path, a link, a hard link, or standard output redirected onto it.
+TEST_F(BootImageCommand, RefusesEveryInputAsItsOutputInEveryForm) {
+  std::filesystem::create_symlink("program.com", folder / "link.com");
+  std::filesystem::create_hard_link(folder / "boot.bin", folder / "same.bin");
+  const std::string parts = "boot-image --boot-sector boot.bin --program program.com ";
+  const std::string image = "boot-image --from system.img ";
+  const struct {
+    std::string args;
+    const char* message;
+    const char* standard_output = "out.txt";
+  } cases[] = {
+      {parts + "mine.pcx lines.ovr program.com", "program.com: is both the input and the output"},
+      {parts + "mine.pcx lines.ovr boot.bin", "boot.bin: is both the input and the output"},
+      {parts + "mine.pcx lines.ovr ./program.com", "./program.com: is the input program.com"},
+      {parts + "mine.pcx lines.ovr link.com", "link.com: is the input program.com itself"},
+      {parts + "mine.pcx lines.ovr same.bin", "same.bin: is the input boot.bin itself"},
+      {parts + "mine.pcx lines.ovr -", "standard output: is the input program.com", "program.com"},
+      {parts + "mine.pcx lines.ovr mine.pcx", "mine.pcx: is both the input and the output"},
+      {parts + "mine.pcx lines.ovr lines.ovr", "lines.ovr: is both the input and the output"},
+      {image + "mine.pcx lines.ovr system.img", "system.img: is both the input and the output"},
+      {image + "mine.pcx lines.ovr -", "standard output: is the input lines.ovr", "lines.ovr"},
+  };
+  const auto before = Snapshot();
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunTool(folder, c.args, c.standard_output), 1) << c.args;
+    const std::string err = ReadText(folder / "err.txt");
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.args << ": " << err;
+    EXPECT_EQ(Snapshot(), before) << c.args << ": a file changed";
+  }
+}
+
+// As a user runs it: as nobody, on inputs that user may read and not write (root's, 0644), into
+// a folder of their own; what they may not write is refused with the reason.
+TEST_F(BootImageCommand, WorksForAUserWhoMayOnlyReadTheInputs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "becoming another user needs root";
+  constexpr uid_t Nobody = 65534;
+  const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  std::filesystem::create_directory(folder / "mine");
+  ASSERT_EQ(::chown((folder / "mine").c_str(), Nobody, Nobody), 0);
+  const auto before = Snapshot();
+  const std::string image = "boot-image --from system.img mine.pcx lines.ovr ";
+
+  ASSERT_EQ(RunTool(folder, image + "mine/mine.img", "out.txt", as_nobody), 0)
+      << ReadText(folder / "err.txt");
+  struct stat written {};
+  ASSERT_EQ(::stat((folder / "mine/mine.img").c_str(), &written), 0);
+  EXPECT_EQ(written.st_uid, Nobody);
+  EXPECT_EQ(written.st_size, 1474560);
+
+  const struct {
+    std::string args;
+    const char* message;
+  } refusals[] = {
+      {image + "mine.pcx", "mine.pcx: is both the input and the output"},
+      {image + "theirs.img", "theirs.img"},
+  };
+  for (const auto& c : refusals) {
+    EXPECT_EQ(RunTool(folder, c.args, "out.txt", as_nobody), 1) << c.args;
+    const std::string err = ReadText(folder / "err.txt");
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.args << ": " << err;
+  }
+  EXPECT_NE(ReadText(folder / "err.txt").find("Permission denied"), std::string::npos)
+      << "no reason for the folder it may not write";
+  EXPECT_EQ(Snapshot(), before) << "a file of root's changed";
 }
 
 TEST_F(BootImageCommand, RefusalsNameTheProblemAndEndWithTheirExitCodes) {
+  std::ofstream(folder / "short.pcx", std::ios::binary) << std::string(5000, 'p');
+  std::ofstream(folder / "broken.ovr", std::ios::binary) << std::string(300, 'o');
+  const std::string image = "boot-image --from system.img ";
   const struct {
-    const char* args;
+    std::string args;
     int exit_code;
     const char* message;
   } cases[] = {
       {"boot-image --from missing.img mine.pcx lines.ovr out.img", 1, "missing.img"},
-      {"boot-image --from '" KAAX_BOOT_IMAGE "' absent.pcx lines.ovr out.img", 1, "absent.pcx"},
+      {image + "absent.pcx lines.ovr out.img", 1, "absent.pcx"},
       {"boot-image --from mine.pcx mine.pcx lines.ovr out.img", 1, "mine.pcx"},
-      {"boot-image --from '" KAAX_BOOT_IMAGE "' mine.pcx lines.ovr mine.pcx", 1, "mine.pcx"},
-      {"boot-image --boot-sector '" KAAX_BOOT_SECTOR "' mine.pcx lines.ovr out.img", 2,
-       "--program"},
+      {"boot-image --boot-sector boot.bin mine.pcx lines.ovr out.img", 2, "--program"},
       {"boot-image mine.pcx lines.ovr", 2, "OUT.img"},
+      // What is not yet a data file: refused with the command that makes one of it.
+      {image + "photo.png lines.ovr out.img", 1,
+       "photo.png: a PNG, not the 8-bit PCX picture the intro draws; make one with 'kaaxtool pcx "
+       "photo.png kaax.dat'"},
+      {image + "mine.pcx lines.txt out.img", 1,
+       "lines.txt: not a scroller file kaaxtool wrote: line 1, column 1: key byte 41h is not a "
+       "key of the format. It reads as a text: make the scroller file with 'kaaxtool ovr encode "
+       "lines.txt kaax.ovr'"},
+      {image + "short.pcx lines.ovr out.img", 1,
+       "short.pcx: not a picture for the floppy: the intro draws nothing: not a PCX file"},
+      {image + "lines.ovr mine.pcx out.img", 1, "lines.ovr: not a picture for the floppy"},
+      {image + "mine.pcx photo.png out.img", 1, ". A text becomes one with 'kaaxtool ovr encode'"},
+      {image + "mine.pcx broken.ovr out.img", 1,
+       "broken.ovr: not a scroller file kaaxtool wrote: line 1: 300 bytes; the intro reads only "
+       "the first 255"},
+      {image + "- - out.img < mine.pcx", 1, "standard input (-) can be only one of the inputs"},
+      // Sizes said as they are, not rounded to whole MiB.
+      {image + "big.dat lines.ovr out.img", 1,
+       "big.dat: larger than the 576 KiB kaaxtool reads of a data file"},
+      {"boot-image --from big.img mine.pcx lines.ovr out.img", 1,
+       "big.img: larger than the 1440 KiB kaaxtool reads of a boot floppy"},
+      {"boot-image --boot-sector big.img --program program.com mine.pcx lines.ovr out.img", 1,
+       "big.img: larger than the 512 bytes kaaxtool reads of a boot sector"},
   };
+  for (const auto& [name, bytes] :
+       {std::pair{"big.dat", 576 * 1024 + 1}, {"big.img", 1474560 + 1}}) {
+    std::ofstream(folder / name).close();
+    std::filesystem::resize_file(folder / name, bytes);
+  }
   for (const auto& c : cases) {
     EXPECT_EQ(RunTool(folder, c.args), c.exit_code) << c.args;
     const std::string err = ReadText(folder / "err.txt");
     EXPECT_NE(err.find(c.message), std::string::npos) << c.args << ": " << err;
     EXPECT_FALSE(std::filesystem::exists(folder / "out.img")) << c.args;
   }
-  EXPECT_EQ(ReadFile(folder / "mine.pcx").size(), 5000u) << "an input was overwritten";
 }
 #endif
 

@@ -56,6 +56,15 @@ std::string DosName(std::string_view name) {
   return capitals;
 }
 
+// The 16-bit sum the boot sector makes of what it loaded: the load words and every word loaded.
+uint16_t LoadedSum(std::span<const uint8_t> image, uint32_t load_sectors,
+                   uint32_t program_segment) {
+  uint32_t sum = load_sectors + program_segment;
+  const size_t end = bl::SectorBytes * (size_t{load_sectors} + 1);
+  for (size_t at = bl::SectorBytes; at < end; at += 2) sum += Word(image, at);
+  return static_cast<uint16_t>(sum);
+}
+
 }  // namespace
 
 void CheckBootSector(std::span<const uint8_t> sector, std::string_view name) {
@@ -133,6 +142,8 @@ std::vector<uint8_t> WriteBootImage(const BootSystem& system, std::span<const Bo
             image.begin() + prefix + bl::PrefixTailOffset);
   image[prefix + bl::PrefixTailOffset + command_tail.size()] = '\r';
   std::copy(system.program.begin(), system.program.end(), image.begin() + prefix + bl::PrefixBytes);
+  const uint16_t sum = LoadedSum(image, load_bytes / bl::SectorBytes, program_segment);
+  PutWord(image, table + bl::TableBalanceOffset, static_cast<uint16_t>(bl::LoadSum - sum));
   return image;
 }
 
@@ -181,6 +192,8 @@ BootImageContents ReadBootImage(std::span<const uint8_t> image, std::string_view
   while (program_end > prefix + bl::PrefixBytes && image[program_end - 1] == 0) --program_end;
   contents.system.program.assign(image.begin() + prefix + bl::PrefixBytes,
                                  image.begin() + program_end);
+  if (LoadedSum(image, load_sectors, program_segment) != bl::LoadSum)
+    throw malformed("what the boot sector loads does not add up: it is damaged");
   contents.used_bytes = load_end;
   return contents;
 }

@@ -34,10 +34,12 @@ struct BootImageContents {
 // The whole 1.44 MB image. InputError (naming `system_name`, a file or the tail) when the boot
 // sector is not one, a name is no 8.3 name or comes twice, the tail is longer than 126 characters
 // or holds a CR, or everything loaded and the program's segment would not fit below 576 KiB.
+// The file table's balance word makes what the boot sector loads add up to its LoadSum.
 std::vector<uint8_t> WriteBootImage(const BootSystem& system, std::span<const BootFile> files,
                                     std::string_view command_tail, std::string_view system_name);
 
-// The contents of an image that WriteBootImage wrote; InputError naming `name` for anything else.
+// The contents of an image that WriteBootImage wrote; InputError naming `name` for anything else,
+// a damaged one too (what the boot sector loads does not add up).
 BootImageContents ReadBootImage(std::span<const uint8_t> image, std::string_view name);
 
 // The checks of a boot sector alone: its size, its signature and the mark of its load words.

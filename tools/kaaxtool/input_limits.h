@@ -17,7 +17,11 @@ constexpr size_t MaxTextFileBytes = size_t{1} << 20;
 // A picture of 64 Mi pixels is no intro picture.
 constexpr uint64_t MaxPicturePixels = uint64_t{1} << 26;
 
-// "NAME: larger than the 1 MiB kaaxtool reads of KIND" ("a text", "a picture file").
+// A size as exactly as words say it: "1 MiB", "576 KiB", "1440 KiB", "512 bytes".
+std::string ExactSize(size_t bytes);
+
+// "NAME: larger than the 1 MiB kaaxtool reads of KIND" ("a text", "a picture file"), the cap
+// said exactly.
 std::string LargerThanCap(std::string_view name, size_t cap, std::string_view kind);
 
 // "NAME: a picture of W x H pixels is larger than kaaxtool handles" when it has more than

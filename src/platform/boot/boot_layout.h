@@ -40,6 +40,11 @@ constexpr uint32_t SegmentParagraphs = 0x1000;  // the program's 64 KiB
 constexpr char TableMark[] = "KAAXFILE";
 constexpr uint16_t TableMarkBytes = 8;
 constexpr uint16_t TableCountOffset = 8;  // word: the number of entries
+// Word: chosen so that every word loaded and the two load words add up to LoadSum in 16 bits,
+// which the boot sector checks after the load: a disk cut short or damaged adds up otherwise,
+// and a load of zeros adds up to the load words alone.
+constexpr uint16_t TableBalanceOffset = 10;
+constexpr uint16_t LoadSum = 0x4B41;
 constexpr uint16_t TableHeaderBytes = 16;
 constexpr uint16_t EntryBytes = 24;
 constexpr uint16_t EntryNameBytes = 16;     // 8.3 in capitals, padded with 0

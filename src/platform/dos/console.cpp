@@ -12,6 +12,10 @@ constexpr char LineBreak[] = "\r\n";
 
 uint8_t PendingScanCode = 0;  // the second half of an extended key, 0 when none
 
+constexpr uint8_t ColourText = 0x03;      // the last of the colour text modes 0-3
+constexpr uint8_t MonochromeText = 0x07;  // the monochrome adapter's text mode
+bool IsTextMode(uint8_t mode) { return mode <= ColourText || mode == MonochromeText; }
+
 }  // namespace
 
 namespace platform {
@@ -40,14 +44,32 @@ void WriteLine(const char* text, uint8_t length) {
   dos::Teletype(LineBreak, sizeof LineBreak - 1);
 }
 
+}  // namespace platform
+
+namespace dos {
+
+void ReadableConsole() {
+  platform::Registers regs{};
+  regs.set_ah(GetVideoMode);
+  platform::Interrupt(VideoBios, regs);
+  const uint8_t mode = static_cast<uint8_t>(regs.al() & 0x7F);  // bit 7: memory kept by the set
+  if (IsTextMode(mode)) return;
+  regs = platform::Registers{};
+  regs.set_ah(SetVideoMode);
+  regs.set_al(mode);
+  platform::Interrupt(VideoBios, regs);
+}
+
+}  // namespace dos
+
+namespace platform {
+
 // A text mode passes as it is; anything else gives 80x25 colour text, so this never leaves
 // graphics on.
 void TextMode(uint8_t mode) {
-  constexpr uint8_t ColourText = 0x03;
-  constexpr uint8_t MonochromeText = 0x07;
   Registers regs{};
   regs.set_ah(dos::SetVideoMode);
-  regs.set_al(mode <= ColourText || mode == MonochromeText ? mode : ColourText);
+  regs.set_al(IsTextMode(mode) ? mode : ColourText);
   Interrupt(dos::VideoBios, regs);
 }
 

@@ -76,8 +76,14 @@ uint32_t SystemTimeOfDay();
 // The program's end with an exit code, after the run-time's own end.
 [[noreturn]] void SystemEnd(uint8_t code);
 
-// Writes the characters through the BIOS teletype at the cursor.
+// Writes the characters through the BIOS teletype at the cursor, in TeletypeColour where the
+// mode draws in one (every graphics mode; a text mode keeps each cell's attribute).
+constexpr uint8_t TeletypeColour = 0x0F;  // BL: white in every mode's default colours
 void Teletype(const char* text, uint8_t length);
+// In a graphics mode, the same mode set again, so that the teletype's text shows: the program's
+// own changes to the VGA (unchained planes, a palette, a blanked screen, a display start on
+// another page) would scatter or hide it. A text mode is left as it is.
+void ReadableConsole();
 // Writes `value` in decimal through the teletype.
 void TeletypeNumber(uint16_t value);
 

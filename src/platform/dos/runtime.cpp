@@ -75,6 +75,7 @@ void Teletype(const char* text, uint8_t length) {
     platform::Registers regs{};
     regs.set_ah(WriteTeletype);
     regs.set_al(static_cast<uint8_t>(text[i]));
+    regs.set_bl(TeletypeColour);
     platform::Interrupt(VideoBios, regs);
   }
 }
@@ -98,10 +99,12 @@ void Exit(uint8_t code) {
   dos::SystemEnd(code);
 }
 
-// At the cursor, on a line of its own; the video mode and the lock states stay as they are.
+// At the cursor, on a line of its own; the video mode and the lock states stay as they are. In
+// a graphics mode the screen is made one the BIOS's text shows on first.
 void RunTimeError(uint8_t number) {
   constexpr char Report[] = "\r\nRuntime error ";
   constexpr char LineBreak[] = "\r\n";
+  dos::ReadableConsole();
   dos::Teletype(Report, sizeof Report - 1);
   dos::TeletypeNumber(number);
   dos::Teletype(LineBreak, sizeof LineBreak - 1);
