@@ -39,6 +39,11 @@ class OutputFile {
   void Abandon();
 
   bool is_open() const { return descriptor_ >= 0; }
+  // Where another program (ffmpeg) writes the bytes by name while this output is open: the
+  // temporary file, which Commit puts in place, or the device or descriptor as it was named.
+  const std::filesystem::path& name_to_write() const {
+    return temporary_.empty() ? destination_.path : temporary_;
+  }
 
  private:
   int Fail(int error);
