@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "files/temporaries.h"
+
 namespace files {
 
 namespace {
@@ -42,6 +44,7 @@ OutputFile::~OutputFile() {
 }
 
 int OutputFile::Open(const std::filesystem::path& path) {
+  ReportFileSizeLimitAsAnError();
   if (const int error = FindDestination(path, destination_)) return Fail(error);
   switch (destination_.kind) {
     case DestinationKind::Descriptor: return OpenDescriptor(destination_.descriptor);
@@ -68,6 +71,7 @@ int OutputFile::Open(const std::filesystem::path& path) {
     temporary_.clear();
     return Fail(EEXIST);
   }
+  NoteTemporary(temporary_);
   owns_descriptor_ = true;
   return 0;
 }
@@ -122,13 +126,17 @@ int OutputFile::Commit() {
   }
   if (::close(descriptor) != 0) return Fail(errno);
   if (std::rename(temporary_.c_str(), destination_.path.c_str()) != 0) return Fail(errno);
+  ForgetTemporary(temporary_);
   temporary_.clear();
   return 0;
 }
 
 void OutputFile::Abandon() {
   Close();
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    ForgetTemporary(temporary_);
+  }
   temporary_.clear();
 }
 

@@ -1,11 +1,15 @@
-// The signal handlers of a run: they store the signal's number and nothing else, which is all
-// a handler may safely do; the machine's retrace observer turns it into the run's end.
+// The signal handlers of a run: the first stores the signal's number and nothing else, which is
+// all a handler may safely do, and the machine's retrace observer turns it into the run's end;
+// a second removes the temporary files and ends the process as the signal would have.
 #include "host/signals.h"
 
+#include <array>
 #include <atomic>
 #include <csignal>
 
 #include <fmt/format.h>
+
+#include "files/temporaries.h"
 
 namespace host {
 
@@ -16,39 +20,48 @@ namespace {
 std::atomic<int> pending_signal = 0;
 static_assert(std::atomic<int>::is_always_lock_free,
               "a signal handler may only touch lock-free atomics");
-struct sigaction previous_interrupt, previous_terminate;
+
+// The signals that end a run: Ctrl+C, a kill, and the terminal closing under it.
+constexpr std::array<int, 3> StopSignals = {SIGINT, SIGTERM, SIGHUP};
+std::array<struct sigaction, StopSignals.size()> previous_actions;
 
 // The signal's name for a message.
 const char* SignalName(int signal_number) {
   switch (signal_number) {
     case SIGINT: return "SIGINT";
     case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
     default: return "a signal";
   }
 }
 
-extern "C" void NoteSignal(int signal_number) { pending_signal = signal_number; }
-
-void Install(int signal_number, struct sigaction& previous) {
-  struct sigaction action {};
-  action.sa_handler = NoteSignal;
-  sigemptyset(&action.sa_mask);
-  // The default action comes back for the second signal; reads and waits go on after the first.
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
-  sigaction(signal_number, &action, &previous);
+extern "C" void NoteSignal(int signal_number) {
+  int none = 0;
+  if (pending_signal.compare_exchange_strong(none, signal_number)) return;
+  // The run did not stop at the first: nothing half-written stays behind, and the default
+  // action, taken once this handler returns, ends the process with the signal's own status.
+  files::RemoveTemporariesNow();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
 }
 
 }  // namespace
 
 StopOnSignal::StopOnSignal() {
   pending_signal = 0;
-  Install(SIGINT, previous_interrupt);
-  Install(SIGTERM, previous_terminate);
+  for (size_t i = 0; i < StopSignals.size(); ++i) {
+    struct sigaction action {};
+    action.sa_handler = NoteSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int other : StopSignals) sigaddset(&action.sa_mask, other);
+    action.sa_flags = SA_RESTART;  // reads and waits go on after the first
+    sigaction(StopSignals[i], &action, &previous_actions[i]);
+  }
 }
 
 StopOnSignal::~StopOnSignal() {
-  sigaction(SIGINT, &previous_interrupt, nullptr);
-  sigaction(SIGTERM, &previous_terminate, nullptr);
+  for (size_t i = 0; i < StopSignals.size(); ++i)
+    sigaction(StopSignals[i], &previous_actions[i], nullptr);
   pending_signal = 0;
 }
 
@@ -60,7 +73,7 @@ std::optional<int> StopOnSignal::PendingStop() {
   const int signal_number = pending_signal.load();
   if (signal_number == 0) return std::nullopt;
   stopped_by_ = signal_number;
-  return signal_number == SIGTERM ? ExitTerminated : ExitInterrupted;
+  return ExitBySignal + signal_number;
 }
 
 void StopOnSignal::AtEnd(pc::Machine& machine, RunReport& report) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "files/output_file.h"
+#include "files/temporaries.h"
 
 namespace files_test {
 namespace {
@@ -270,6 +271,34 @@ TEST_F(OutputFileTest, LeavesOneWholeFileWhenTwoWriteTheSameName) {
   EXPECT_EQ(shorter.Commit(), 0);
   EXPECT_EQ(Read(file), std::string(10, 'S'));
   EXPECT_EQ(Names(folder), std::vector<std::string>{"both.gif"});
+}
+
+}  // namespace
+}  // namespace files_test
+
+namespace files_test {
+namespace {
+
+// What a dying process's handler does: the files still being written go, what was put in place
+// and the old files stay.
+TEST_F(OutputFileTest, RemovesTheFilesBeingWrittenWhenTheProcessDies) {
+  Put("old.bin", Old);
+  files::OutputFile committed, replacing, making;
+  ASSERT_EQ(committed.Open(folder / "done.bin"), 0);
+  ASSERT_EQ(committed.Write(New), 0);
+  ASSERT_EQ(committed.Commit(), 0);
+  ASSERT_EQ(replacing.Open(folder / "old.bin"), 0);
+  ASSERT_EQ(making.Open(folder / "new.bin"), 0);
+  ASSERT_EQ(making.Write(New), 0);
+  ASSERT_EQ(Names(folder).size(), 4u);  // two temporary files among them
+
+  files::RemoveTemporariesNow();
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"done.bin", "old.bin"}));
+  EXPECT_EQ(Read(folder / "old.bin"), Old);
+  EXPECT_EQ(Read(folder / "done.bin"), NewText);
+  // The outputs whose files are gone fail as a write to a removed name fails.
+  EXPECT_NE(making.Commit(), 0);
+  EXPECT_FALSE(fs::exists(folder / "new.bin"));
 }
 
 }  // namespace
