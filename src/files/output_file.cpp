@@ -3,10 +3,13 @@
 #include "files/output_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +25,9 @@ constexpr int TemporaryNameAttempts = 100;
 constexpr mode_t NewFileMode = 0666;   // less the umask, as any new file
 constexpr mode_t PrivateMode = 0600;   // a replacement until it takes the old file's mode
 constexpr size_t KeptNameBytes = 200;  // of the name in its temporary's, within NAME_MAX
+constexpr int WaitStepMs = 20;         // between two looks at the stop check while waiting
+
+std::atomic<bool (*)()> stop_asked = nullptr;
 
 // Closes the descriptor on the way to reporting `error`.
 int Closed(int descriptor, int error) {
@@ -48,12 +54,7 @@ int OutputFile::Open(const std::filesystem::path& path) {
   if (const int error = FindDestination(path, destination_)) return Fail(error);
   switch (destination_.kind) {
     case DestinationKind::Descriptor: return OpenDescriptor(destination_.descriptor);
-    case DestinationKind::StraightThrough:
-      // O_TRUNC empties only a regular file a link of /proc leads to; devices and FIFOs ignore it.
-      descriptor_ = ::open(destination_.path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-      if (descriptor_ < 0) return Fail(errno);
-      owns_descriptor_ = true;
-      return 0;
+    case DestinationKind::StraightThrough: return OpenStraightThrough();
     case DestinationKind::NewFile:
     case DestinationKind::ExistingFile: break;
   }
@@ -76,6 +77,46 @@ int OutputFile::Open(const std::filesystem::path& path) {
   return 0;
 }
 
+int OutputFile::OpenStraightThrough() {
+  struct stat about {};
+  const bool fifo = ::stat(destination_.path.c_str(), &about) == 0 && S_ISFIFO(about.st_mode);
+  // Without blocking: a FIFO nobody reads yet is ENXIO, and its reader is waited for here,
+  // where a stop is seen. O_TRUNC empties only a regular file a link of /proc leads to; devices
+  // and FIFOs ignore it.
+  const int flags = O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+  while ((descriptor_ = ::open(destination_.path.c_str(), flags)) < 0) {
+    if (errno == EINTR) continue;
+    if (errno != ENXIO || !fifo) return Fail(errno);
+    if (const int error = Wait(-1)) return Fail(error);
+  }
+  owns_descriptor_ = true;
+  return WatchIfItWaits();
+}
+
+int OutputFile::WatchIfItWaits() {
+  struct stat about {};
+  if (::fstat(descriptor_, &about) != 0) return Fail(errno);
+  waits_ = !S_ISREG(about.st_mode) && !S_ISCHR(about.st_mode) && !S_ISBLK(about.st_mode);
+  waits_ = waits_ || ::isatty(descriptor_) == 1;
+  return 0;
+}
+
+int OutputFile::Wait(int descriptor) const {
+  for (;;) {
+    if (stop_asked.load() != nullptr && stop_asked.load()()) return EINTR;
+    if (cancelled_) return EINTR;
+    if (descriptor < 0) {
+      ::poll(nullptr, 0, WaitStepMs);  // for a FIFO's reader, which no descriptor announces
+      return 0;
+    }
+    struct pollfd ready = {descriptor, POLLOUT, 0};
+    const int polled = ::poll(&ready, 1, WaitStepMs);
+    // An error or a reader gone is for the write to tell.
+    if (polled > 0) return 0;
+    if (polled < 0 && errno != EINTR) return errno;
+  }
+}
+
 int OutputFile::OpenDescriptor(int descriptor) {
   if (::fcntl(descriptor, F_GETFD) < 0) return Fail(errno);
   // What the program has printed there comes first.
@@ -83,7 +124,7 @@ int OutputFile::OpenDescriptor(int descriptor) {
   if (descriptor == STDERR_FILENO) std::fflush(stderr);
   descriptor_ = descriptor;
   owns_descriptor_ = false;
-  return 0;
+  return WatchIfItWaits();
 }
 
 int OutputFile::Write(std::span<const uint8_t> bytes) {
@@ -91,12 +132,19 @@ int OutputFile::Write(std::span<const uint8_t> bytes) {
   if (!is_open()) return Fail(EBADF);
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t written = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
+    size_t piece = bytes.size() - done;
+    if (waits_) {
+      if (const int error = Wait(descriptor_)) return Fail(error);
+      // A pipe that polls writable has room for this much; a blocking descriptor of the
+      // shell's then takes it without waiting.
+      piece = std::min<size_t>(piece, PIPE_BUF);
+    }
+    const ssize_t written = ::write(descriptor_, bytes.data() + done, piece);
     if (written > 0) {
       done += static_cast<size_t>(written);
     } else if (written == 0) {
       return Fail(ENOSPC);
-    } else if (errno != EINTR) {
+    } else if (errno != EINTR && errno != EAGAIN) {
       return Fail(errno);
     }
   }
@@ -140,6 +188,10 @@ void OutputFile::Abandon() {
   temporary_.clear();
 }
 
+void OutputFile::Cancel() { cancelled_ = true; }
+
+void SetStopCheck(bool (*check)()) { stop_asked = check; }
+
 int OutputFile::Fail(int error) {
   if (error_ == 0) error_ = error;
   Abandon();
@@ -159,8 +211,9 @@ int WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes)
 }
 
 std::string WriteFailure(const std::filesystem::path& name, int error) {
-  const std::string reason =
-      error == EEXIST ? "no free temporary name beside it" : std::strerror(error);
+  const std::string reason = error == EEXIST ? "no free temporary name beside it"
+                             : error == EINTR ? "stopped before it could be written"
+                                              : std::strerror(error);
   return "cannot write " + name.string() + ": " + reason;
 }
 

@@ -2,6 +2,7 @@
 // not at all, renamed into place beside what its links lead to; a device or descriptor as it is.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -28,7 +29,9 @@ class OutputFile {
   // An open descriptor of this process, written as it is and left open (a tool's "-").
   int OpenDescriptor(int descriptor);
 
-  // All of `bytes`, through short writes and interruptions.
+  // All of `bytes`, through short writes and interruptions. Into a FIFO, pipe, socket or
+  // terminal, as that takes them: waiting for room, and for a FIFO's reader at Open, looks at
+  // the stop check (SetStopCheck) and at Cancel every few milliseconds and gives EINTR for them.
   int Write(std::span<const uint8_t> bytes);
   // Puts the file in place: the temporary file renamed over the name, with the mode, owner and
   // group of the file it replaces where this process may give them. A straight-through output
@@ -37,6 +40,8 @@ class OutputFile {
   // Leaves no trace of a file that was to be made: the temporary file is removed and an
   // existing file stays as it was. What went straight through stays written.
   void Abandon();
+  // Makes a wait of this output's, now or to come, give up with EINTR; from any thread.
+  void Cancel();
 
   bool is_open() const { return descriptor_ >= 0; }
   // Where another program (ffmpeg) writes the bytes by name while this output is open: the
@@ -48,13 +53,25 @@ class OutputFile {
  private:
   int Fail(int error);
   void Close();
+  int OpenStraightThrough();
+  // Notes whether writes to the open descriptor may wait (a FIFO, pipe, socket or terminal).
+  int WatchIfItWaits();
+  // One step of a wait for `descriptor` to take bytes (-1: for a FIFO's reader): 0 when it is
+  // time to try again, EINTR when a stop was asked for or the output cancelled.
+  int Wait(int descriptor) const;
 
   Destination destination_;
   std::filesystem::path temporary_;  // empty when the bytes go straight through
   int descriptor_ = -1;
   bool owns_descriptor_ = false;
+  bool waits_ = false;
+  std::atomic<bool> cancelled_ = false;
   int error_ = 0;
 };
+
+// What every waiting output asks, process-wide, to learn that the process is to stop: a signal
+// handler's flag, say. Until one is set (or with nullptr) outputs wait as a redirection waits.
+void SetStopCheck(bool (*check)());
 
 // `bytes` as the whole of the output `path` names: Open, Write and Commit, or nothing left of
 // the attempt when one of them fails. Gives 0 or the errno.

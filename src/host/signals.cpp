@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "files/output_file.h"
 #include "files/temporaries.h"
 
 namespace host {
@@ -57,9 +58,12 @@ StopOnSignal::StopOnSignal() {
     action.sa_flags = SA_RESTART;  // reads and waits go on after the first
     sigaction(StopSignals[i], &action, &previous_actions[i]);
   }
+  // An output waiting for a FIFO's reader or a pipe's room gives up at the first signal too.
+  files::SetStopCheck([] { return pending_signal.load() != 0; });
 }
 
 StopOnSignal::~StopOnSignal() {
+  files::SetStopCheck(nullptr);
   for (size_t i = 0; i < StopSignals.size(); ++i)
     sigaction(StopSignals[i], &previous_actions[i], nullptr);
   pending_signal = 0;
