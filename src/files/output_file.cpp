@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -210,11 +210,14 @@ int WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes)
   return output.Commit();
 }
 
+std::string FailureReason(int error) {
+  if (error == EEXIST) return "no free temporary name beside it";
+  if (error == EINTR) return "stopped before it could be written";
+  return std::strerror(error);
+}
+
 std::string WriteFailure(const std::filesystem::path& name, int error) {
-  const std::string reason = error == EEXIST ? "no free temporary name beside it"
-                             : error == EINTR ? "stopped before it could be written"
-                                              : std::strerror(error);
-  return "cannot write " + name.string() + ": " + reason;
+  return "cannot write " + name.string() + ": " + FailureReason(error);
 }
 
 }  // namespace files

@@ -79,5 +79,7 @@ int WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes)
 
 // What a failed write says: "cannot write NAME: " and the reason `error` stands for.
 std::string WriteFailure(const std::filesystem::path& name, int error);
+// The reason alone, as WriteFailure gives it: strerror's, or ours for EEXIST and EINTR.
+std::string FailureReason(int error);
 
 }  // namespace files

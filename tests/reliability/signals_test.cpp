@@ -199,6 +199,19 @@ class KaaxProcess {
     if (waitpid(pid_, &status, 0) != pid_) return -2;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // As Wait, for at most `seconds`; then the process is killed and it gives -3.
+  int WaitAtMost(int seconds) {
+    for (int step = 0; step < seconds * 100; ++step) {
+      int status = 0;
+      const pid_t ended = waitpid(pid_, &status, WNOHANG);
+      if (ended == pid_) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      if (ended < 0) return -2;
+      usleep(10'000);
+    }
+    kill(pid_, SIGKILL);
+    Wait();
+    return -3;
+  }
 
  private:
   pid_t pid_ = -1;
@@ -259,6 +272,56 @@ TEST_F(SignalTest, AFilePastTheSizeLimitIsReportedAndLeavesNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder / c.output));
     EXPECT_THAT(HiddenNames(folder), ::testing::IsEmpty());
     EXPECT_THAT(process.Errors(), ::testing::HasSubstr(c.said));
+  }
+}
+
+// A FIFO nobody reads: the screenshot waits beside the run, which goes on (the later one is
+// written), and the first signal ends the wait and kaax, saying what was not written; an output
+// opened before the run ends there at the first signal too.
+TEST_F(SignalTest, AnOutputThatWaitsForAReaderNeitherHoldsTheRunNorOutlastsTheFirstSignal) {
+  Write("kaax.dat", SmallPicture());
+  ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((folder / "fifo.gif").c_str(), 0644), 0);
+  struct WaitCase {
+    const char* fifo;
+    std::vector<std::string> args;
+    const char* written;  // by the run that goes on, or nothing
+    int exit_code;
+    const char* said;
+  };
+  const WaitCase cases[] = {
+      {"fifo.png",
+       {"--headless", "--screenshot", "50:fifo.png", "--screenshot", "60:later.png", "--until",
+        "70"},
+       "later.png",
+       1,
+       "kaax: no screenshot fifo.png: the run was stopped before it could be written\n"},
+      {"fifo.gif",
+       {"--headless", "--record", "fifo.gif", "--until", "70"},
+       nullptr,
+       1,
+       "kaax: cannot record fifo.gif: stopped before it could be written\n"},
+  };
+  for (const WaitCase& c : cases) {
+    for (const int signal_number : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(std::string(c.fifo) + ", signal " + std::to_string(signal_number));
+      std::filesystem::remove(folder / "later.png");
+      KaaxProcess kaax(folder, c.args);
+      ASSERT_TRUE(kaax.started());
+      // Long enough for the run to reach its end.
+      for (int step = 0; step < 200 && c.written && !std::filesystem::exists(folder / c.written);
+           ++step)
+        usleep(10'000);
+      usleep(200'000);
+      if (c.written) {
+        EXPECT_TRUE(std::filesystem::exists(folder / c.written)) << "the run waited";
+      }
+      kaax.Signal(signal_number, false);
+      EXPECT_EQ(kaax.WaitAtMost(5), c.exit_code) << kaax.Errors();
+      EXPECT_THAT(kaax.Errors(), ::testing::HasSubstr(c.said));
+      EXPECT_EQ(std::filesystem::status(folder / c.fifo).type(), std::filesystem::file_type::fifo);
+      EXPECT_THAT(HiddenNames(folder), ::testing::IsEmpty());
+    }
   }
 }
 

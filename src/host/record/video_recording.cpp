@@ -119,7 +119,7 @@ std::optional<std::string> VideoRecording::Open(std::string_view search_path) {
   // A file that is refused (write-protected, a folder) is refused before ffmpeg starts; what
   // ffmpeg writes waits beside the name, so a failed recording leaves the old file as it was.
   if (const int error = output_.Open(file_))
-    return fmt::format("cannot record {}: {}", file_.string(), std::strerror(error));
+    return fmt::format("cannot record {}: {}", file_.string(), files::FailureReason(error));
   const FrameRate rate = FrameRateOf(frame_ps_);
   std::vector<std::string> args = {
       ffmpeg->string(),
@@ -242,7 +242,7 @@ std::optional<std::string> VideoRecording::Finish() {
   }
   if (!failure_) {
     if (const int error = output_.Commit())
-      failure_ = fmt::format("cannot record {}: {}", file_.string(), std::strerror(error));
+      failure_ = fmt::format("cannot record {}: {}", file_.string(), files::FailureReason(error));
   }
   if (failure_) output_.Abandon();
   return failure_;
