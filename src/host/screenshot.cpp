@@ -42,13 +42,13 @@ std::optional<std::vector<uint8_t>> EncodeFrame(const pc::Frame& frame,
   return png;
 }
 
-// A file is written at once; a device, FIFO or descriptor may keep a writer waiting for its
-// reader, so it is written beside the run.
+// A file is written at once; a FIFO, socket or device may keep a writer waiting for its reader,
+// so it is written beside the run. A descriptor of ours (/dev/stdout) is written in its place
+// among the program's own lines, as before.
 bool MayWait(const std::filesystem::path& file) {
   files::Destination destination;
   if (files::FindDestination(file, destination) != 0) return false;  // Open will say why
-  return destination.kind == files::DestinationKind::StraightThrough ||
-         destination.kind == files::DestinationKind::Descriptor;
+  return destination.kind == files::DestinationKind::StraightThrough;
 }
 
 }  // namespace

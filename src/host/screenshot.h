@@ -28,8 +28,8 @@ std::optional<std::string> WriteIndexedPng(const pc::Frame& frame,
 constexpr uint8_t WidenDacComponent(uint8_t value) { return images::WidenDacLevel(value); }
 
 // Writes each requested frame as it is composed. A file that cannot be written stops the
-// machine at once (exit code 1), since the run exists for its captures. A device, FIFO or
-// descriptor, which may keep its writer waiting for a reader, is written beside the run and
+// machine at once (exit code 1), since the run exists for its captures. A FIFO, socket or
+// device, which may keep its writer waiting for a reader, is written beside the run and
 // waited for at its end, where a stop ends the wait. At the end it says what could not be
 // written and which frames never came.
 class Screenshots : public RunComponent {

@@ -57,6 +57,9 @@ StopOnSignal::StopOnSignal() {
     for (const int other : StopSignals) sigaddset(&action.sa_mask, other);
     action.sa_flags = SA_RESTART;  // reads and waits go on after the first
     sigaction(StopSignals[i], &action, &previous_actions[i]);
+    // A signal ignored when we came (nohup's SIGHUP, a background job's SIGINT) stays ignored.
+    if (previous_actions[i].sa_handler == SIG_IGN)
+      sigaction(StopSignals[i], &previous_actions[i], nullptr);
   }
   // An output waiting for a FIFO's reader or a pipe's room gives up at the first signal too.
   files::SetStopCheck([] { return pending_signal.load() != 0; });

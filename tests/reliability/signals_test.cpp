@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bad_files.h"
+#include "host/exit_codes.h"
 #include "host/kaax.h"
 #include "platform/platform.h"
 
@@ -99,6 +100,24 @@ TEST_F(SignalTest, FinishesTheRecordingOfTheRunItEnds) {
     ASSERT_EQ(host::RunKaax(args, PollAfterASignal, out, err), c.exit_code) << err.str();
     EXPECT_EQ(GifEnd(gif), "finished");
     EXPECT_THAT(HiddenNames(folder), ::testing::IsEmpty());
+  }
+}
+
+// Under nohup, or as a background job of a script, the signal was ignored before kaax came:
+// it stays ignored, and the run goes on to its end.
+TEST_F(SignalTest, ASignalIgnoredWhenTheRunBeganStaysIgnored) {
+  for (const SignalCase& c : kSignals) {
+    SCOPED_TRACE(c.line);
+    signal_to_raise = c.signal;
+    std::signal(c.signal, SIG_IGN);
+    const std::vector<std::string_view> args = {"--headless", "--until", "30"};
+    std::ostringstream out, err;
+    EXPECT_EQ(host::RunKaax(args, PollAfterASignal, out, err), host::ExitStoppedByUntil);
+    EXPECT_THAT(err.str(), ::testing::Not(::testing::HasSubstr("stopped by")));
+    struct sigaction now {};
+    sigaction(c.signal, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    std::signal(c.signal, SIG_DFL);
   }
 }
 
