@@ -110,7 +110,7 @@ TEST_F(SignalTest, ASignalIgnoredWhenTheRunBeganStaysIgnored) {
     SCOPED_TRACE(c.line);
     signal_to_raise = c.signal;
     std::signal(c.signal, SIG_IGN);
-    const std::vector<std::string_view> args = {"--headless", "--until", "30"};
+    const std::vector<std::string_view> args = {"--headless", "--until", "2000"};  // past the raise
     std::ostringstream out, err;
     EXPECT_EQ(host::RunKaax(args, PollAfterASignal, out, err), host::ExitStoppedByUntil);
     EXPECT_THAT(err.str(), ::testing::Not(::testing::HasSubstr("stopped by")));
