@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,9 @@ const Writer kWriters[] = {
     {"kaax --frame-log", "SDL_VIDEODRIVER=dummy " + Kaax + " --frame-log OUT --until 20", ".log",
      StoppedByUntil, StoppedByUntil, "cannot write the frame log OUT: ", false},
 };
+
+// A writer by its name in the test's messages.
+void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.what; }
 
 class OutputsTest : public ::testing::TestWithParam<Writer> {
  protected:
