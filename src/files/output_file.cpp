@@ -98,6 +98,8 @@ int OutputFile::WatchIfItWaits() {
   if (::fstat(descriptor_, &about) != 0) return Fail(errno);
   waits_ = !S_ISREG(about.st_mode) && !S_ISCHR(about.st_mode) && !S_ISBLK(about.st_mode);
   waits_ = waits_ || ::isatty(descriptor_) == 1;
+  const int flags = ::fcntl(descriptor_, F_GETFL);
+  blocking_ = flags < 0 || (flags & O_NONBLOCK) == 0;
   return 0;
 }
 
@@ -135,9 +137,9 @@ int OutputFile::Write(std::span<const uint8_t> bytes) {
     size_t piece = bytes.size() - done;
     if (waits_) {
       if (const int error = Wait(descriptor_)) return Fail(error);
-      // A pipe that polls writable has room for this much; a blocking descriptor of the
-      // shell's then takes it without waiting.
-      piece = std::min<size_t>(piece, PIPE_BUF);
+      // A pipe that polls writable has room for this much, so a blocking descriptor (the
+      // shell's) takes it without waiting; one of ours takes what fits and says EAGAIN.
+      if (blocking_) piece = std::min<size_t>(piece, PIPE_BUF);
     }
     const ssize_t written = ::write(descriptor_, bytes.data() + done, piece);
     if (written > 0) {

@@ -64,7 +64,8 @@ class OutputFile {
   std::filesystem::path temporary_;  // empty when the bytes go straight through
   int descriptor_ = -1;
   bool owns_descriptor_ = false;
-  bool waits_ = false;
+  bool waits_ = false;     // writes may wait: each first polls, looking at the stop check
+  bool blocking_ = false;  // the descriptor blocks (a shell's): a pipe's worth at a time
   std::atomic<bool> cancelled_ = false;
   int error_ = 0;
 };
