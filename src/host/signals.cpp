@@ -1,6 +1,7 @@
-// The signal handlers of a run: the first stores the signal's number and nothing else, which is
-// all a handler may safely do, and the machine's retrace observer turns it into the run's end;
-// a second removes the temporary files and ends the process as the signal would have.
+// The signal handlers of a run: the first stop stores the signal's number and nothing else,
+// which is all a handler may safely do, and the machine's retrace observer turns it into the
+// run's end; a second stop, or a signal that kills, removes the temporary files and ends the
+// process as the signal would have.
 #include "host/signals.h"
 
 #include <array>
@@ -22,9 +23,21 @@ std::atomic<int> pending_signal = 0;
 static_assert(std::atomic<int>::is_always_lock_free,
               "a signal handler may only touch lock-free atomics");
 
-// The signals that end a run: Ctrl+C, a kill, and the terminal closing under it.
-constexpr std::array<int, 3> StopSignals = {SIGINT, SIGTERM, SIGHUP};
-std::array<struct sigaction, StopSignals.size()> previous_actions;
+// The signals a run takes: those that end it cleanly (Ctrl+C, a kill, the terminal closing
+// under it), and those that end the process at once as ever, but without its temporary files
+// (standard output's reader gone, Ctrl+\\).
+struct HandledSignal {
+  int number;
+  bool stops_the_run;
+};
+constexpr std::array<HandledSignal, 5> HandledSignals = {{
+    {SIGINT, true},
+    {SIGTERM, true},
+    {SIGHUP, true},
+    {SIGPIPE, false},
+    {SIGQUIT, false},
+}};
+std::array<struct sigaction, HandledSignals.size()> previous_actions;
 
 // The signal's name for a message.
 const char* SignalName(int signal_number) {
@@ -36,30 +49,36 @@ const char* SignalName(int signal_number) {
   }
 }
 
-extern "C" void NoteSignal(int signal_number) {
-  int none = 0;
-  if (pending_signal.compare_exchange_strong(none, signal_number)) return;
-  // The run did not stop at the first: nothing half-written stays behind, and the default
-  // action, taken once this handler returns, ends the process with the signal's own status.
+// Nothing half-written stays behind, and the default action, taken once this handler returns,
+// ends the process with the signal's own status.
+extern "C" void DieAsTheSignalWould(int signal_number) {
   files::RemoveTemporariesNow();
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
+}
+
+extern "C" void NoteSignal(int signal_number) {
+  int none = 0;
+  if (pending_signal.compare_exchange_strong(none, signal_number)) return;
+  DieAsTheSignalWould(signal_number);  // the run did not stop at the first
 }
 
 }  // namespace
 
 StopOnSignal::StopOnSignal() {
   pending_signal = 0;
-  for (size_t i = 0; i < StopSignals.size(); ++i) {
+  for (size_t i = 0; i < HandledSignals.size(); ++i) {
     struct sigaction action {};
-    action.sa_handler = NoteSignal;
+    action.sa_handler = HandledSignals[i].stops_the_run ? NoteSignal : DieAsTheSignalWould;
     sigemptyset(&action.sa_mask);
-    for (const int other : StopSignals) sigaddset(&action.sa_mask, other);
+    for (const HandledSignal& other : HandledSignals) sigaddset(&action.sa_mask, other.number);
     action.sa_flags = SA_RESTART;  // reads and waits go on after the first
-    sigaction(StopSignals[i], &action, &previous_actions[i]);
-    // A signal ignored when we came (nohup's SIGHUP, a background job's SIGINT) stays ignored.
-    if (previous_actions[i].sa_handler == SIG_IGN)
-      sigaction(StopSignals[i], &previous_actions[i], nullptr);
+    sigaction(HandledSignals[i].number, &action, &previous_actions[i]);
+    // A signal ignored when we came (nohup's SIGHUP, a background job's SIGINT) stays ignored;
+    // one that kills is taken only from its default action.
+    const bool kept = HandledSignals[i].stops_the_run ? previous_actions[i].sa_handler == SIG_IGN
+                                                      : previous_actions[i].sa_handler != SIG_DFL;
+    if (kept) sigaction(HandledSignals[i].number, &previous_actions[i], nullptr);
   }
   // An output waiting for a FIFO's reader or a pipe's room gives up at the first signal too.
   files::SetStopCheck([] { return pending_signal.load() != 0; });
@@ -67,8 +86,8 @@ StopOnSignal::StopOnSignal() {
 
 StopOnSignal::~StopOnSignal() {
   files::SetStopCheck(nullptr);
-  for (size_t i = 0; i < StopSignals.size(); ++i)
-    sigaction(StopSignals[i], &previous_actions[i], nullptr);
+  for (size_t i = 0; i < HandledSignals.size(); ++i)
+    sigaction(HandledSignals[i].number, &previous_actions[i], nullptr);
   pending_signal = 0;
 }
 

@@ -14,8 +14,9 @@ namespace host {
 // 128 + the signal's number, and at the run's end says so. A second of them, before the run has
 // gone out, removes the temporary files of the outputs being written and ends the process at
 // once as the signal would have without us, so a run that no longer reaches a retrace can still
-// be ended and leaves nothing half made. A signal ignored when the run began (nohup's SIGHUP)
-// stays ignored. Last in the run's list.
+// be ended and leaves nothing half made. SIGPIPE and SIGQUIT end the process at once, as they
+// always did, and leave nothing half made either. A signal ignored when the run began (nohup's
+// SIGHUP) stays ignored. Last in the run's list.
 class StopOnSignal : public RunComponent {
  public:
   StopOnSignal();

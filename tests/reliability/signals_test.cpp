@@ -248,6 +248,23 @@ TEST_F(SignalTest, SigtermFromOutsideEndsTheKaaxProcessWith143) {
   EXPECT_EQ(kaax.Wait(), 143);
 }
 
+// Standard output's reader gone (kaax | head -1) and Ctrl+\\ end kaax at once, as ever, and
+// the recording's temporary file goes with it.
+TEST_F(SignalTest, ASignalThatKillsLeavesNoTemporaryFile) {
+  Write("kaax.dat", SmallPicture());
+  for (const int signal_number : {SIGPIPE, SIGQUIT}) {
+    SCOPED_TRACE(signal_number);
+    KaaxProcess kaax(folder, {"--headless", "--until", "100000000", "--record", "show.gif"});
+    ASSERT_TRUE(kaax.started());
+    EXPECT_EQ(kaax.NextLine(), "Wait a moment for KAAX stuff !!!\n");
+    usleep(100'000);  // frames on their way into the GIF
+    kaax.Signal(signal_number, false);
+    EXPECT_EQ(kaax.WaitAtMost(5), -1) << "not ended by the signal";
+    EXPECT_THAT(HiddenNames(folder), ::testing::IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "show.gif"));
+  }
+}
+
 // Closing the terminal a recording runs in: the GIF is finished, as for Ctrl+C.
 TEST_F(SignalTest, SighupFromOutsideFinishesTheGifAndEndsWith129) {
   Write("kaax.dat", SmallPicture());
