@@ -3,14 +3,19 @@
 #include "files/output_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "files/temporaries.h"
 
 namespace files {
 
@@ -20,6 +25,9 @@ constexpr int TemporaryNameAttempts = 100;
 constexpr mode_t NewFileMode = 0666;   // less the umask, as any new file
 constexpr mode_t PrivateMode = 0600;   // a replacement until it takes the old file's mode
 constexpr size_t KeptNameBytes = 200;  // of the name in its temporary's, within NAME_MAX
+constexpr int WaitStepMs = 20;         // between two looks at the stop check while waiting
+
+std::atomic<bool (*)()> stop_asked = nullptr;
 
 // Closes the descriptor on the way to reporting `error`.
 int Closed(int descriptor, int error) {
@@ -42,15 +50,11 @@ OutputFile::~OutputFile() {
 }
 
 int OutputFile::Open(const std::filesystem::path& path) {
+  ReportFileSizeLimitAsAnError();
   if (const int error = FindDestination(path, destination_)) return Fail(error);
   switch (destination_.kind) {
     case DestinationKind::Descriptor: return OpenDescriptor(destination_.descriptor);
-    case DestinationKind::StraightThrough:
-      // O_TRUNC empties only a regular file a link of /proc leads to; devices and FIFOs ignore it.
-      descriptor_ = ::open(destination_.path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-      if (descriptor_ < 0) return Fail(errno);
-      owns_descriptor_ = true;
-      return 0;
+    case DestinationKind::StraightThrough: return OpenStraightThrough();
     case DestinationKind::NewFile:
     case DestinationKind::ExistingFile: break;
   }
@@ -68,8 +72,51 @@ int OutputFile::Open(const std::filesystem::path& path) {
     temporary_.clear();
     return Fail(EEXIST);
   }
+  NoteTemporary(temporary_);
   owns_descriptor_ = true;
   return 0;
+}
+
+int OutputFile::OpenStraightThrough() {
+  struct stat about {};
+  const bool fifo = ::stat(destination_.path.c_str(), &about) == 0 && S_ISFIFO(about.st_mode);
+  // Without blocking: a FIFO nobody reads yet is ENXIO, and its reader is waited for here,
+  // where a stop is seen. O_TRUNC empties only a regular file a link of /proc leads to; devices
+  // and FIFOs ignore it.
+  const int flags = O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+  while ((descriptor_ = ::open(destination_.path.c_str(), flags)) < 0) {
+    if (errno == EINTR) continue;
+    if (errno != ENXIO || !fifo) return Fail(errno);
+    if (const int error = Wait(-1)) return Fail(error);
+  }
+  owns_descriptor_ = true;
+  return WatchIfItWaits();
+}
+
+int OutputFile::WatchIfItWaits() {
+  struct stat about {};
+  if (::fstat(descriptor_, &about) != 0) return Fail(errno);
+  waits_ = !S_ISREG(about.st_mode) && !S_ISCHR(about.st_mode) && !S_ISBLK(about.st_mode);
+  waits_ = waits_ || ::isatty(descriptor_) == 1;
+  const int flags = ::fcntl(descriptor_, F_GETFL);
+  blocking_ = flags < 0 || (flags & O_NONBLOCK) == 0;
+  return 0;
+}
+
+int OutputFile::Wait(int descriptor) const {
+  for (;;) {
+    if (stop_asked.load() != nullptr && stop_asked.load()()) return EINTR;
+    if (cancelled_) return EINTR;
+    if (descriptor < 0) {
+      ::poll(nullptr, 0, WaitStepMs);  // for a FIFO's reader, which no descriptor announces
+      return 0;
+    }
+    struct pollfd ready = {descriptor, POLLOUT, 0};
+    const int polled = ::poll(&ready, 1, WaitStepMs);
+    // An error or a reader gone is for the write to tell.
+    if (polled > 0) return 0;
+    if (polled < 0 && errno != EINTR) return errno;
+  }
 }
 
 int OutputFile::OpenDescriptor(int descriptor) {
@@ -79,7 +126,7 @@ int OutputFile::OpenDescriptor(int descriptor) {
   if (descriptor == STDERR_FILENO) std::fflush(stderr);
   descriptor_ = descriptor;
   owns_descriptor_ = false;
-  return 0;
+  return WatchIfItWaits();
 }
 
 int OutputFile::Write(std::span<const uint8_t> bytes) {
@@ -87,12 +134,19 @@ int OutputFile::Write(std::span<const uint8_t> bytes) {
   if (!is_open()) return Fail(EBADF);
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t written = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
+    size_t piece = bytes.size() - done;
+    if (waits_) {
+      if (const int error = Wait(descriptor_)) return Fail(error);
+      // A pipe that polls writable has room for this much, so a blocking descriptor (the
+      // shell's) takes it without waiting; one of ours takes what fits and says EAGAIN.
+      if (blocking_) piece = std::min<size_t>(piece, PIPE_BUF);
+    }
+    const ssize_t written = ::write(descriptor_, bytes.data() + done, piece);
     if (written > 0) {
       done += static_cast<size_t>(written);
     } else if (written == 0) {
       return Fail(ENOSPC);
-    } else if (errno != EINTR) {
+    } else if (errno != EINTR && errno != EAGAIN) {
       return Fail(errno);
     }
   }
@@ -122,15 +176,23 @@ int OutputFile::Commit() {
   }
   if (::close(descriptor) != 0) return Fail(errno);
   if (std::rename(temporary_.c_str(), destination_.path.c_str()) != 0) return Fail(errno);
+  ForgetTemporary(temporary_);
   temporary_.clear();
   return 0;
 }
 
 void OutputFile::Abandon() {
   Close();
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    ForgetTemporary(temporary_);
+  }
   temporary_.clear();
 }
+
+void OutputFile::Cancel() { cancelled_ = true; }
+
+void SetStopCheck(bool (*check)()) { stop_asked = check; }
 
 int OutputFile::Fail(int error) {
   if (error_ == 0) error_ = error;
@@ -150,10 +212,14 @@ int WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes)
   return output.Commit();
 }
 
+std::string FailureReason(int error) {
+  if (error == EEXIST) return "no free temporary name beside it";
+  if (error == EINTR) return "stopped before it could be written";
+  return std::strerror(error);
+}
+
 std::string WriteFailure(const std::filesystem::path& name, int error) {
-  const std::string reason =
-      error == EEXIST ? "no free temporary name beside it" : std::strerror(error);
-  return "cannot write " + name.string() + ": " + reason;
+  return "cannot write " + name.string() + ": " + FailureReason(error);
 }
 
 }  // namespace files

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "files/standard_output.h"
 #include "host/headless.h"
 #include "host/intro_folder.h"
 #include "host/options.h"
@@ -33,16 +34,14 @@ int RunAsAsked(std::span<const std::string_view> args, void (*program)(), std::o
                      terminal ? ErrorOutput::Terminal : ErrorOutput::Log);
 }
 
-// Output that could not be written is an output lost: said on standard error, when that
-// still takes it, and exit code 1, as the standard tools do.
+// Output that could not be written is an output lost: said on standard error with its reason,
+// when that still takes it, and exit code 1, as the standard tools do. Standard output's buffer
+// keeps the reason (files/standard_output.h); another stream's is no file's, an I/O error.
 int WithOutputChecked(int exit_code, std::ostream& out, std::ostream& err) {
-  errno = 0;
   out.flush();
   if (!out) {
-    const int error = errno;
-    err << "kaax: cannot write standard output"
-        << (error != 0 ? std::string(": ") + std::strerror(error) : "")
-        << "; what was written there is lost\n";
+    const int error = files::StandardOutputError();
+    err << "kaax: " << files::StandardOutputFailure(error != 0 ? error : EIO) << '\n';
     err.flush();
     return ExitHostFailure;
   }

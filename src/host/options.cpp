@@ -305,7 +305,8 @@ void DeclareCommandLine(CLI::App& app, KaaxOptions& options) {
       "screen and Ctrl+F5 writes the frame on show as kaax-frame-N.png in the current folder.\n"
       "Exit codes: the program's own; 0 when the window is closed; 1 when a screenshot, recording "
       "or dump could not be written; 2 for a wrong command line or no display; 124 when --until "
-      "stopped a running program; 130 and 143 after Ctrl+C and SIGTERM.");
+      "stopped a running program; 129, 130 and 143 after SIGHUP (the terminal closed), Ctrl+C "
+      "and SIGTERM.");
   DeclareOptions(app, options);
 }
 

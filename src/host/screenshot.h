@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/background_writes.h"
 #include "host/options.h"
 #include "host/run.h"
 #include "images/colour.h"
@@ -27,8 +28,10 @@ std::optional<std::string> WriteIndexedPng(const pc::Frame& frame,
 constexpr uint8_t WidenDacComponent(uint8_t value) { return images::WidenDacLevel(value); }
 
 // Writes each requested frame as it is composed. A file that cannot be written stops the
-// machine at once (exit code 1), since the run exists for its captures; at the end it says
-// what could not be written and which frames never came.
+// machine at once (exit code 1), since the run exists for its captures. A FIFO, socket or
+// device, which may keep its writer waiting for a reader, is written beside the run and
+// waited for at its end, where a stop ends the wait. At the end it says what could not be
+// written and which frames never came.
 class Screenshots : public RunComponent {
  public:
   explicit Screenshots(std::vector<ScreenshotRequest> requests);
@@ -36,11 +39,13 @@ class Screenshots : public RunComponent {
   bool WantsFrame(uint64_t number) const override;
   void OnFrame(const pc::Frame& frame) override;
   void AtEnd(pc::Machine& machine, RunReport& report) override;
+  void OnFailure() override;
 
  private:
   std::vector<ScreenshotRequest> requests_;  // by frame; the written ones are before next_
   size_t next_ = 0;
   std::optional<std::string> failure_;
+  files::BackgroundWrites waiting_;  // the screenshots into what may wait
 };
 
 }  // namespace host

@@ -1,11 +1,17 @@
-// The signal handlers of a run: they store the signal's number and nothing else, which is all
-// a handler may safely do; the machine's retrace observer turns it into the run's end.
+// The signal handlers of a run: the first stop stores the signal's number and nothing else,
+// which is all a handler may safely do, and the machine's retrace observer turns it into the
+// run's end; a second stop, or a signal that kills, removes the temporary files and ends the
+// process as the signal would have.
 #include "host/signals.h"
 
+#include <array>
 #include <atomic>
 #include <csignal>
 
 #include <fmt/format.h>
+
+#include "files/output_file.h"
+#include "files/temporaries.h"
 
 namespace host {
 
@@ -16,39 +22,72 @@ namespace {
 std::atomic<int> pending_signal = 0;
 static_assert(std::atomic<int>::is_always_lock_free,
               "a signal handler may only touch lock-free atomics");
-struct sigaction previous_interrupt, previous_terminate;
+
+// The signals a run takes: those that end it cleanly (Ctrl+C, a kill, the terminal closing
+// under it), and those that end the process at once as ever, but without its temporary files
+// (standard output's reader gone, Ctrl+\\).
+struct HandledSignal {
+  int number;
+  bool stops_the_run;
+};
+constexpr std::array<HandledSignal, 5> HandledSignals = {{
+    {SIGINT, true},
+    {SIGTERM, true},
+    {SIGHUP, true},
+    {SIGPIPE, false},
+    {SIGQUIT, false},
+}};
+std::array<struct sigaction, HandledSignals.size()> previous_actions;
 
 // The signal's name for a message.
 const char* SignalName(int signal_number) {
   switch (signal_number) {
     case SIGINT: return "SIGINT";
     case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
     default: return "a signal";
   }
 }
 
-extern "C" void NoteSignal(int signal_number) { pending_signal = signal_number; }
+// Nothing half-written stays behind, and the default action, taken once this handler returns,
+// ends the process with the signal's own status.
+extern "C" void DieAsTheSignalWould(int signal_number) {
+  files::RemoveTemporariesNow();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
 
-void Install(int signal_number, struct sigaction& previous) {
-  struct sigaction action {};
-  action.sa_handler = NoteSignal;
-  sigemptyset(&action.sa_mask);
-  // The default action comes back for the second signal; reads and waits go on after the first.
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
-  sigaction(signal_number, &action, &previous);
+extern "C" void NoteSignal(int signal_number) {
+  int none = 0;
+  if (pending_signal.compare_exchange_strong(none, signal_number)) return;
+  DieAsTheSignalWould(signal_number);  // the run did not stop at the first
 }
 
 }  // namespace
 
 StopOnSignal::StopOnSignal() {
   pending_signal = 0;
-  Install(SIGINT, previous_interrupt);
-  Install(SIGTERM, previous_terminate);
+  for (size_t i = 0; i < HandledSignals.size(); ++i) {
+    struct sigaction action {};
+    action.sa_handler = HandledSignals[i].stops_the_run ? NoteSignal : DieAsTheSignalWould;
+    sigemptyset(&action.sa_mask);
+    for (const HandledSignal& other : HandledSignals) sigaddset(&action.sa_mask, other.number);
+    action.sa_flags = SA_RESTART;  // reads and waits go on after the first
+    sigaction(HandledSignals[i].number, &action, &previous_actions[i]);
+    // A signal ignored when we came (nohup's SIGHUP, a background job's SIGINT) stays ignored;
+    // one that kills is taken only from its default action.
+    const bool kept = HandledSignals[i].stops_the_run ? previous_actions[i].sa_handler == SIG_IGN
+                                                      : previous_actions[i].sa_handler != SIG_DFL;
+    if (kept) sigaction(HandledSignals[i].number, &previous_actions[i], nullptr);
+  }
+  // An output waiting for a FIFO's reader or a pipe's room gives up at the first signal too.
+  files::SetStopCheck([] { return pending_signal.load() != 0; });
 }
 
 StopOnSignal::~StopOnSignal() {
-  sigaction(SIGINT, &previous_interrupt, nullptr);
-  sigaction(SIGTERM, &previous_terminate, nullptr);
+  files::SetStopCheck(nullptr);
+  for (size_t i = 0; i < HandledSignals.size(); ++i)
+    sigaction(HandledSignals[i].number, &previous_actions[i], nullptr);
   pending_signal = 0;
 }
 
@@ -60,7 +99,7 @@ std::optional<int> StopOnSignal::PendingStop() {
   const int signal_number = pending_signal.load();
   if (signal_number == 0) return std::nullopt;
   stopped_by_ = signal_number;
-  return signal_number == SIGTERM ? ExitTerminated : ExitInterrupted;
+  return ExitBySignal + signal_number;
 }
 
 void StopOnSignal::AtEnd(pc::Machine& machine, RunReport& report) {

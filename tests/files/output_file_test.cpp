@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,7 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "files/background_writes.h"
 #include "files/output_file.h"
+#include "files/temporaries.h"
 
 namespace files_test {
 namespace {
@@ -210,6 +213,83 @@ TEST_F(OutputFileTest, WritesAFifoStraightThrough) {
   EXPECT_TRUE(S_ISFIFO(About(fifo).st_mode));
 }
 
+// A FIFO nobody reads, and a pipe nobody empties, keep the output waiting only until the stop
+// check says stop or the output is cancelled: then EINTR, and the FIFO stays a FIFO.
+bool stop_now = false;
+
+TEST_F(OutputFileTest, WaitsForAReaderOrRoomOnlyUntilAStopOrACancel) {
+  const fs::path fifo = folder / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  {
+    files::OutputFile output;
+    std::thread stopper([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      stop_now = true;
+    });
+    files::SetStopCheck([] { return stop_now; });
+    EXPECT_EQ(output.Open(fifo), EINTR) << "no reader came";
+    files::SetStopCheck(nullptr);
+    stopper.join();
+    stop_now = false;
+  }
+  {
+    // A reader that never reads: the pipe fills, and the write waits for room.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    files::OutputFile output;
+    ASSERT_EQ(output.Open(fifo), 0);
+    std::thread canceller([&output] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      output.Cancel();
+    });
+    EXPECT_EQ(output.Write(Bytes(size_t{1} << 20, 'x')), EINTR);
+    canceller.join();
+    ::close(reader);
+  }
+  EXPECT_TRUE(S_ISFIFO(About(fifo).st_mode));
+  EXPECT_EQ(files::WriteFailure("pipe", EINTR),
+            "cannot write pipe: stopped before it could be written");
+}
+
+// Outputs handed over one after another reach the same FIFO one after another, whole, once a
+// reader comes; what is cancelled before then is EINTR.
+TEST_F(OutputFileTest, WritesInTheBackgroundInOrder) {
+  const fs::path fifo = folder / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const Bytes first(size_t{200} << 10, 'a'), second(size_t{200} << 10, 'b');
+  files::BackgroundWrites writes;
+  writes.Add(fifo, first);
+  writes.Add(fifo, second);
+  writes.Add(folder / "file.bin", New);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // no reader yet: nothing waits
+  std::string received;
+  // One reader for both, which reads on through the moment between two writers.
+  std::thread reader([&] {
+    const int descriptor = ::open(fifo.c_str(), O_RDONLY);
+    char buffer[4096];
+    while (received.size() < first.size() + second.size()) {
+      const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+      if (got > 0) received.append(buffer, static_cast<size_t>(got));
+      if (got == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (got < 0) break;
+    }
+    ::close(descriptor);
+  });
+  const std::vector<files::BackgroundWrites::Result> results = writes.Finish();
+  reader.join();
+  ASSERT_EQ(results.size(), 3u);
+  for (const auto& result : results) EXPECT_EQ(result.error, 0) << result.path;
+  EXPECT_EQ(received,
+            std::string(first.begin(), first.end()) + std::string(second.begin(), second.end()));
+  EXPECT_EQ(Read(folder / "file.bin"), NewText);
+
+  writes.Add(fifo, first);
+  writes.Cancel();
+  const auto cancelled = writes.Finish();
+  ASSERT_EQ(cancelled.size(), 1u);
+  EXPECT_EQ(cancelled[0].error, EINTR);
+}
+
 // /dev/stdout and /dev/fd/N are links of /proc to a descriptor: the bytes go to that
 // descriptor where it stands, in append mode if it has it, and it stays open.
 TEST_F(OutputFileTest, WritesThisProcesssOwnDescriptorWhereItStands) {
@@ -270,6 +350,34 @@ TEST_F(OutputFileTest, LeavesOneWholeFileWhenTwoWriteTheSameName) {
   EXPECT_EQ(shorter.Commit(), 0);
   EXPECT_EQ(Read(file), std::string(10, 'S'));
   EXPECT_EQ(Names(folder), std::vector<std::string>{"both.gif"});
+}
+
+}  // namespace
+}  // namespace files_test
+
+namespace files_test {
+namespace {
+
+// What a dying process's handler does: the files still being written go, what was put in place
+// and the old files stay.
+TEST_F(OutputFileTest, RemovesTheFilesBeingWrittenWhenTheProcessDies) {
+  Put("old.bin", Old);
+  files::OutputFile committed, replacing, making;
+  ASSERT_EQ(committed.Open(folder / "done.bin"), 0);
+  ASSERT_EQ(committed.Write(New), 0);
+  ASSERT_EQ(committed.Commit(), 0);
+  ASSERT_EQ(replacing.Open(folder / "old.bin"), 0);
+  ASSERT_EQ(making.Open(folder / "new.bin"), 0);
+  ASSERT_EQ(making.Write(New), 0);
+  ASSERT_EQ(Names(folder).size(), 4u);  // two temporary files among them
+
+  files::RemoveTemporariesNow();
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"done.bin", "old.bin"}));
+  EXPECT_EQ(Read(folder / "old.bin"), Old);
+  EXPECT_EQ(Read(folder / "done.bin"), NewText);
+  // The outputs whose files are gone fail as a write to a removed name fails.
+  EXPECT_NE(making.Commit(), 0);
+  EXPECT_FALSE(fs::exists(folder / "new.bin"));
 }
 
 }  // namespace

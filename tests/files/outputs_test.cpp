@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ struct stat About(const fs::path& file) {
   return about;
 }
 
+// What an output writes into a FIFO, where it cannot go back to fill in what it learns last.
+enum class Stream {
+  SameBytes,   // as into a file
+  OtherBytes,  // a stream of its own (an APNG's frame count stays unsaid)
+  Cannot,      // an MP4 needs an output it can seek in
+};
+
 // One output option, as a shell command run in the test's folder; OUT stands for the output's
 // name, which ends in `suffix` where the option asks for one.
 struct Writer {
@@ -48,9 +56,17 @@ struct Writer {
   int failed_exit_code = 1;                    // when it could not be
   std::string failure = "cannot write OUT: ";  // what the failure says, before its reason
   bool same_bytes_each_run = true;             // the frame log holds wall-clock times
+  Stream stream = Stream::SameBytes;           // what a FIFO gets
 };
 
 constexpr int StoppedByUntil = 124;
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+
+// `command` as the shell runs it for an ordinary user.
+std::string AsNobody(const std::string& command) {
+  return "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c " + Quoted(command);
+}
 
 const std::string Kaax =
     std::string(KAAX_BINARY) + " --dir " + Quoted(KAAX_DATA_FOLDER) + " --seed 7";
@@ -69,10 +85,20 @@ const Writer kWriters[] = {
      "no dump: "},  // and the file
     {"kaax --record", Kaax + " --headless --record OUT --until 60", ".gif", StoppedByUntil, 1,
      "cannot record OUT: "},
+    // ffmpeg writes the file by its name.
+    {"kaax --record mp4", Kaax + " --headless --record OUT --until 60", ".mp4", StoppedByUntil, 1,
+     "cannot record OUT: ", true, Stream::Cannot},
+    {"kaax --record webm", Kaax + " --headless --record OUT --until 60", ".webm", StoppedByUntil, 1,
+     "cannot record OUT: ", false},  // Matroska gives each file a random identifier
+    {"kaax --record apng", Kaax + " --headless --record OUT --until 60", ".apng", StoppedByUntil, 1,
+     "cannot record OUT: ", true, Stream::OtherBytes},
     // The window's log is written as the window closes, after the run's own ending.
     {"kaax --frame-log", "SDL_VIDEODRIVER=dummy " + Kaax + " --frame-log OUT --until 20", ".log",
      StoppedByUntil, StoppedByUntil, "cannot write the frame log OUT: ", false},
 };
+
+// A writer by its name in the test's messages.
+void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.what; }
 
 class OutputsTest : public ::testing::TestWithParam<Writer> {
  protected:
@@ -104,6 +130,16 @@ class OutputsTest : public ::testing::TestWithParam<Writer> {
                              Quoted(folder.string() + ".log") + " 2>&1";
     const int status = std::system(line.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Whether the log says that the output `name` failed for `reason`: the output's failure, the
+  // name and the reason, in that order.
+  bool Says(const std::string& name, const std::string& reason) const {
+    std::string said = GetParam().failure;
+    if (said.find("OUT") != std::string::npos) said.replace(said.find("OUT"), 3, name);
+    const std::string log = Log();
+    const size_t at = log.find(said);
+    return at != std::string::npos && log.find(name, at) != std::string::npos &&
+           log.find(": " + reason, at) != std::string::npos;
   }
   std::string Log() const { return Read(folder.string() + ".log"); }
   void ExpectTheReferenceBytes(const std::string& written) const {
@@ -141,19 +177,40 @@ TEST_P(OutputsTest, ReplaceTheFileALinkLeadsToAndKeepItsModeAndTheLink) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator{}), 1);
 }
 
-// As a redirection or cp: refused to an ordinary user; root replaces it and keeps it protected.
+// As a redirection or cp: refused to an ordinary user, with the reason, and left as it was;
+// root replaces it and keeps it protected. Tests run as root try both, the user as nobody.
 TEST_P(OutputsTest, ReplaceAWriteProtectedFileOnlyAsRootAndKeepItProtected) {
   const std::string name = "protected" + GetParam().suffix;
   std::ofstream(folder / name) << "old";
   fs::permissions(folder / name,
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const int exit_code = Run(Command(name));
-  if (::geteuid() == 0) {
-    EXPECT_EQ(exit_code, GetParam().exit_code) << Log();
+  const bool root = ::geteuid() == 0;
+  std::string command = Command(name);
+  if (root) {
+    // The user's own copy of the data files: what an ordinary user may do with the build's is
+    // the install test's matter, not this one's.
+    const fs::path data = folder / "data";
+    fs::create_directory(data);
+    for (const char* file : {"kaax.dat", "kaax.ovr"}) {
+      fs::copy_file(fs::path(KAAX_DATA_FOLDER) / file, data / file);
+      ASSERT_EQ(::chown((data / file).c_str(), Nobody, NoGroup), 0);
+    }
+    for (const fs::path& owned : {folder, data})
+      ASSERT_EQ(::chown(owned.c_str(), Nobody, NoGroup), 0);
+    const std::string build_data = Quoted(KAAX_DATA_FOLDER);
+    if (const size_t at = command.find(build_data); at != std::string::npos)
+      command.replace(at, build_data.size(), Quoted(data.string()));
+    command = AsNobody(command);
+  }
+  EXPECT_EQ(Run(command), GetParam().failed_exit_code) << Log();
+  EXPECT_EQ(Read(folder / name), "old");
+  EXPECT_TRUE(Says(name, "Permission denied")) << Log();
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
+  }
+  if (root) {
+    EXPECT_EQ(Run(Command(name)), GetParam().exit_code) << Log();
     ExpectTheReferenceBytes(Read(folder / name));
-  } else {
-    EXPECT_EQ(exit_code, GetParam().failed_exit_code);
-    EXPECT_EQ(Read(folder / name), "old");
   }
   EXPECT_EQ(About(folder / name).st_mode & 07777, 0444u);
 }
@@ -167,6 +224,7 @@ TEST_P(OutputsTest, WriteADeviceStraightThroughAndLeaveItADevice) {
 }
 
 TEST_P(OutputsTest, WriteAFifoStraightThroughToItsReader) {
+  if (GetParam().stream == Stream::Cannot) GTEST_SKIP() << "this kind of file is no stream";
   const std::string fifo = "pipe" + GetParam().suffix;
   ASSERT_EQ(::mkfifo((folder / fifo).c_str(), 0644), 0);
   // A reader that would wait for ever on a FIFO replaced by a file gives up.
@@ -175,7 +233,11 @@ TEST_P(OutputsTest, WriteAFifoStraightThroughToItsReader) {
             GetParam().exit_code)
       << Log();
   EXPECT_TRUE(S_ISFIFO(About(folder / fifo).st_mode)) << "the FIFO was replaced";
-  ExpectTheReferenceBytes(Read(folder / "caught"));
+  if (GetParam().stream == Stream::SameBytes) {
+    ExpectTheReferenceBytes(Read(folder / "caught"));
+  } else {
+    EXPECT_EQ(Read(folder / "caught").size(), Read(reference).size());
+  }
 }
 
 // The name leads through a link to /dev/fd/3, a descriptor the process was started with: the
@@ -205,12 +267,7 @@ TEST_P(OutputsTest, SayWhyTheyCannotWriteAndLeaveNothing) {
     SCOPED_TRACE(c.what);
     fs::remove(folder.string() + ".log");
     EXPECT_EQ(Run(Command(c.name)), GetParam().failed_exit_code);
-    std::string said = GetParam().failure;
-    if (said.find("OUT") != std::string::npos) said.replace(said.find("OUT"), 3, c.name);
-    const size_t at = Log().find(said);
-    EXPECT_NE(at, std::string::npos) << Log();
-    EXPECT_NE(Log().find(c.name, at), std::string::npos) << Log();
-    EXPECT_NE(Log().find(std::string(": ") + c.reason, at), std::string::npos) << Log();
+    EXPECT_TRUE(Says(c.name, c.reason)) << Log();
   }
   EXPECT_TRUE(fs::is_symlink(folder / cases[0].name));
   EXPECT_TRUE(fs::is_empty(folder / cases[1].name));

@@ -106,14 +106,17 @@ TEST_F(KaaxBinary, RunsTheIntroHeadlessUntilItEndsOrTheLastFrame) {
 }
 
 TEST_F(KaaxBinary, AStandardOutputThatCannotBeWrittenIsReportedWithExitCode1) {
-  // /dev/full takes nothing: the console lines and the help are lost, and kaax says so.
+  // /dev/full takes nothing: the console lines, the help and the version are lost, and kaax
+  // says so once, with the reason, in the words kaaxtool uses too.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--headless", "--until", "300"},
-        std::vector<std::string>{"--help"}}) {
+        std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
     const ProcessRun run = Run(args, "/dev/full");
     EXPECT_EQ(run.exit_code, host::ExitHostFailure);
-    EXPECT_THAT(run.err, HasSubstr("kaax: cannot write standard output"));
+    const std::string line = "kaax: cannot write standard output: No space left on device\n";
+    EXPECT_THAT(run.err, HasSubstr(line));
+    EXPECT_EQ(run.err.find(line), run.err.rfind(line)) << "said more than once";
   }
 }
 

@@ -7,11 +7,13 @@
 #include <lodepng.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <sstream>
@@ -228,9 +230,27 @@ TEST_F(Recording, VideoNamesWithAColonOrALeadingDashAreFilesForFfmpeg) {
   EXPECT_EQ(FramesIn(folder_ / "-x.webm"), 20);
 }
 
-TEST_F(Recording, AFailingFfmpegIsReportedWithItsLastLinesAndLeavesNoFile) {
+// What --record NAME leaves in the recording's folder, each file's name and bytes.
+std::vector<std::pair<std::string, std::string>> Contents(const std::filesystem::path& folder) {
+  std::vector<std::pair<std::string, std::string>> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    std::string bytes;
+    if (entry.is_symlink()) {
+      bytes = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    contents.emplace_back(std::filesystem::relative(entry.path(), folder).string(), bytes);
+  }
+  std::sort(contents.begin(), contents.end());
+  return contents;
+}
+
+TEST_F(Recording, AFailingFfmpegIsReportedWithItsLastLinesAndLeavesWhatWasThere) {
   // Fakes that fail the ways a real ffmpeg does: after all the frames, or at once (an output it
-  // cannot open), which kaax sees as a pipe nobody reads. Seven lines each, the last the reason.
+  // cannot open), which kaax sees as a pipe nobody reads. Each writes part of a file under the
+  // name it was given first. Seven lines each, the last the reason.
   struct FailureCase {
     const char* what;
     const char* takes_frames;  // the script's first line
@@ -241,29 +261,53 @@ TEST_F(Recording, AFailingFfmpegIsReportedWithItsLastLinesAndLeavesNoFile) {
        "ffmpeg failed (exit status 1); its last words:\n"},
       {"at once", ":", "ffmpeg stopped taking frames (Broken pipe); its last words:\n"},
   };
+  // Where the recording goes: a new name, a file there already, a link to a file elsewhere.
+  struct Place {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Place places[] = {
+      {"a new name", [](const std::filesystem::path&) {}},
+      {"an existing file",
+       [](const std::filesystem::path& at) { std::ofstream(at / "run.mp4") << "old"; }},
+      {"a link",
+       [](const std::filesystem::path& at) {
+         std::filesystem::create_directory(at / "real");
+         std::ofstream(at / "real" / "target.mp4") << "old";
+         std::filesystem::create_symlink("real/target.mp4", at / "run.mp4");
+       }},
+  };
   const std::filesystem::path bin = folder_ / "bin";
   std::filesystem::create_directories(bin);
+  const std::filesystem::path out = folder_ / "out";
   const char* path = std::getenv("PATH");
   const std::string saved = path ? path : "";
   for (const FailureCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    {
-      std::ofstream fake(bin / "ffmpeg");
-      fake << "#!/bin/sh\n"
-           << c.takes_frames << "\nfor i in 1 2 3 4 5 6; do echo \"line $i\" >&2; done\n"
-           << "echo 'Error opening output file: Invalid argument' >&2\nexit 1\n";
+    for (const Place& place : places) {
+      SCOPED_TRACE(std::string(c.what) + ", " + place.what);
+      {
+        std::ofstream fake(bin / "ffmpeg");
+        fake << "#!/bin/sh\nfor output; do :; done; printf partial > \"${output#file:}\"\n"
+             << c.takes_frames << "\nfor i in 1 2 3 4 5 6; do echo \"line $i\" >&2; done\n"
+             << "echo 'Error opening output file: Invalid argument' >&2\nexit 1\n";
+      }
+      std::filesystem::permissions(bin / "ffmpeg", std::filesystem::perms::owner_all);
+      std::filesystem::remove_all(out);
+      std::filesystem::create_directory(out);
+      place.make(out);
+      const auto before = Contents(out);
+      setenv("PATH", bin.c_str(), 1);
+      const std::string file = (out / "run.mp4").string();
+      const KaaxRun run = Kaax({"--headless", "--record", file, "--until", "50"});
+      setenv("PATH", saved.c_str(), 1);
+      EXPECT_EQ(run.exit_code, host::ExitHostFailure);
+      EXPECT_THAT(run.err, HasSubstr("kaax: cannot record " + file + ": " + c.reason +
+                                     "  ffmpeg: line 3\n  ffmpeg: line 4\n  ffmpeg: line 5\n"
+                                     "  ffmpeg: line 6\n"
+                                     "  ffmpeg: Error opening output file: Invalid argument\n"));
+      EXPECT_THAT(run.err, ::testing::Not(HasSubstr("line 2")));  // the last five lines only
+      EXPECT_EQ(Contents(out), before) << "the failed recording changed its folder";
     }
-    std::filesystem::permissions(bin / "ffmpeg", std::filesystem::perms::owner_all);
-    setenv("PATH", bin.c_str(), 1);
-    const KaaxRun run = Kaax({"--headless", "--record", PathOf("run.mp4"), "--until", "50"});
-    setenv("PATH", saved.c_str(), 1);
-    EXPECT_EQ(run.exit_code, host::ExitHostFailure);
-    EXPECT_THAT(run.err,
-                HasSubstr("kaax: cannot record " + PathOf("run.mp4") + ": " + c.reason +
-                          "  ffmpeg: line 3\n  ffmpeg: line 4\n  ffmpeg: line 5\n  ffmpeg: line 6\n"
-                          "  ffmpeg: Error opening output file: Invalid argument\n"));
-    EXPECT_THAT(run.err, ::testing::Not(HasSubstr("line 2")));  // the last five lines, no more
-    EXPECT_FALSE(std::filesystem::exists(PathOf("run.mp4")));
   }
 }
 

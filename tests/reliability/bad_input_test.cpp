@@ -655,13 +655,20 @@ const KaaxtoolCase kKaaxtoolBadInputs[] = {
      "picture.dat: larger than the 256 MiB kaaxtool reads of a picture file"},
     {"an endless picture on standard input", "KAAXTOOL info - < BIG/endless.pcx",
      "standard input: larger than the 256 MiB kaaxtool reads of a picture file"},
-    // Standard output that takes nothing: what was lost is said, as coreutils say it.
+    // Standard output that takes nothing: what was lost is said with its reason, in the one
+    // wording of every output of ours, whichever way the text went.
     {"decoded lines to a full disk", "KAAXTOOL ovr decode kaax.ovr > /dev/full",
-     "kaaxtool: write error on standard output: No space left on device"},
+     "kaaxtool: cannot write standard output: No space left on device\n"},
     {"a description to a full disk", "KAAXTOOL info kaax.dat > /dev/full",
-     "kaaxtool: write error on standard output: No space left on device"},
+     "kaaxtool: cannot write standard output: No space left on device\n"},
+    {"the help to a full disk", "KAAXTOOL --help > /dev/full",
+     "kaaxtool: cannot write standard output: No space left on device\n"},
+    {"the version to a full disk", "KAAXTOOL --version > /dev/full",
+     "kaaxtool: cannot write standard output: No space left on device\n"},
     {"a description to a closed standard output", "KAAXTOOL info kaax.ovr >&-",
-     "kaaxtool: write error on standard output: Bad file descriptor"},
+     "kaaxtool: cannot write standard output: Bad file descriptor\n"},
+    {"the version to a closed standard output", "KAAXTOOL --version >&-",
+     "kaaxtool: cannot write standard output: Bad file descriptor\n"},
     {"a picture to a full disk as standard output", "KAAXTOOL picture - > /dev/full",
      "kaaxtool picture: cannot write standard output: No space left on device"},
 };

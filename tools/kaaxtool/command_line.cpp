@@ -17,6 +17,9 @@
 #include <fmt/ranges.h>
 #include <CLI/CLI.hpp>
 
+#include "files/standard_output.h"
+#include "files/temporaries.h"
+
 namespace kaaxtool {
 
 namespace {
@@ -55,19 +58,15 @@ bool ReportMissingCommand(const CLI::App& app) {
 }
 
 // By stdio, which throws nothing, since standard error may be lost too.
-void ReportLostOutput(const char* reason) {
-  std::fprintf(stderr, "kaaxtool: write error on standard output: %s\n", reason);
+void ReportLostOutput(int error) {
+  std::fprintf(stderr, "kaaxtool: %s\n", files::StandardOutputFailure(error).c_str());
 }
 
 // What the command printed must have reached standard output; an error on standard error
 // cannot be told, only shown in the exit code.
 int CheckStandardStreams(int exit_code, bool output_loss_told) {
-  errno = 0;
-  const bool flushed = std::fflush(stdout) == 0;
-  const int error = errno;
-  if (!flushed || std::ferror(stdout)) {
-    if (!output_loss_told)
-      ReportLostOutput(!flushed && error != 0 ? std::strerror(error) : "some text was lost");
+  if (const int error = files::StandardOutputError()) {
+    if (!output_loss_told) ReportLostOutput(error);
     if (exit_code == 0) exit_code = ExitBadInput;
   }
   if ((std::fflush(stderr) != 0 || std::ferror(stderr)) && exit_code == 0) exit_code = ExitBadInput;
@@ -81,7 +80,7 @@ int RunCommand(CLI::App& app, int argc, char** argv, bool& output_loss_told) {
   } catch (const std::system_error& e) {
     // fmt's report of a write the stream refused, and the only stream that throws is standard
     // output; what it still held is dropped, so the end's check says it once.
-    ReportLostOutput(e.code().message().c_str());
+    ReportLostOutput(e.code().value() != 0 ? e.code().value() : files::StandardOutputError());
     __fpurge(stdout);
     output_loss_told = true;
     return ExitBadInput;
@@ -103,6 +102,8 @@ int RunCommand(CLI::App& app, int argc, char** argv, bool& output_loss_told) {
 }  // namespace
 
 int RunCommandLine(CLI::App& app, int argc, char** argv) {
+  files::KeepStandardOutputErrors();
+  files::ReportFileSizeLimitAsAnError();
   bool output_loss_told = false;
   int exit_code = ExitBadInput;
   try {

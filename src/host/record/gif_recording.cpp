@@ -85,7 +85,7 @@ GifRecording::~GifRecording() { Close(); }
 
 std::optional<std::string> GifRecording::Open() {
   if (const int error = output_.Open(file_)) {
-    return fmt::format("cannot record {}: {}", file_.string(), std::strerror(error));
+    return fmt::format("cannot record {}: {}", file_.string(), files::FailureReason(error));
   }
   int error = 0;
   gif_ = EGifOpen(this, WriteToOutput, &error);
@@ -109,7 +109,8 @@ int GifRecording::WriteToOutput(GifFileType* gif, const GifByteType* bytes, int 
 }
 
 std::string GifRecording::GifFailure(int error) const {
-  if (error == E_GIF_ERR_WRITE_FAILED && write_error_ != 0) return std::strerror(write_error_);
+  if (error == E_GIF_ERR_WRITE_FAILED && write_error_ != 0)
+    return files::FailureReason(write_error_);
   return GifErrorString(error);
 }
 
@@ -195,7 +196,7 @@ std::optional<std::string> GifRecording::Finish() {
   }
   if (!failure_ && output_.is_open()) {
     if (const int error = output_.Commit()) {
-      failure_ = fmt::format("cannot record {}: {}", file_.string(), std::strerror(error));
+      failure_ = fmt::format("cannot record {}: {}", file_.string(), files::FailureReason(error));
     }
   }
   // A file that was there stays as it was.

@@ -116,6 +116,10 @@ std::optional<std::string> VideoRecording::Open(std::string_view search_path) {
         "installed (apt-get install ffmpeg); a .gif recording needs nothing more",
         file_.string(), extension);
   }
+  // A file that is refused (write-protected, a folder) is refused before ffmpeg starts; what
+  // ffmpeg writes waits beside the name, so a failed recording leaves the old file as it was.
+  if (const int error = output_.Open(file_))
+    return fmt::format("cannot record {}: {}", file_.string(), files::FailureReason(error));
   const FrameRate rate = FrameRateOf(frame_ps_);
   std::vector<std::string> args = {
       ffmpeg->string(),
@@ -123,6 +127,7 @@ std::optional<std::string> VideoRecording::Open(std::string_view search_path) {
       "-loglevel",
       "error",
       "-nostdin",
+      "-xerror",
       "-y",
       "-f",
       "rawvideo",
@@ -140,7 +145,7 @@ std::optional<std::string> VideoRecording::Open(std::string_view search_path) {
   args.insert(args.end(), encoder.begin(), encoder.end());
   // Through the file protocol, so a name with a colon is no protocol of ffmpeg's and one
   // starting with a dash no option.
-  args.push_back("file:" + file_.string());
+  args.push_back("file:" + output_.name_to_write().string());
 
   // ffmpeg's messages go to a file in memory, shown only when it fails.
   messages_ = ::memfd_create("kaax-ffmpeg-messages", MFD_CLOEXEC);
@@ -235,10 +240,11 @@ std::optional<std::string> VideoRecording::Finish() {
     const std::string messages = LastMessages();
     *failure_ += messages.empty() ? "; ffmpeg said nothing" : "; its last words:\n" + messages;
   }
-  if (failure_) {
-    std::error_code ignored;
-    std::filesystem::remove(file_, ignored);
+  if (!failure_) {
+    if (const int error = output_.Commit())
+      failure_ = fmt::format("cannot record {}: {}", file_.string(), files::FailureReason(error));
   }
+  if (failure_) output_.Abandon();
   return failure_;
 }
 
@@ -270,8 +276,7 @@ std::string VideoRecording::LastMessages() const {
 
 void VideoRecording::Abandon() {
   Stop();
-  std::error_code ignored;
-  std::filesystem::remove(file_, ignored);
+  output_.Abandon();
 }
 
 }  // namespace host

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/output_file.h"
 #include "host/record/canvas.h"
 #include "host/record/recording.h"
 
@@ -33,7 +34,9 @@ class VideoRecording : public Recording {
  public:
   VideoRecording(std::filesystem::path file, pc::Picoseconds frame_ps);
   ~VideoRecording() override;
-  // Starts ffmpeg, found in `search_path`; gives what went wrong if it cannot.
+  // Opens the output as files::OutputFile does, then starts ffmpeg, found in `search_path`, on
+  // the temporary file beside the name (or the device as it is); gives what went wrong if it
+  // cannot, before any frame.
   std::optional<std::string> Open(std::string_view search_path);
 
   bool WantsFrame(uint64_t /*number*/) const override { return true; }
@@ -48,6 +51,7 @@ class VideoRecording : public Recording {
   std::string LastMessages() const;
 
   std::filesystem::path file_;
+  files::OutputFile output_;  // ffmpeg writes it by name; in place once ffmpeg ends well
   pc::Picoseconds frame_ps_;
   pid_t ffmpeg_ = -1;
   int pipe_ = -1;
