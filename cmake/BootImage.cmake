@@ -1,12 +1,12 @@
 # kaax.img: the intro on a 1.44 MB floppy that a PC boots without DOS. The boot sector and the
 # program are built like KAAX.COM (cmake/DosBuild.cmake), on the boot disk's system instead of
-# DOS's (src/platform/boot/); kaaxtool boot-image puts them and the data files on the disk.
+# DOS's (src/platform/real_pc/boot/); kaaxtool boot-image puts them and the data files on the disk.
 if(NOT KAAX_DOS_AVAILABLE)
   message(STATUS "kaax.img not built: it needs the -m16 build of KAAX.COM")
   return()
 endif()
 
-set(KAAX_BOOT_DIR ${PROJECT_SOURCE_DIR}/src/platform/boot)
+set(KAAX_BOOT_DIR ${PROJECT_SOURCE_DIR}/src/platform/real_pc/boot)
 # What the boot disk gives the run-time in place of DOS: files, clock, end, the check's output.
 set(KAAX_BOOT_RUNTIME_SOURCES ${KAAX_REAL_PC_RUNTIME_SOURCES}
   ${KAAX_BOOT_DIR}/system.cpp

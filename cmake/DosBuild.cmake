@@ -1,5 +1,5 @@
 # KAAX.COM: the intro's own sources compiled for real-mode DOS by the host's g++ in -m16 mode,
-# against the contract of src/platform/dos/, with our start-up, linker script and memory routines.
+# against the contract of src/platform/real_pc/, with our start-up, linker script and memory routines.
 #
 # No C or C++ library and no libgcc: its helpers are 32-bit protected-mode code and give wrong
 # results in real mode, so a link that needs one fails here instead. The build is skipped, with a
@@ -10,7 +10,7 @@ if(NOT KAAX_DOS)
 endif()
 
 set(KAAX_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
-set(KAAX_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/src/platform/dos/kaax.ld)
+set(KAAX_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/src/platform/real_pc/kaax.ld)
 
 # -O2, not -Os: the latch blitter's loops are most of a frame-loop pass, and at -Os their
 # offsets, counters and mask pointer live in stack slots (-O2 costs about 1.7 KB). LTO lets the
@@ -39,23 +39,24 @@ endif()
 set(KAAX_DOS_AVAILABLE ON)
 find_program(KAAX_OBJCOPY objcopy REQUIRED)
 
-# The contract on a real PC, the run-time's start-up and its memory routines: every program has
-# them, on DOS and on the boot disk alike (src/platform/boot/, cmake/BootImage.cmake).
+# The contract on a real PC (src/platform/real_pc/): the start-up, the memory routines, ports and
+# interrupts, the run-time and the check. Every program has them, over one of two system layers:
+# DOS's (real_pc/dos/, just below) or the boot floppy's own (real_pc/boot/, cmake/BootImage.cmake).
 set(KAAX_REAL_PC_RUNTIME_SOURCES
-  ${PROJECT_SOURCE_DIR}/src/platform/dos/startup.S
-  ${PROJECT_SOURCE_DIR}/src/platform/dos/memory.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/dos/interrupt.S
-  ${PROJECT_SOURCE_DIR}/src/platform/dos/hardware.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/dos/runtime.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/dos/console.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/dos/files.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/dos/check.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/dos/check_timing.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/dos/check_font.S)
-# ... and what DOS gives them: files, clock and end, and the check variant's output files.
+  ${PROJECT_SOURCE_DIR}/src/platform/real_pc/startup.S
+  ${PROJECT_SOURCE_DIR}/src/platform/real_pc/memory.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/real_pc/interrupt.S
+  ${PROJECT_SOURCE_DIR}/src/platform/real_pc/hardware.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/real_pc/runtime.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/real_pc/console.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/real_pc/files.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/real_pc/check.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/real_pc/check_timing.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/real_pc/check_font.S)
+# ... over DOS: its files, clock and end, and the check variant's output files.
 set(KAAX_DOS_RUNTIME_SOURCES ${KAAX_REAL_PC_RUNTIME_SOURCES}
-  ${PROJECT_SOURCE_DIR}/src/platform/dos/system.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/dos/check_files.cpp)
+  ${PROJECT_SOURCE_DIR}/src/platform/real_pc/dos/system.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/real_pc/dos/check_files.cpp)
 
 # The intro's sources, as its folders gave them to kaax_intro. They compile inside the intro's
 # boundary, as on the host (cmake/IntroBoundary.cmake); the contract's files, the run-time's and
@@ -122,7 +123,7 @@ function(kaax_dos_program)
 endfunction()
 
 # The intro itself, and its check variant: a fixed seed, the display dumps, the pass sums and
-# the count of missed retraces (see src/platform/dos/check.cpp). Never the default.
+# the count of missed retraces (see src/platform/real_pc/check.cpp). Never the default.
 kaax_dos_program(TARGET kaax_com NAME KAAX.COM SOURCES ${KAAX_DOS_RUNTIME_SOURCES} ${KAAX_INTRO_SOURCES})
 kaax_dos_program(TARGET kaax_check_com NAME KAAXCHK.COM
   SOURCES ${KAAX_DOS_RUNTIME_SOURCES} ${KAAX_INTRO_SOURCES} DEFINES KAAX_CHECK DEPENDS ${KAAX_ROM_FONT})

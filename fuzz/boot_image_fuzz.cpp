@@ -11,7 +11,7 @@
 #include "boot_image.h"
 #include "fuzz_support.h"
 #include "pcx.h"
-#include "platform/boot/boot_layout.h"
+#include "platform/real_pc/boot/boot_layout.h"
 
 // The input is the image's first bytes, the rest of the floppy zeros: the reader looks at the
 // sectors that hold the system and the files, which is where a damaged image differs.

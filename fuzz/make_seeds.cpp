@@ -18,7 +18,7 @@
 #include "boot_image.h"
 #include "ovr_codec.h"
 #include "pcx.h"
-#include "platform/boot/boot_layout.h"
+#include "platform/real_pc/boot/boot_layout.h"
 #include "png.h"
 #include "scroller/scroller.h"
 

@@ -2,8 +2,8 @@
 // and masked) costs in the DOS build, counted by single-stepping it; written to BLITCOST.TXT as
 // "plain N" and "masked N" lines. bench/dos_figures.sh runs it in DOSBox.
 #include "display/display.h"
-#include "platform/dos/dos.h"
-#include "platform/dos/text_buffer.h"
+#include "platform/real_pc/real_pc.h"
+#include "platform/real_pc/text_buffer.h"
 
 extern "C" {
 void StepCountInstall();
@@ -37,16 +37,16 @@ uint32_t Count(BlitFunction function, uint16_t srcPage, uint16_t dstPage, const 
 }
 
 void WriteLine(uint16_t handle, const char* name, uint32_t instructions) {
-  dos::TextBuffer<32> line;
+  real_pc::TextBuffer<32> line;
   line.Append(name);
   line.Append(" ");
   line.AppendNumber(instructions);
   line.Append("\r\n");
-  platform::Registers regs = dos::DosRegisters(dos::WriteFile);
+  platform::Registers regs = real_pc::DosRegisters(real_pc::WriteFile);
   regs.bx = handle;
   regs.cx = line.length;
   regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(line.text));
-  dos::CallDos(regs);
+  real_pc::CallDos(regs);
 }
 
 }  // namespace
@@ -61,14 +61,14 @@ void IntroMain() {
   StepCountRemove();
   platform::TextMode(TextMode80x25);
 
-  platform::Registers regs = dos::DosRegisters(dos::CreateFile);
+  platform::Registers regs = real_pc::DosRegisters(real_pc::CreateFile);
   regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(ResultName));
-  dos::CallDos(regs);
+  real_pc::CallDos(regs);
   const uint16_t handle = regs.ax;
   WriteLine(handle, "plain", plain);
   WriteLine(handle, "masked", masked);
-  regs = dos::DosRegisters(dos::CloseFile);
+  regs = real_pc::DosRegisters(real_pc::CloseFile);
   regs.bx = handle;
-  dos::CallDos(regs);
+  real_pc::CallDos(regs);
   platform::Exit(0);
 }

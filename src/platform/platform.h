@@ -123,6 +123,11 @@ void ReadLine(File& file, ShortString<255>& line);
 bool EndOfFile(File& file);
 void Close(File& file);
 
+// What the program says of its own passes: each pass of the frame loop that changes the text
+// band's line says so once. A timing check counts those passes apart from the ones that must
+// fit their frame; a plain run takes no notice.
+void TextChangePass();
+
 // Ending the program. Neither returns; on the host both unwind to the host program.
 [[noreturn]] void Exit(uint8_t code);
 [[noreturn]] void RunTimeError(uint8_t number);

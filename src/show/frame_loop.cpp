@@ -33,6 +33,7 @@ void ClearBand() {
 // page's band, scrolls its own band out of sight, draws the new line there and scrolls it back
 // in; the second draws the line on the other page while that one is shown.
 void KeepTextBand() {
+  platform::TextChangePass();
   if (TextPhase == 0) {
     SetDrawPage(static_cast<uint16_t>(1 - flag));
     ClearBand();

@@ -19,7 +19,7 @@
 #include "converters.h"
 #include "ovr_codec.h"
 #include "pcx.h"
-#include "platform/boot/boot_layout.h"
+#include "platform/real_pc/boot/boot_layout.h"
 #include "test_files.h"
 
 namespace kaax_test {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "boot_image.h"
-#include "platform/boot/boot_layout.h"
+#include "platform/real_pc/boot/boot_layout.h"
 #include "qemu_monitor.h"
 #include "qemu_support.h"
 

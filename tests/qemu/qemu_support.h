@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/boot/debug_stream.h"
+#include "platform/real_pc/boot/debug_stream.h"
 
 #include "test_files.h"
 

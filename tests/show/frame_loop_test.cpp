@@ -46,6 +46,7 @@ void ExpectBandShows(ShowRun& run, int pass, const std::string& line) {
 
 // Without a scroller file the table is the credit line, two empty lines and then the fallback
 // line; the first change comes in pass 20 and then every 180 passes, each scrolling the band.
+// The program says so in both passes of each change, for a timing check, and in no other.
 TEST(FrameLoop, ChangesTheTextInPasses20And200And380AndOnThroughTheFallbackTable) {
   ShowRun run;
   RunUntilPass(run, 570, {24, 204, 384, 564});
@@ -54,6 +55,7 @@ TEST(FrameLoop, ChangesTheTextInPasses20And200And380AndOnThroughTheFallbackTable
 
   EXPECT_EQ(run.Flips().size(), 570u);
   EXPECT_EQ(run.ChangePasses(), (std::vector<int>{20, 200, 380, 560}));
+  EXPECT_EQ(run.SaidTextChangePasses(), (std::vector<int>{20, 21, 200, 201, 380, 381, 560, 561}));
   ExpectBandShows(run, 24, Line(1));
   ExpectBandShows(run, 204, "");
   ExpectBandShows(run, 384, "");

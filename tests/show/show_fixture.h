@@ -73,6 +73,9 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
       : folder_(MakeFolder(setup)), machine_(Options(setup)) {
     machine_.vga.AddObserver(this);
     machine_.keyboard.AddLedObserver(this);
+    // The pass under way is the one whose flip comes next.
+    machine_.dos.SetTextChangePassObserver(
+        [this] { said_text_change_passes_.push_back(static_cast<int>(flips_.size()) + 1); });
   }
   ~ShowRun() override {
     machine_.vga.RemoveObserver(this);
@@ -119,6 +122,8 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
   const std::vector<uint64_t>& Flips() const { return flips_; }
   // Passes (from 1) that scrolled the text band before their flip.
   std::vector<int> ChangePasses() const { return change_passes_; }
+  // Passes (from 1) in which the program said it was changing the text.
+  const std::vector<int>& SaidTextChangePasses() const { return said_text_change_passes_; }
   const std::map<uint64_t, pc::Frame>& Frames() const { return frames_; }
   // The start address the CRTC took over at each retrace in mode 13h.
   uint16_t LatchedStart(uint64_t retrace) const { return starts_.at(retrace); }
@@ -198,6 +203,7 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
   uint64_t last_flip_ = 0;
   std::vector<uint64_t> flips_;
   std::vector<int> change_passes_;
+  std::vector<int> said_text_change_passes_;
   std::map<uint64_t, pc::Frame> frames_;
   std::map<uint64_t, uint16_t> starts_;
 };

@@ -24,7 +24,7 @@ using ModeResults = std::map<std::string, std::vector<long>>;
 inline ModeResults EmulatedModeResults() {
   pc::Machine machine;
   pc::ContractBinding binding(machine);
-  static dos::TextBuffer<8192> out;
+  static real_pc::TextBuffer<8192> out;
   out.length = 0;
   mode_registers::AppendModeSets(out);
   return ProbeResults(std::vector<uint8_t>(out.text, out.text + out.length));

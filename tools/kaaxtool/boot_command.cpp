@@ -20,7 +20,7 @@
 #include "ovr_codec.h"
 #include "pcx.h"
 #include "pcx_commands.h"
-#include "platform/boot/boot_layout.h"
+#include "platform/real_pc/boot/boot_layout.h"
 
 namespace kaaxtool {
 

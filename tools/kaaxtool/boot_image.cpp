@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "pcx.h"
-#include "platform/boot/boot_layout.h"
+#include "platform/real_pc/boot/boot_layout.h"
 
 namespace kaaxtool {
 

@@ -1,5 +1,5 @@
 // kaax.img, the intro's boot floppy, as bytes: written from a boot sector, a program and the
-// files it reads, and taken apart again; the layout is src/platform/boot/boot_layout.h's.
+// files it reads, and taken apart again; the layout is src/platform/real_pc/boot/boot_layout.h's.
 #pragma once
 
 #include <cstdint>

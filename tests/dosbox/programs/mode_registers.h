@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/dos/text_buffer.h"
 #include "platform/platform.h"
+#include "platform/real_pc/text_buffer.h"
 
 namespace mode_registers {
 
@@ -30,7 +30,7 @@ constexpr uint16_t DacEntries = 256;
 
 // "MODE NAME:" opening one line of the results.
 template <uint16_t Capacity>
-void Heading(dos::TextBuffer<Capacity>& out, const char* mode_name, const char* name) {
+void Heading(real_pc::TextBuffer<Capacity>& out, const char* mode_name, const char* name) {
   out.Append(mode_name);
   out.Append(" ");
   out.Append(name);
@@ -38,14 +38,14 @@ void Heading(dos::TextBuffer<Capacity>& out, const char* mode_name, const char* 
 }
 
 template <uint16_t Capacity>
-void Value(dos::TextBuffer<Capacity>& out, uint8_t value) {
+void Value(real_pc::TextBuffer<Capacity>& out, uint8_t value) {
   out.Append(" ");
   out.AppendNumber(value);
 }
 
 // The registers behind an index port, read at the data port beside it.
 template <uint16_t Capacity>
-void IndexedRegisters(dos::TextBuffer<Capacity>& out, const char* mode_name, const char* name,
+void IndexedRegisters(real_pc::TextBuffer<Capacity>& out, const char* mode_name, const char* name,
                       uint16_t index_port, uint8_t count) {
   Heading(out, mode_name, name);
   for (uint8_t i = 0; i < count; ++i) {
@@ -58,7 +58,7 @@ void IndexedRegisters(dos::TextBuffer<Capacity>& out, const char* mode_name, con
 // One mode's lines, each "MODE NAME: v v ...": MODE as "03" or "13", the registers in index
 // order, the DAC as 256 red, green, blue triples.
 template <uint16_t Capacity>
-void AppendModeRegisters(dos::TextBuffer<Capacity>& out, uint8_t mode, const char* mode_name) {
+void AppendModeRegisters(real_pc::TextBuffer<Capacity>& out, uint8_t mode, const char* mode_name) {
   platform::Registers regs{};
   regs.set_ah(SetMode);
   regs.set_al(mode);
@@ -87,7 +87,7 @@ void AppendModeRegisters(dos::TextBuffer<Capacity>& out, uint8_t mode, const cha
 // Mode 13h set from text mode, then 03h from 13h: each mode from the other one, as a program
 // meets them. Ends in text mode.
 template <uint16_t Capacity>
-void AppendModeSets(dos::TextBuffer<Capacity>& out) {
+void AppendModeSets(real_pc::TextBuffer<Capacity>& out) {
   AppendModeRegisters(out, 0x13, "13");
   AppendModeRegisters(out, 0x03, "03");
 }

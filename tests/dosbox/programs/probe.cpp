@@ -4,9 +4,9 @@
 // MODES (the VGA's registers after the video BIOS's mode sets, in MODES.TXT). Built on
 // the boot floppy's system, the same probe runs in QEMU (tests/qemu/).
 #include "mode_registers.h"
-#include "platform/dos/check.h"
-#include "platform/dos/dos.h"
-#include "platform/dos/text_buffer.h"
+#include "platform/real_pc/check.h"
+#include "platform/real_pc/real_pc.h"
+#include "platform/real_pc/text_buffer.h"
 
 // The probe's own interrupt handler: every register comes back as the one before it in the
 // record's order (AX gets BX, ..., ES gets AX), and CF set, so each must have been loaded.
@@ -43,7 +43,7 @@ namespace {
 
 constexpr uint8_t ProbeInterrupt = 0x60;  // a user vector, free on any PC
 
-dos::TextBuffer<1024> Out;
+real_pc::TextBuffer<1024> Out;
 
 void Text(const char* s) { Out.Append(s); }
 void Number(uint32_t value) {
@@ -54,21 +54,21 @@ void Number(uint32_t value) {
 // A results file on DOS's drive, or on QEMU's debug console from the boot floppy, which has no
 // disk to write.
 template <uint16_t Capacity>
-void WriteResults(const char* name, const dos::TextBuffer<Capacity>& results) {
+void WriteResults(const char* name, const real_pc::TextBuffer<Capacity>& results) {
   const int16_t handle = check::Create(name);
   check::WriteNear(handle, results.text, results.length);
   check::Close(handle);
 }
 
-dos::TextBuffer<8192> ModeResults;  // two modes' registers and DACs: about 6 KB
+real_pc::TextBuffer<8192> ModeResults;  // two modes' registers and DACs: about 6 KB
 
 // The clock read just before and just after the seeding: when both agree, that is the seed.
 void ProbeRandom() {
   uint32_t before = 0;
   for (;;) {
-    before = dos::SystemTimeOfDay();
+    before = real_pc::SystemTimeOfDay();
     platform::SeedRandom();
-    if (dos::SystemTimeOfDay() == before) break;
+    if (real_pc::SystemTimeOfDay() == before) break;
   }
   Text("clock: ");
   Number(before >> 24);
@@ -86,7 +86,7 @@ void ProbeInterruptCall() {
   const uint16_t old_offset = platform::PeekWord(0, vector);
   const uint16_t old_segment = platform::PeekWord(0, static_cast<uint16_t>(vector + 2));
   platform::PokeWord(0, vector, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(probe_handler)));
-  platform::PokeWord(0, static_cast<uint16_t>(vector + 2), dos::ProgramSegment());
+  platform::PokeWord(0, static_cast<uint16_t>(vector + 2), real_pc::ProgramSegment());
   platform::Registers regs{0x1111, 0x2222, 0x3333, 0x4444, 0x5555,
                            0x6666, 0x7777, 0x8888, 0x9999, 0};
   platform::Interrupt(ProbeInterrupt, regs);
@@ -105,9 +105,9 @@ void ProbeKeys() {
   constexpr uint16_t Keys[] = {0x4800, 0x1E61};
   for (uint16_t key : Keys) {
     platform::Registers regs{};
-    regs.set_ah(dos::StoreKey);
+    regs.set_ah(real_pc::StoreKey);
     regs.cx = key;
-    platform::Interrupt(dos::KeyboardBios, regs);
+    platform::Interrupt(real_pc::KeyboardBios, regs);
   }
   Text("keys: ");
   Number(platform::KeyAvailable());
@@ -130,7 +130,7 @@ void ProbeHeap() {
   Number(static_cast<uint16_t>(b - a));
   Number(static_cast<uint16_t>(c - b));
   Number(static_cast<uint16_t>(d - c));
-  Number(platform::FarAddressOf(platform::Allocate(1)).segment == dos::ProgramSegment());
+  Number(platform::FarAddressOf(platform::Allocate(1)).segment == real_pc::ProgramSegment());
   Text("\r\n");
 }
 
@@ -173,9 +173,9 @@ void ProbeConsole() {
   platform::WriteLine(Line, sizeof Line - 1);
   Text("console: ");
   for (uint16_t i = 0; i < 2 * (sizeof Line - 1) + 2; ++i)
-    Number(platform::PeekByte(dos::TextSegment, i));
-  Number(platform::PeekByte(dos::BiosDataSegment, 0x50));  // cursor column, page 0
-  Number(platform::PeekByte(dos::BiosDataSegment, 0x51));  // cursor row
+    Number(platform::PeekByte(real_pc::TextSegment, i));
+  Number(platform::PeekByte(real_pc::BiosDataSegment, 0x50));  // cursor column, page 0
+  Number(platform::PeekByte(real_pc::BiosDataSegment, 0x51));  // cursor row
   Text("\r\n");
 }
 
@@ -183,7 +183,7 @@ void ProbeConsole() {
 // PC's test, each result byte in turn.
 void ProbeMoves() {
   const auto segment = [](uint16_t k) {
-    return static_cast<uint16_t>(dos::ProgramSegment() + k * 0x1000);
+    return static_cast<uint16_t>(real_pc::ProgramSegment() + k * 0x1000);
   };
   auto clear = [&] {
     for (uint16_t k = 1; k <= 4; ++k) {
@@ -232,9 +232,9 @@ void ProbeMoves() {
 
 bool TailIs(const char* word) {
   uint8_t i = 0;
-  while (platform::PeekByte(dos::ProgramSegment(), static_cast<uint16_t>(0x81 + i)) == ' ') ++i;
+  while (platform::PeekByte(real_pc::ProgramSegment(), static_cast<uint16_t>(0x81 + i)) == ' ') ++i;
   for (; *word != '\0'; ++word, ++i)
-    if (platform::PeekByte(dos::ProgramSegment(), static_cast<uint16_t>(0x81 + i)) !=
+    if (platform::PeekByte(real_pc::ProgramSegment(), static_cast<uint16_t>(0x81 + i)) !=
         static_cast<uint8_t>(*word))
       return false;
   return true;

@@ -74,6 +74,14 @@ class Dos {
   void SetKeyTestObserver(std::function<void()> observer) {
     key_test_observer_ = std::move(observer);
   }
+  // The program's word that the pass under way is one of a text change's, passed on to
+  // whoever times the passes. Empty for none.
+  void TextChangePass() {
+    if (text_change_pass_observer_) text_change_pass_observer_();
+  }
+  void SetTextChangePassObserver(std::function<void()> observer) {
+    text_change_pass_observer_ = std::move(observer);
+  }
 
   // ---- Files (files.cpp) ---------------------------------------------------------------
   // The name of a DOS device (CON, NUL, ...) is looked for as a file, and noted once in
@@ -132,6 +140,7 @@ class Dos {
   RandomGenerator random_;
   uint8_t pending_scan_code_ = 0;  // the second half of an extended key, 0 when none
   std::function<void()> key_test_observer_;
+  std::function<void()> text_change_pass_observer_;
   OpenFailureObserver open_failure_observer_;
   std::array<std::optional<OpenFile>, FileHandleCount> files_;
 };

@@ -37,6 +37,8 @@ void ReadLine(File& file, ShortString<255>& line) { CurrentDos().ReadLine(file, 
 bool EndOfFile(File& file) { return CurrentDos().EndOfFile(file); }
 void Close(File& file) { CurrentDos().Close(file); }
 
+void TextChangePass() { CurrentDos().TextChangePass(); }
+
 void Exit(uint8_t code) { CurrentDos().Exit(code); }
 void RunTimeError(uint8_t number) { CurrentDos().Fail(number); }
 

@@ -3,12 +3,12 @@
 // passes, presses a key and appends the text screen when the program ends; with SUMS it writes
 // a line of pass sums there after every pass up to the dump. The timing is check_timing.cpp's.
 // The boot floppy's check variant is the same, its command line written on the disk by kaaxtool
-// and its files sent out on QEMU's debug console (src/platform/boot/check_port.cpp).
+// and its files sent out on QEMU's debug console (src/platform/real_pc/boot/check_port.cpp).
 #ifdef KAAX_CHECK
 
-#include "platform/dos/check.h"
-#include "platform/dos/dos.h"
+#include "platform/real_pc/check.h"
 #include "platform/dump_layout.h"
+#include "platform/real_pc/real_pc.h"
 
 // check_font.S: the emulated PC's 8x8 glyphs behind INT 10h AX=1130h BH=03h while the program runs.
 extern "C" void CheckInstallFont();
@@ -62,7 +62,7 @@ struct TailReader {
   char Peek() const {
     return position < length
                ? static_cast<char>(platform::PeekByte(
-                     dos::ProgramSegment(), static_cast<uint16_t>(CommandTail + position)))
+                     real_pc::ProgramSegment(), static_cast<uint16_t>(CommandTail + position)))
                : '\0';
   }
   void SkipSpaces() {
@@ -169,7 +169,7 @@ void WritePassSums(uint16_t passes) {
 
 }  // namespace
 
-namespace dos {
+namespace real_pc {
 
 void CheckStart() {
   TailReader tail{platform::PeekByte(ProgramSegment(), CommandTailLength), 0};
@@ -209,6 +209,8 @@ void CheckKeyTest() {
 
 void CheckStatusRead(uint16_t port, uint8_t value) { check::TimingStatusRead(port, value); }
 
+void CheckTextChangePass() { check::TimingTextChangePass(); }
+
 void CheckEnd() {
   if (Ending) return;
   Ending = true;
@@ -227,6 +229,6 @@ void CheckEnd() {
   check::TimingEnd();
 }
 
-}  // namespace dos
+}  // namespace real_pc
 
 #endif  // KAAX_CHECK

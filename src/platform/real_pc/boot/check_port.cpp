@@ -1,9 +1,9 @@
 // The output files on the boot disk of the check variant and the test programs: each file a
 // series of records on QEMU's debug console at port E9h (debug_stream.h), which the host splits.
 
-#include "platform/boot/debug_stream.h"
-#include "platform/dos/check.h"
-#include "platform/dos/dos.h"
+#include "platform/real_pc/boot/debug_stream.h"
+#include "platform/real_pc/check.h"
+#include "platform/real_pc/real_pc.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// The platform contract on a real PC under DOS: what its files share - the DOS and BIOS calls
-// they make, the program's one segment, and the check variant's hooks.
+// The platform contract on a real PC, under DOS or booted from the floppy: what its files share -
+// the DOS and BIOS calls they make, the program's one segment, the system layer beneath them and
+// the check variant's hooks.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +8,11 @@
 
 #include "platform/platform.h"
 
-namespace dos {
+// The program's entry, which the program defines and the start-up calls once the run-time is
+// ready, as a C start-up calls main: the intro, or a test program of the real-PC checks.
+void IntroMain();
+
+namespace real_pc {
 
 // ---- Interrupts and their functions --------------------------------------------------------
 
@@ -61,8 +66,8 @@ constexpr uint8_t ErrorTooManyOpenFiles = 4;    // the DOS code: no read-ahead s
 constexpr uint8_t ErrorInvalidAccessCode = 12;  // the DOS code: a record size of 0
 
 // ---- The system beneath the run-time -----------------------------------------------------------
-// What the run-time's files, clock and end stand on: DOS in a .COM (system.cpp), the boot disk's
-// file table, clock and restart on the disk image (src/platform/boot/system.cpp).
+// What the run-time's files, clock and end stand on, one of two layers: DOS in a .COM (dos/), the
+// boot floppy's file table, clock and restart on the disk image (boot/).
 
 // Opens `name` with a DOS access mode: 0 and the handle, or the DOS error code (2: no such file).
 uint16_t SystemOpen(const char* name, uint8_t access, int16_t& handle);
@@ -98,13 +103,15 @@ void CheckStart();               // reads the command tail, before the program's
 bool CheckSeed(uint32_t& seed);  // true, with the fixed seed
 void CheckKeyTest();             // before each key test
 void CheckStatusRead(uint16_t port, uint8_t value);  // after each port read
+void CheckTextChangePass();                          // the program's word for its pass
 void CheckEnd();                                     // before the program ends
 #else
 inline void CheckStart() {}
 inline bool CheckSeed(uint32_t&) { return false; }
 inline void CheckKeyTest() {}
 inline void CheckStatusRead(uint16_t, uint8_t) {}
+inline void CheckTextChangePass() {}
 inline void CheckEnd() {}
 #endif
 
-}  // namespace dos
+}  // namespace real_pc

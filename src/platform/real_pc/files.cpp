@@ -1,6 +1,6 @@
 // The run-time's files on the system's handle calls (DOS's, or the boot disk's file table): blocks
 // read straight into the program's buffer, text through a small read-ahead per open text file.
-#include "platform/dos/dos.h"
+#include "platform/real_pc/real_pc.h"
 
 namespace {
 
@@ -40,10 +40,10 @@ void RequireOpen(const platform::File& file, bool text) {
 uint16_t Open(platform::File& file, const char* name, uint8_t access, bool text,
               uint16_t record_size) {
   file.handle = -1;
-  if (record_size == 0) return dos::ErrorInvalidAccessCode;
-  if (text && FindReadAhead(-1) == nullptr) return dos::ErrorTooManyOpenFiles;
+  if (record_size == 0) return real_pc::ErrorInvalidAccessCode;
+  if (text && FindReadAhead(-1) == nullptr) return real_pc::ErrorTooManyOpenFiles;
   int16_t handle = -1;
-  if (const uint16_t error = dos::SystemOpen(name, access, handle)) return error;
+  if (const uint16_t error = real_pc::SystemOpen(name, access, handle)) return error;
   file.handle = handle;
   file.record_size = record_size;
   file.text = text;
@@ -55,7 +55,8 @@ uint16_t Open(platform::File& file, const char* name, uint8_t access, bool text,
 bool PeekText(ReadAhead& ahead, uint8_t& c) {
   if (ahead.position == ahead.length) {
     ahead.position = 0;
-    ahead.length = static_cast<uint8_t>(dos::SystemRead(ahead.handle, ahead.data, ReadAheadBytes));
+    ahead.length =
+        static_cast<uint8_t>(real_pc::SystemRead(ahead.handle, ahead.data, ReadAheadBytes));
     if (ahead.length == 0) return false;
   }
   c = ahead.data[ahead.position];
@@ -75,19 +76,19 @@ namespace platform {
 
 // Read and write access, as the run-time asks for block files: a read-only file fails.
 uint16_t OpenForBlocks(File& file, const char* name, uint16_t record_size) {
-  return Open(file, name, dos::ReadWriteAccess, false, record_size);
+  return Open(file, name, real_pc::ReadWriteAccess, false, record_size);
 }
 
 uint16_t OpenText(File& file, const char* name) {
-  return Open(file, name, dos::ReadAccess, true, 1);
+  return Open(file, name, real_pc::ReadAccess, true, 1);
 }
 
 void BlockRead(File& file, void* buffer, uint16_t count, uint16_t& count_read) {
   RequireOpen(file, false);
   // The bytes of `count` records; the program's buffers all lie in its one 64 KiB segment.
   const uint32_t wanted = static_cast<uint32_t>(count) * file.record_size;
-  const uint16_t got = dos::SystemRead(file.handle, buffer,
-                                       wanted > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(wanted));
+  const uint16_t got = real_pc::SystemRead(
+      file.handle, buffer, wanted > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(wanted));
   // A record cut short by the end of the file is delivered but not counted, as DOS counts.
   count_read = static_cast<uint16_t>(got / file.record_size);
 }
@@ -100,14 +101,14 @@ void BlockRead(File& file, void* buffer, uint16_t count) {
 
 void Seek(File& file, uint32_t offset) {
   RequireOpen(file, false);
-  dos::SystemMovePointer(file.handle, dos::FromStart, offset * file.record_size);
+  real_pc::SystemMovePointer(file.handle, real_pc::FromStart, offset * file.record_size);
 }
 
 uint32_t FileSize(File& file) {
   RequireOpen(file, false);
-  const uint32_t position = dos::SystemMovePointer(file.handle, dos::FromCurrent, 0);
-  const uint32_t size = dos::SystemMovePointer(file.handle, dos::FromEnd, 0);
-  dos::SystemMovePointer(file.handle, dos::FromStart, position);
+  const uint32_t position = real_pc::SystemMovePointer(file.handle, real_pc::FromCurrent, 0);
+  const uint32_t size = real_pc::SystemMovePointer(file.handle, real_pc::FromEnd, 0);
+  real_pc::SystemMovePointer(file.handle, real_pc::FromStart, position);
   return size / file.record_size;
 }
 
@@ -134,9 +135,9 @@ bool EndOfFile(File& file) {
     uint8_t c = 0;
     return !PeekText(TextFile(file), c) || c == CtrlZ;
   }
-  const uint32_t position = dos::SystemMovePointer(file.handle, dos::FromCurrent, 0);
-  const uint32_t size = dos::SystemMovePointer(file.handle, dos::FromEnd, 0);
-  dos::SystemMovePointer(file.handle, dos::FromStart, position);
+  const uint32_t position = real_pc::SystemMovePointer(file.handle, real_pc::FromCurrent, 0);
+  const uint32_t size = real_pc::SystemMovePointer(file.handle, real_pc::FromEnd, 0);
+  real_pc::SystemMovePointer(file.handle, real_pc::FromStart, position);
   return position >= size;
 }
 
@@ -145,7 +146,7 @@ void Close(File& file) {
   if (ReadAhead* ahead = FindReadAhead(file.handle)) ahead->handle = -1;
   const int16_t handle = file.handle;
   file.handle = -1;
-  dos::SystemClose(handle);
+  real_pc::SystemClose(handle);
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // The run-time's text console and keys on the PC's own BIOS: the teletype, scroll and cursor
 // calls of INT 10h and the key calls of INT 16h; nothing goes through DOS, so no redirection.
-#include "platform/dos/dos.h"
+#include "platform/real_pc/real_pc.h"
 
 namespace {
 
@@ -22,31 +22,31 @@ namespace platform {
 
 // The whole screen as the BIOS data area gives its size, blanked in DOS's colours.
 void ClearScreen() {
-  uint16_t columns = PeekWord(dos::BiosDataSegment, BiosColumns);
+  uint16_t columns = PeekWord(real_pc::BiosDataSegment, BiosColumns);
   if (columns == 0) columns = 1;
   if (columns > MaximumColumns) columns = MaximumColumns;
   Registers regs{};
-  regs.set_ah(dos::ScrollUpWindow);
+  regs.set_ah(real_pc::ScrollUpWindow);
   regs.set_al(0);
   regs.set_bh(LightGreyOnBlack);
   regs.cx = 0x0000;
-  regs.set_dh(PeekByte(dos::BiosDataSegment, BiosLastRow));
+  regs.set_dh(PeekByte(real_pc::BiosDataSegment, BiosLastRow));
   regs.set_dl(static_cast<uint8_t>(columns - 1));
-  Interrupt(dos::VideoBios, regs);
+  Interrupt(real_pc::VideoBios, regs);
 
   regs = Registers{};
-  regs.set_ah(dos::SetCursor);
-  Interrupt(dos::VideoBios, regs);
+  regs.set_ah(real_pc::SetCursor);
+  Interrupt(real_pc::VideoBios, regs);
 }
 
 void WriteLine(const char* text, uint8_t length) {
-  dos::Teletype(text, length);
-  dos::Teletype(LineBreak, sizeof LineBreak - 1);
+  real_pc::Teletype(text, length);
+  real_pc::Teletype(LineBreak, sizeof LineBreak - 1);
 }
 
 }  // namespace platform
 
-namespace dos {
+namespace real_pc {
 
 void ReadableConsole() {
   platform::Registers regs{};
@@ -60,7 +60,7 @@ void ReadableConsole() {
   platform::Interrupt(VideoBios, regs);
 }
 
-}  // namespace dos
+}  // namespace real_pc
 
 namespace platform {
 
@@ -68,17 +68,17 @@ namespace platform {
 // graphics on.
 void TextMode(uint8_t mode) {
   Registers regs{};
-  regs.set_ah(dos::SetVideoMode);
+  regs.set_ah(real_pc::SetVideoMode);
   regs.set_al(IsTextMode(mode) ? mode : ColourText);
-  Interrupt(dos::VideoBios, regs);
+  Interrupt(real_pc::VideoBios, regs);
 }
 
 bool KeyAvailable() {
-  dos::CheckKeyTest();
+  real_pc::CheckKeyTest();
   if (PendingScanCode != 0) return true;
   Registers regs{};
-  regs.set_ah(dos::KeyStatus);
-  Interrupt(dos::KeyboardBios, regs);
+  regs.set_ah(real_pc::KeyStatus);
+  Interrupt(real_pc::KeyboardBios, regs);
   return (regs.flags & ZeroFlag) == 0;
 }
 
@@ -89,8 +89,8 @@ char ReadKey() {
     return static_cast<char>(scan_code);
   }
   Registers regs{};
-  regs.set_ah(dos::ReadKeyFunction);
-  Interrupt(dos::KeyboardBios, regs);
+  regs.set_ah(real_pc::ReadKeyFunction);
+  Interrupt(real_pc::KeyboardBios, regs);
   if (regs.al() == 0) PendingScanCode = regs.ah();
   return static_cast<char>(regs.al());
 }

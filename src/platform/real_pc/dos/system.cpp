@@ -1,8 +1,8 @@
 // The system beneath the run-time in a .COM: DOS's handle calls for the files, its clock for
 // the seed, and its end of a program with an exit code.
-#include "platform/dos/dos.h"
+#include "platform/real_pc/real_pc.h"
 
-namespace dos {
+namespace real_pc {
 
 uint16_t SystemOpen(const char* name, uint8_t access, int16_t& handle) {
   platform::Registers regs = DosRegisters(OpenFile);
@@ -52,4 +52,4 @@ void SystemEnd(uint8_t code) {
   for (;;) {}
 }
 
-}  // namespace dos
+}  // namespace real_pc

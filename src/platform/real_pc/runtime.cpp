@@ -1,7 +1,6 @@
 // The run-time's start and end, its small services - delay, random numbers, the heap - and
 // the DOS call with the run-time error report that every failed call ends in.
-#include "platform/dos/dos.h"
-#include "show/intro.h"
+#include "platform/real_pc/real_pc.h"
 
 namespace {
 
@@ -28,9 +27,9 @@ constexpr uint16_t MillisecondsPerTick = 55;  // the timer's 18.2 interrupts a s
 void WaitTicks(uint16_t delay_ms) {
   uint16_t ticks =
       static_cast<uint16_t>((delay_ms + MillisecondsPerTick - 1) / MillisecondsPerTick);
-  uint16_t last = platform::PeekWord(dos::BiosDataSegment, dos::TimerTicks);
+  uint16_t last = platform::PeekWord(real_pc::BiosDataSegment, real_pc::TimerTicks);
   while (ticks > 0) {
-    const uint16_t now = platform::PeekWord(dos::BiosDataSegment, dos::TimerTicks);
+    const uint16_t now = platform::PeekWord(real_pc::BiosDataSegment, real_pc::TimerTicks);
     if (now != last) {
       last = now;
       --ticks;
@@ -45,17 +44,17 @@ extern "C" char __heap_start[];
 // Entered from the start-up code with the stack set and the BSS clear; never returns.
 extern "C" [[noreturn]] void KaaxStart() {
   HeapTop = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(__heap_start));
-  dos::CheckStart();
+  real_pc::CheckStart();
   platform::Registers regs{};
-  regs.set_ah(dos::GetVideoMode);
-  platform::Interrupt(dos::VideoBios, regs);
+  regs.set_ah(real_pc::GetVideoMode);
+  platform::Interrupt(real_pc::VideoBios, regs);
   const uint8_t mode = static_cast<uint8_t>(regs.al() & 0x7F);  // bit 7: memory kept by the set
   if (mode > ColourTextMode && mode != MonochromeTextMode) platform::TextMode(ColourTextMode);
   IntroMain();
   platform::Exit(0);
 }
 
-namespace dos {
+namespace real_pc {
 
 platform::Registers DosRegisters(uint8_t function) {
   platform::Registers regs{};
@@ -90,13 +89,15 @@ void TeletypeNumber(uint16_t value) {
   Teletype(digits + 5 - count, count);
 }
 
-}  // namespace dos
+}  // namespace real_pc
 
 namespace platform {
 
+void TextChangePass() { real_pc::CheckTextChangePass(); }
+
 void Exit(uint8_t code) {
-  dos::CheckEnd();
-  dos::SystemEnd(code);
+  real_pc::CheckEnd();
+  real_pc::SystemEnd(code);
 }
 
 // At the cursor, on a line of its own; the video mode and the lock states stay as they are. In
@@ -104,10 +105,10 @@ void Exit(uint8_t code) {
 void RunTimeError(uint8_t number) {
   constexpr char Report[] = "\r\nRuntime error ";
   constexpr char LineBreak[] = "\r\n";
-  dos::ReadableConsole();
-  dos::Teletype(Report, sizeof Report - 1);
-  dos::TeletypeNumber(number);
-  dos::Teletype(LineBreak, sizeof LineBreak - 1);
+  real_pc::ReadableConsole();
+  real_pc::Teletype(Report, sizeof Report - 1);
+  real_pc::TeletypeNumber(number);
+  real_pc::Teletype(LineBreak, sizeof LineBreak - 1);
   Exit(number);
 }
 
@@ -115,10 +116,10 @@ void RunTimeError(uint8_t number) {
 void Delay(uint16_t delay_ms) {
   const uint32_t microseconds = delay_ms * MicrosecondsPerMillisecond;
   Registers regs{};
-  regs.set_ah(dos::WaitMicroseconds);
+  regs.set_ah(real_pc::WaitMicroseconds);
   regs.cx = static_cast<uint16_t>(microseconds >> 16);
   regs.dx = static_cast<uint16_t>(microseconds);
-  Interrupt(dos::SystemServices, regs);
+  Interrupt(real_pc::SystemServices, regs);
   if (regs.flags & CarryFlag) WaitTicks(delay_ms);
 }
 
@@ -126,7 +127,7 @@ void Delay(uint16_t delay_ms) {
 // emulated PC.
 void SeedRandom() {
   uint32_t seed = 0;
-  if (!dos::CheckSeed(seed)) seed = dos::SystemTimeOfDay();
+  if (!real_pc::CheckSeed(seed)) seed = real_pc::SystemTimeOfDay();
   RandomSeed = seed;
 }
 

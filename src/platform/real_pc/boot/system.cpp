@@ -1,8 +1,8 @@
 // The system beneath the run-time on the boot disk, where there is no DOS: the files of the
 // image's file table, the BIOS clock for the seed, and an end that waits for a key and restarts.
-#include "platform/boot/boot_layout.h"
-#include "platform/boot/debug_stream.h"
-#include "platform/dos/dos.h"
+#include "platform/real_pc/boot/boot_layout.h"
+#include "platform/real_pc/boot/debug_stream.h"
+#include "platform/real_pc/real_pc.h"
 
 namespace {
 
@@ -86,20 +86,20 @@ void WaitForKey() {
   platform::Registers regs{};
   for (;;) {  // keys pressed before the line was shown do not count
     regs = platform::Registers{};
-    regs.set_ah(dos::KeyStatus);
-    platform::Interrupt(dos::KeyboardBios, regs);
+    regs.set_ah(real_pc::KeyStatus);
+    platform::Interrupt(real_pc::KeyboardBios, regs);
     if (regs.flags & platform::ZeroFlag) break;
     regs = platform::Registers{};
-    regs.set_ah(dos::ReadKeyFunction);
-    platform::Interrupt(dos::KeyboardBios, regs);
+    regs.set_ah(real_pc::ReadKeyFunction);
+    platform::Interrupt(real_pc::KeyboardBios, regs);
   }
   regs = platform::Registers{};
-  regs.set_ah(dos::ReadKeyFunction);
-  platform::Interrupt(dos::KeyboardBios, regs);
+  regs.set_ah(real_pc::ReadKeyFunction);
+  platform::Interrupt(real_pc::KeyboardBios, regs);
 }
 
 [[noreturn]] void Restart() {
-  platform::PokeWord(dos::BiosDataSegment, WarmBootFlag, WarmBoot);
+  platform::PokeWord(real_pc::BiosDataSegment, WarmBootFlag, WarmBoot);
   platform::OutPort(KeyboardController, PulseReset);
   // A PC without an 8042 that listens: the processor's own reset entry, as a warm boot.
   asm volatile("ljmpw $0xFFFF, $0x0000");
@@ -109,7 +109,7 @@ void WaitForKey() {
 #endif
 }  // namespace
 
-namespace dos {
+namespace real_pc {
 
 // Every file of the image opens, for reading or for reading and writing: the files are ours.
 uint16_t SystemOpen(const char* name, uint8_t, int16_t& handle) {
@@ -199,4 +199,4 @@ void SystemEnd(uint8_t) {
 }
 #endif
 
-}  // namespace dos
+}  // namespace real_pc

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace dos {
+namespace real_pc {
 
 template <uint16_t Capacity>
 struct TextBuffer {
@@ -25,4 +25,4 @@ struct TextBuffer {
   }
 };
 
-}  // namespace dos
+}  // namespace real_pc

@@ -1,8 +1,8 @@
 // The output files on DOS of the check variant (the dump, the pass sums, the timing figures) and
 // of the test programs: each a file that DOS creates on the current drive.
 
-#include "platform/dos/check.h"
-#include "platform/dos/dos.h"
+#include "platform/real_pc/check.h"
+#include "platform/real_pc/real_pc.h"
 
 namespace {
 
@@ -13,33 +13,33 @@ constexpr uint8_t ErrorDiskWrite = 101;  // DOS wrote fewer bytes than asked: th
 namespace check {
 
 int16_t TryCreate(const char* name) {
-  platform::Registers regs = dos::DosRegisters(dos::CreateFile);
+  platform::Registers regs = real_pc::DosRegisters(real_pc::CreateFile);
   regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
-  platform::Interrupt(dos::DosServices, regs);
+  platform::Interrupt(real_pc::DosServices, regs);
   return (regs.flags & platform::CarryFlag) ? -1 : static_cast<int16_t>(regs.ax);
 }
 
 int16_t Create(const char* name) {
-  platform::Registers regs = dos::DosRegisters(dos::CreateFile);
+  platform::Registers regs = real_pc::DosRegisters(real_pc::CreateFile);
   regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
-  dos::CallDos(regs);
+  real_pc::CallDos(regs);
   return static_cast<int16_t>(regs.ax);
 }
 
 void Write(int16_t handle, uint16_t segment, uint16_t offset, uint16_t count) {
-  platform::Registers regs = dos::DosRegisters(dos::WriteFile);
+  platform::Registers regs = real_pc::DosRegisters(real_pc::WriteFile);
   regs.bx = static_cast<uint16_t>(handle);
   regs.cx = count;
   regs.ds = segment;
   regs.dx = offset;
-  dos::CallDos(regs);
+  real_pc::CallDos(regs);
   if (regs.ax != count) platform::RunTimeError(ErrorDiskWrite);
 }
 
 void Close(int16_t handle) {
-  platform::Registers regs = dos::DosRegisters(dos::CloseFile);
+  platform::Registers regs = real_pc::DosRegisters(real_pc::CloseFile);
   regs.bx = static_cast<uint16_t>(handle);
-  dos::CallDos(regs);
+  real_pc::CallDos(regs);
 }
 
 }  // namespace check

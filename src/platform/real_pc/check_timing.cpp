@@ -2,11 +2,10 @@
 // PIT, the passes that missed one counted apart for the text changes, and KAAXTIME.TXT.
 #ifdef KAAX_CHECK
 
-#include "platform/dos/check.h"
-#include "platform/dos/dos.h"
-#include "platform/dos/text_buffer.h"
 #include "platform/dump_layout.h"
-#include "show/show.h"
+#include "platform/real_pc/check.h"
+#include "platform/real_pc/real_pc.h"
+#include "platform/real_pc/text_buffer.h"
 
 namespace {
 
@@ -32,10 +31,9 @@ bool PassMissed = false;
 uint16_t PassMissedRetraces = 0;
 
 // A text change's two passes wait on retraces for their scroll steps and draw the text pixel
-// by pixel, by design; every other pass must fit its frame. The frame loop's TextPhase is below
-// steady at the start or the end of each of the two, and at neither in any other pass.
-constexpr int16_t TextSteady = 2;
-int16_t TextPhaseAtPassStart = TextSteady;
+// by pixel, by design; every other pass must fit its frame. The program says which pass is one
+// of the two.
+bool PassIsTextChange = false;
 
 // The passes of one kind, how many of them missed a retrace, and the retraces that went by unseen.
 struct PassTiming {
@@ -54,12 +52,12 @@ PassTiming OtherTiming = {};
 
 uint32_t PitTime() {
   for (;;) {
-    const uint16_t ticks = platform::PeekWord(dos::BiosDataSegment, dos::TimerTicks);
+    const uint16_t ticks = platform::PeekWord(real_pc::BiosDataSegment, real_pc::TimerTicks);
     platform::OutPort(PitControl, LatchChannel0);
     const uint8_t low = platform::InPort(PitChannel0);
     const uint8_t high = platform::InPort(PitChannel0);
     // A timer interrupt between the two tick reads would pair a count with the wrong tick.
-    if (platform::PeekWord(dos::BiosDataSegment, dos::TimerTicks) != ticks) continue;
+    if (platform::PeekWord(real_pc::BiosDataSegment, real_pc::TimerTicks) != ticks) continue;
     const auto count = static_cast<uint16_t>(low | high << 8);
     return static_cast<uint32_t>(ticks) << 16 | static_cast<uint16_t>(0 - count);
   }
@@ -72,7 +70,7 @@ void SetPitMode(uint8_t mode) {
 }
 
 // The timing figures as text: three lines of at most 56 characters, numbers of five digits.
-using TimingText = dos::TextBuffer<3 * 56>;
+using TimingText = real_pc::TextBuffer<3 * 56>;
 
 void AppendTiming(TimingText& out, const char* what, const PassTiming& timing) {
   out.Append(what);
@@ -95,13 +93,14 @@ void TimingKeyTest(uint16_t keyTest) {
     InFrameLoop = true;
     HaveRetraceStart = false;  // the preparation's last wait is no measure for the first pass
   } else if (InFrameLoop) {
-    const bool textChange = TextPhaseAtPassStart < TextSteady || TextPhase < TextSteady;
-    (textChange ? TextChangeTiming : OtherTiming).Count(PassMissed, PassMissedRetraces);
+    (PassIsTextChange ? TextChangeTiming : OtherTiming).Count(PassMissed, PassMissedRetraces);
   }
-  TextPhaseAtPassStart = TextPhase;
+  PassIsTextChange = false;
   PassMissed = false;
   PassMissedRetraces = 0;
 }
+
+void TimingTextChangePass() { PassIsTextChange = true; }
 
 // A retrace start is the first of the program's status reads to find the retrace bit set.
 void TimingStatusRead(uint16_t port, uint8_t value) {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/dos/dos.h"
+#include "platform/real_pc/real_pc.h"
 
 namespace check {
 
@@ -17,7 +17,7 @@ int16_t TryCreate(const char* name);
 // All `count` bytes at segment:offset, or run-time error 101 (disk full).
 void Write(int16_t handle, uint16_t segment, uint16_t offset, uint16_t count);
 inline void WriteNear(int16_t handle, const void* data, uint16_t count) {
-  Write(handle, dos::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(data)),
+  Write(handle, real_pc::ProgramSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(data)),
         count);
 }
 void Close(int16_t handle);
@@ -26,6 +26,7 @@ void Close(int16_t handle);
 void TimingStart();                    // the PIT as a clock, before the program
 void TimingKeyTest(uint16_t keyTest);  // at each key test, counted from 1
 void TimingStatusRead(uint16_t port, uint8_t value);
-void TimingEnd();  // the PIT back, and KAAXTIME.TXT written
+void TimingTextChangePass();  // the pass under way is one of a text change's
+void TimingEnd();             // the PIT back, and KAAXTIME.TXT written
 
 }  // namespace check

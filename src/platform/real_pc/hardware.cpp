@@ -1,13 +1,13 @@
 // Ports, memory at segment:offset and far addresses on a real PC: one instruction each (a string
 // move for a block), through FS, which the compiled code never uses, so DS, ES and SS stay put.
-#include "platform/dos/dos.h"
+#include "platform/real_pc/real_pc.h"
 
 namespace platform {
 
 uint8_t InPort(uint16_t port) {
   uint8_t value;
   asm volatile("inb %w1, %0" : "=a"(value) : "Nd"(port));
-  dos::CheckStatusRead(port, value);
+  real_pc::CheckStatusRead(port, value);
   return value;
 }
 
@@ -94,12 +94,13 @@ void MoveBytes(uint16_t source_segment, uint16_t source_offset, uint16_t destina
 
 // Everything the program owns lies in its one segment, so every pointer has an address.
 FarPtr FarAddressOf(const void* data) {
-  return FarPtr{static_cast<uint16_t>(reinterpret_cast<uintptr_t>(data)), dos::ProgramSegment()};
+  return FarPtr{static_cast<uint16_t>(reinterpret_cast<uintptr_t>(data)),
+                real_pc::ProgramSegment()};
 }
 
 }  // namespace platform
 
-namespace dos {
+namespace real_pc {
 
 uint16_t ProgramSegment() {
   uint16_t segment;
@@ -107,4 +108,4 @@ uint16_t ProgramSegment() {
   return segment;
 }
 
-}  // namespace dos
+}  // namespace real_pc
