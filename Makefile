@@ -10,7 +10,8 @@ PRESET   ?= default
 BUILD    := build/$(PRESET)
 JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ pkg-config googletest libgtest-dev libbenchmark-dev libfmt-dev \
-            libcli11-dev liblodepng-dev console-data imagemagick python3-pil netpbm \
+            libcli11-dev liblodepng-dev libstb-dev libjpeg62-turbo-dev libwebp-dev libzip-dev \
+            console-data imagemagick python3-pil netpbm unzip \
             clang-14 libclang-rt-14-dev libsdl2-dev libgif-dev xvfb xdotool ffmpeg \
             g++-multilib dosbox qemu-system-x86 \
             desktop-file-utils appstream lintian groff-base mandoc dpkg-dev file clang-format-14 \
