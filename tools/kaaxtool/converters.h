@@ -59,9 +59,11 @@ struct FitChoice {
 Converted IntroPictureFromImage(const RgbaImage& image, std::string_view input_name,
                                 const FitChoice& fit);
 
-// What `kaaxtool ovr encode IN.txt kaax.ovr` writes from that text, or its message: every
-// problem of the text by line and column (at most twenty, then how many more).
-Converted ScrollerFromText(std::string_view utf8_text, std::string_view input_name);
+// What `kaaxtool ovr encode IN.txt kaax.ovr` writes from that text (with --show-every-line when
+// `show_every_line`), or its message: every problem of the text by line and column (at most
+// twenty, then how many more).
+Converted ScrollerFromText(std::string_view utf8_text, std::string_view input_name,
+                           bool show_every_line = false);
 
 // ---- The same with the commands' options --------------------------------------------------
 
@@ -76,8 +78,10 @@ struct PictureOptions {
 Converted ConvertPicture(const RgbaImage& image, std::string_view input_name,
                          const PictureOptions& options);
 
-// --seed: the start of the choice of keys and bytes (ovr::DefaultSeed by default).
-Converted EncodeScroller(std::string_view utf8_text, std::string_view input_name, uint32_t seed);
+// --seed: the start of the choice of keys and bytes (ovr::DefaultSeed by default);
+// --show-every-line: one more line, empty, ends the file, since the intro never shows the last.
+Converted EncodeScroller(std::string_view utf8_text, std::string_view input_name, uint32_t seed,
+                         bool show_every_line = false);
 
 // The picture the quantiser sees: each colour laid over black by its alpha, 8-bit levels.
 // The image's data must be width x height x 4 bytes.

@@ -8,14 +8,15 @@
 
 namespace kaaxtool {
 
-Converted EncodeScroller(std::string_view utf8_text, std::string_view input_name, uint32_t seed) {
+Converted EncodeScroller(std::string_view utf8_text, std::string_view input_name, uint32_t seed,
+                         bool show_every_line) {
   Converted result;
   // The command reads no more of a file than this; a page hands over whatever it was given.
   if (utf8_text.size() > MaxTextFileBytes) {
     result.error = LargerThanCap(input_name, MaxTextFileBytes, "a text");
     return result;
   }
-  ovr::Encoded encoded = ovr::EncodeText(utf8_text, seed);
+  ovr::Encoded encoded = ovr::EncodeText(utf8_text, seed, show_every_line);
   for (const std::string& line : ovr::ReportLines("", input_name, encoded.problems)) {
     if (!result.error.empty()) result.error += '\n';
     result.error += line;
@@ -24,8 +25,9 @@ Converted EncodeScroller(std::string_view utf8_text, std::string_view input_name
   return result;
 }
 
-Converted ScrollerFromText(std::string_view utf8_text, std::string_view input_name) {
-  return EncodeScroller(utf8_text, input_name, ovr::DefaultSeed);
+Converted ScrollerFromText(std::string_view utf8_text, std::string_view input_name,
+                           bool show_every_line) {
+  return EncodeScroller(utf8_text, input_name, ovr::DefaultSeed, show_every_line);
 }
 
 }  // namespace kaaxtool
