@@ -7,6 +7,7 @@
 #include "icon_command.h"
 #include "ovr_commands.h"
 #include "pcx_commands.h"
+#include "release_command.h"
 
 int main(int argc, char** argv) {
   CLI::App app("kaaxtool: makes and inspects the data files of the kaax intro.", "kaaxtool");
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
   kaaxtool::AddInfoCommand(app);
   kaaxtool::AddIconCommand(app);
   kaaxtool::AddBootImageCommand(app);
+  kaaxtool::AddReleaseCommand(app);
   return kaaxtool::RunCommandLine(app, argc, argv);
 }
