@@ -1,9 +1,11 @@
 // WebP through libwebp, Google's own decoder; GIF (the first frame, its transparent colour
-// left transparent) and BMP through stb_image, built here with those two formats alone.
+// left transparent) and BMP (uncompressed or bit fields; not run-length compressed) through
+// stb_image, built here with those two formats alone.
 #include <webp/decode.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "input_limits.h"
 #include "picture_file.h"
@@ -31,6 +33,9 @@ namespace kaaxtool {
 namespace {
 
 constexpr int RgbaChannels = 4;
+// A BMP's info header: the compression word, which stb_image reads only as none or bit fields.
+constexpr size_t BmpCompressionOffset = 30;
+constexpr uint8_t BmpRle8 = 1, BmpRle4 = 2;
 
 struct FreeStb {
   void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
@@ -69,6 +74,13 @@ RgbaImage DecodeGifOrBmp(std::span<const uint8_t> bytes, const std::string& name
   const auto size = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
   const std::string unreadable = name + ": not a readable " + kind + " file";
+  if (std::string_view(kind) == "BMP" && bytes.size() > BmpCompressionOffset + 3 &&
+      (bytes[BmpCompressionOffset] == BmpRle8 || bytes[BmpCompressionOffset] == BmpRle4) &&
+      bytes[BmpCompressionOffset + 1] == 0 && bytes[BmpCompressionOffset + 2] == 0 &&
+      bytes[BmpCompressionOffset + 3] == 0)
+    throw InputError(name +
+                     ": a run-length compressed BMP, which kaaxtool does not read; save it "
+                     "uncompressed, or as a PNG");
   if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels))
     throw InputError(unreadable + ": " + stbi_failure_reason());
   if (std::string problem =
