@@ -302,6 +302,16 @@ std::vector<TextCase> TextCases() {
       {"more problems than are shown", many_bad_lines, "", seed, "in.txt: 3 problems more"},
       {"larger than kaaxtool reads", std::string((size_t{1} << 20) + 1, 'a'), "", seed,
        "in.txt: larger than the 1 MiB kaaxtool reads of a text"},
+      {"lines ended by CR alone", "Hallo\rWelt\r", "", seed, ""},
+      // Said once for the file, not once for each of its bytes.
+      {"UTF-16 with its byte order mark", std::string("\xFF\xFEH\0i\0\r\0\n\0", 10), "", seed,
+       "in.txt: not UTF-8 text (it looks like UTF-16); save it as UTF-8"},
+      {"UTF-16, big-endian, without one", std::string("\0H\0a\0l\0l\0o\0\n", 12), "", seed,
+       "in.txt: not UTF-8 text (it looks like UTF-16)"},
+      {"a PNG picture", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16), "", seed,
+       "in.txt: not a text file (it looks like a PNG picture)"},
+      {"a binary file", std::string("ab\x01\0\0\0\x02\x03\0\0\0\0cd\n", 15), "", seed,
+       "in.txt: not a text file (it holds zero bytes)"},
   };
 }
 
@@ -331,6 +341,32 @@ TEST(ScrollerConverter, WritesTheBytesAndSaysTheWordsOfKaaxtoolOvrEncode) {
       EXPECT_EQ(page.bytes, converted.bytes);
       EXPECT_EQ(page.error, converted.error);
     }
+  }
+}
+
+// LF, CR LF and a CR alone each end a line, as text files come from any system; the summary
+// counts the lines the file holds.
+TEST(ScrollerConverter, TakesEveryKindOfLineEndAndCountsTheLines) {
+  struct LineEndCase {
+    std::string text;
+    std::string as_lf;  // the same lines ended by LF
+    std::string summary;
+  };
+  const LineEndCase cases[] = {
+      {"Hallo\nWelt\n", "Hallo\nWelt\n", "2 lines"},
+      {"Hallo\r\nWelt", "Hallo\nWelt\n", "2 lines"},
+      {"Hallo\rWelt\r", "Hallo\nWelt\n", "2 lines"},
+      {"Hallo\r\r\nWelt", "Hallo\n\nWelt\n", "3 lines"},
+      {"Hallo\rWelt\nkaax\r\n", "Hallo\nWelt\nkaax\n", "3 lines"},
+      {"Hallo", "Hallo\n", "1 line"},
+      {"", "", "0 lines"},
+  };
+  for (const LineEndCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Converted converted = kaaxtool::ScrollerFromText(c.text, "in.txt");
+    ASSERT_TRUE(converted.ok()) << converted.error;
+    EXPECT_EQ(converted.bytes, kaaxtool::ScrollerFromText(c.as_lf, "in.txt").bytes);
+    EXPECT_EQ(converted.summary, c.summary);
   }
 }
 

@@ -32,7 +32,7 @@ struct Converted {
   // picture larger than the show's frame), one a note, ...
   std::vector<std::string> notes;
   // ... and what it reports after "OUT: " ("318 x 185 pixels, 907 colours in 6-bit levels,
-  // quantised into the 240 free palette entries"). Empty for the scroller file.
+  // quantised into the 240 free palette entries"); for the scroller file, its lines ("3 lines").
   std::string summary;
   bool ok() const { return error.empty(); }
 };
@@ -61,7 +61,8 @@ Converted IntroPictureFromImage(const RgbaImage& image, std::string_view input_n
 
 // What `kaaxtool ovr encode IN.txt kaax.ovr` writes from that text (with --show-every-line when
 // `show_every_line`), or its message: every problem of the text by line and column (at most
-// twenty, then how many more).
+// twenty, then how many more), or once for a file that is no UTF-8 text at all (UTF-16, a
+// picture). A CR alone ends a line as LF does.
 Converted ScrollerFromText(std::string_view utf8_text, std::string_view input_name,
                            bool show_every_line = false);
 
