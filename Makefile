@@ -70,11 +70,11 @@ fuzz-build: deps
 fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_WORKERS)
 
-# The site takes kaax.dat, kaax.ovr and KAAX.COM from the native build, so only those are built
+# The site takes kaax.dat, kaax.ovr, KAAX.COM and kaax.img from the native build, so only those are built
 # there; the web preset builds the page itself.
 web: deps
 	cmake --preset default
-	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target kaax_data_files kaax_com
+	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target kaax_data_files kaax_com kaax_boot_image
 	cmake --preset web
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 	@echo "The page is in $(WEB_BUILD)/site/: python3 -m http.server -d $(WEB_BUILD)/site"

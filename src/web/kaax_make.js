@@ -1,10 +1,13 @@
 // kaax_make.js: "make your own": the visitor's picture and text, chosen or dropped, converted by
 // kaaxtool's own converters in the WebAssembly, and the download links of the show's files.
 // The files are read in this browser only; nothing is sent anywhere.
+import { attachTakeAway } from './kaax_take_away.js';
 
 // `page` gives the WebAssembly and the page's calls into it (see kaax.js).
 export function attachMakeYourOwn(page) {
   const { wasm, withBytes, resultBytes, installShowFile, restartShow, ShowFiles } = page;
+  const takeAway = attachTakeAway(page);
+  let lastPicture = null;  // taken again when the fit is chosen anew
   const message = document.getElementById('message');
   const report = document.getElementById('report');
   let lastReport = '';  // what kaaxtool said of the file it made last, as its command would
@@ -40,6 +43,8 @@ export function attachMakeYourOwn(page) {
     if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob([converted.bytes], { type: 'application/octet-stream' }));
     message.textContent = '';
+    if (kind === ShowFiles.scroller) takeAway.listShowOrder(converted.bytes);
+    takeAway.offer();
     restartShow(() => installShowFile(kind, converted.bytes));
   }
 
@@ -91,6 +96,7 @@ export function attachMakeYourOwn(page) {
   }
 
   async function takePicture(file) {
+    lastPicture = file;
     let decoded;
     try {
       decoded = await decode(file);
@@ -105,7 +111,8 @@ export function attachMakeYourOwn(page) {
     await saying(`Converting ${file.name}…`);
     take(ShowFiles.picture, convertedOrRefused(file.name, () => withBytes(image.data, (pixels) =>
       withName(file.name, (name) =>
-        wasm._kaax_convert_picture(pixels, image.width, image.height, name)))));
+        wasm._kaax_convert_picture(pixels, image.width, image.height, name,
+          ...takeAway.fitChoice())))));
   }
 
   async function takeText(file) {
@@ -133,6 +140,11 @@ export function attachMakeYourOwn(page) {
       if (file) await takeChosen(file);
     });
   }
+
+  takeAway.onFitChange(() => { if (lastPicture) takePicture(lastPicture); });
+  // The default show's order of lines, until the visitor's text takes its place.
+  fetch(downloads[ShowFiles.scroller].href).then((r) => r.arrayBuffer())
+    .then((bytes) => takeAway.listShowOrder(new Uint8Array(bytes)));
 
   // A file dropped anywhere but on the zone is not opened by the browser instead.
   for (const type of ['dragover', 'drop']) {

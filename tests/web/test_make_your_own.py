@@ -110,10 +110,15 @@ class MakeYourOwnTest(browser_case.PageTestCase):
 
     def test_the_page_says_what_kaaxtool_says_of_the_file_it_made(self):
         self.open_show(f"seed={SEED}&clock=manual")
-        cases = [(path, "picture-file", "dat", ["pcx", path]) for path in self.pictures.values()]
-        cases.append((self.text, "text-file", "ovr", ["ovr", "encode", self.text]))
-        for path, input_id, link, arguments in cases:
-            with self.subTest(file=os.path.basename(path)):
+        # Each picture under the page's default fit and as it is, which draws kaaxtool's notes.
+        cases = [(fit, path, "picture-file", "dat", ["pcx", "--fit", fit, path])
+                 for fit in (native_reference.PAGE_FIT, "none") for path in self.pictures.values()]
+        cases.append((None, self.text, "text-file", "ovr",
+                      ["ovr", "encode", *native_reference.PAGE_TEXT_OPTIONS, self.text]))
+        for fit, path, input_id, link, arguments in cases:
+            with self.subTest(file=os.path.basename(path), fit=fit):
+                if fit:  # chosen before the file, so no change takes the last picture again
+                    self.page.evaluate(f"document.getElementById('picture-fit').value = {json.dumps(fit)}")
                 said = self.native.tool_output(arguments)
                 self.choose(input_id, path, link=link)
                 report = self.page.evaluate("document.getElementById('report').textContent")
@@ -122,9 +127,14 @@ class MakeYourOwnTest(browser_case.PageTestCase):
                     self.assertIn(note.replace(path, os.path.basename(path)), report)
                 for summary in said.summaries:
                     self.assertIn(f"kaax.{link}: {summary}", report)
-                if not said.notes and not said.summaries:
+                if link == "ovr":
+                    # The page says what it added, and why.
+                    self.assertIn("kaax.ovr: 3 lines of yours, then an empty one that ends the file", report)
+                    self.assertIn("every line of yours is shown", report)
+                elif not said.notes and not said.summaries:
                     self.assertEqual(report.strip(), "")
-        self.assertTrue(any(self.native.tool_output(["pcx", path]).notes for path in self.pictures.values()),
+        self.assertTrue(any(self.native.tool_output(["pcx", "--fit", "none", path]).notes
+                            for path in self.pictures.values()),
                         "one of the pictures should draw a note")
 
     def test_a_refused_text_shows_kaaxtool_s_message_and_the_show_goes_on(self):
