@@ -143,7 +143,7 @@ class MakeYourOwnTest(browser_case.PageTestCase):
         for name, content in show_inputs.BAD_TEXTS.items():
             with self.subTest(text=name):
                 path = show_inputs.write(self.inputs, name, content)
-                refusal = self.native.tool_refusal(["ovr", "encode", path])
+                refusal = self.native.tool_refusal(["ovr", "encode", *native_reference.PAGE_TEXT_OPTIONS, path])
                 # kaaxtool says "kaaxtool ovr encode: PATH: what is wrong"; the page names no path.
                 what_is_wrong = refusal.split(f"{path}: ", 1)[1]
                 self.choose("text-file", path)

@@ -80,10 +80,10 @@ class TakeAwayTest(browser_case.PageTestCase):
                            timeout=CHANGE_SECONDS, what=f"the page's answer to {os.path.basename(path)}")
         self.assertEqual(self.message(), "")
 
-    def shoot(self, name):
+    def shoot(self, name, whole_page=False):
         if self.shots:
             with open(os.path.join(self.shots, name), "wb") as shot:
-                shot.write(self.page.screenshot())
+                shot.write(self.page.screenshot(whole_page=whole_page))
 
     def test_a_photo_under_each_fit_gives_kaaxtool_s_bytes(self):
         self.open_show(f"seed={SEED}&clock=manual")
@@ -136,6 +136,7 @@ class TakeAwayTest(browser_case.PageTestCase):
         self.assertEqual(order[1:], TEXT.splitlines())
         self.assertTrue(order[0].startswith("KAAX intro"), order)
         self.assertIn("every line of yours is shown", self.page.evaluate("document.getElementById('report').textContent"))
+        self.shoot("form.png", whole_page=True)
 
     def test_the_three_downloads_run_where_they_belong(self):
         self.open_show(f"seed={SEED}&clock=manual")
