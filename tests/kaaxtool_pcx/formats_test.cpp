@@ -17,6 +17,16 @@ Ran Python(const std::string& script, const TestFolder& folder) {
                     folder.path);
 }
 
+// kaaxtool pcx OPTIONS on `picture` writes the very file it writes of `reference`.
+void ExpectSamePcx(const std::string& picture, const std::string& reference,
+                   const TestFolder& folder, const std::string& options = "") {
+  const Ran ran = Kaaxtool("pcx " + options + picture + " picture.pcx", folder);
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  ASSERT_EQ(Kaaxtool("pcx " + options + reference + " reference.pcx", folder).exit_code, 0);
+  EXPECT_EQ(ReadBytes(folder / "picture.pcx"), ReadBytes(folder / "reference.pcx"))
+      << picture << " and " << reference;
+}
+
 TEST(KaaxtoolPcxFormats, LosslessKindsGiveThePngsBytesFittedOrNot) {
   const TestFolder folder;
   // Sixteen colours in blocks, few enough for a GIF's palette.
@@ -37,7 +47,6 @@ TEST(KaaxtoolPcxFormats, LosslessKindsGiveThePngsBytesFittedOrNot) {
   for (const char* fit : {"none", "cover", "contain"}) {
     SCOPED_TRACE(fit);
     const std::string options = std::string("--fit ") + fit + " ";
-    ASSERT_EQ(Kaaxtool("pcx " + options + "in.png from-png.pcx", folder).exit_code, 0);
     for (const auto& kind : kinds) {
       SCOPED_TRACE(kind.file);
       ASSERT_EQ(RunProgram("cd " + Quoted(folder.path) + " && " + Quoted(KAAX_IMAGEMAGICK) +
@@ -45,9 +54,7 @@ TEST(KaaxtoolPcxFormats, LosslessKindsGiveThePngsBytesFittedOrNot) {
                            folder.path)
                     .exit_code,
                 0);
-      const Ran ran = Kaaxtool("pcx " + options + kind.file + " out.pcx", folder);
-      ASSERT_EQ(ran.exit_code, 0) << ran.err;
-      EXPECT_EQ(ReadBytes(folder / "out.pcx"), ReadBytes(folder / "from-png.pcx"));
+      ExpectSamePcx(kind.file, "in.png", folder, options);
     }
   }
 }
@@ -61,9 +68,7 @@ TEST(KaaxtoolPcxFormats, AGifGivesItsFirstFrame) {
                    folder)
                 .exit_code,
             0);
-  ASSERT_EQ(Kaaxtool("pcx moving.gif moving.pcx", folder).exit_code, 0);
-  ASSERT_EQ(Kaaxtool("pcx first.png first.pcx", folder).exit_code, 0);
-  EXPECT_EQ(ReadBytes(folder / "moving.pcx"), ReadBytes(folder / "first.pcx"));
+  ExpectSamePcx("moving.gif", "first.png", folder);
 }
 
 // A JPEG of a red left half and a blue right half, stored under each EXIF orientation, and
@@ -84,19 +89,14 @@ TEST(KaaxtoolPcxFormats, AJpegIsDecodedAsPillowDecodesItAndTurnedUpright) {
                 .exit_code,
             0);
   // No orientation: the very pixels of Pillow's decode, which uses libjpeg-turbo too.
-  ASSERT_EQ(Kaaxtool("pcx plain.jpg jpeg.pcx", folder).exit_code, 0);
-  ASSERT_EQ(Kaaxtool("pcx plain.png png.pcx", folder).exit_code, 0);
-  EXPECT_EQ(ReadBytes(folder / "jpeg.pcx"), ReadBytes(folder / "png.pcx"));
+  ExpectSamePcx("plain.jpg", "plain.png", folder);
 
   for (int o = 1; o <= 8; ++o) {
     SCOPED_TRACE(o);
     const std::string name = "o" + std::to_string(o);
-    const Ran ran = Kaaxtool("pcx " + name + ".jpg " + name + ".pcx", folder);
-    ASSERT_EQ(ran.exit_code, 0) << ran.err;
-    ASSERT_EQ(Kaaxtool("pcx " + name + ".png " + name + "-upright.pcx", folder).exit_code, 0);
-    EXPECT_EQ(ReadBytes(folder / (name + ".pcx")), ReadBytes(folder / (name + "-upright.pcx")));
+    ExpectSamePcx(name + ".jpg", name + ".png", folder);
     const kaaxtool::LoadedPicture shown =
-        kaaxtool::DecodeAsLoader(ReadBytes(folder / (name + ".pcx")), name);
+        kaaxtool::DecodeAsLoader(ReadBytes(folder / "picture.pcx"), name);
     EXPECT_EQ(shown.picture.width, o >= 5 ? 20u : 40u);
   }
 }
