@@ -1,6 +1,6 @@
 // kaax.js: the page's machine: loads the WebAssembly, paces the run with the wall clock (or the
 // tests' manual clock), draws the frame on show and the lamps, and window.kaaxTest for the tests.
-import { attachKeys, knownLocks } from './kaax_keys.js';
+import { attachKeys, attachTaps, knownLocks } from './kaax_keys.js';
 import { attachMakeYourOwn } from './kaax_make.js';
 
 const ShowFiles = { picture: 0, scroller: 1 };  // kaax_install_file's kinds
@@ -95,6 +95,7 @@ function resumeMachine() {
 // ---- Runs.
 
 function startRun() {
+  document.getElementById('message').textContent = '';  // what the run before said was of it
   page.lines = [];
   page.ended = false;
   page.running = true;
@@ -150,36 +151,86 @@ function runSaid(line) {
 
 // ---- Drawing.
 
-// The canvas's pixels are its box's device pixels, so the sharp scaling is the last one.
+// The canvas's box in device pixels, as the browser last reported it.
+const canvasBox = { width: 0, height: 0 };
+
+// The browser's own count of the box's device pixels is exact where the box's edges fall
+// between pixels; but a page shown at a ratio of its developer tools' device mode (a phone's,
+// in the tests) is counted without that ratio, so a count far from the CSS size times the ratio
+// is not taken.
 function fitCanvas(entry) {
-  let width, height;
-  if (entry && entry.devicePixelContentBoxSize) {
-    width = entry.devicePixelContentBoxSize[0].inlineSize;
-    height = entry.devicePixelContentBoxSize[0].blockSize;
+  const ratio = window.devicePixelRatio || 1;
+  const box = canvas.getBoundingClientRect();  // no border, no padding: the content box
+  const width = Math.round(box.width * ratio);
+  const height = Math.round(box.height * ratio);
+  const counted = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+  const near = (a, b) => Math.abs(a - b) <= 1;
+  if (counted && near(counted.inlineSize, width) && near(counted.blockSize, height)) {
+    canvasBox.width = counted.inlineSize;
+    canvasBox.height = counted.blockSize;
   } else {
-    const ratio = window.devicePixelRatio || 1;
-    width = Math.round(canvas.clientWidth * ratio);
-    height = Math.round(canvas.clientHeight * ratio);
+    canvasBox.width = width;
+    canvasBox.height = height;
   }
-  if (width > 0 && height > 0 && (width !== canvas.width || height !== canvas.height)) {
-    canvas.width = width;
-    canvas.height = height;
+  draw();
+}
+
+// The frame's scaled size along one axis of `box` device pixels for a frame `frame` pixels
+// long. The scaler's sharp scaling widens each frame pixel to a whole number of pixels and
+// smooths only the seams; that is sharp from twice the frame on, but below it the pixels would
+// be blended right across (the 720-pixel start-up text on a phone). There the frame is scaled
+// to a whole multiple of itself instead, twice it above the box, itself below, and smoothed
+// down to the box by the browser, linearly: the same one-pixel seams, from whole pixels.
+function sharpLength(box, frame) {
+  if (frame === 0 || box >= 2 * frame || box === frame) return box;
+  return box > frame ? 2 * frame : frame;
+}
+
+// Where the scaler draws when the frame is not scaled to the box itself.
+const staging = document.createElement('canvas');
+const stagingContext = staging.getContext('2d', { alpha: false });
+
+// The canvas's pixels are its box's device pixels; gives the size the scaler draws the frame at.
+function sizeCanvas() {
+  if (canvasBox.width > 0 && canvasBox.height > 0 &&
+      (canvasBox.width !== canvas.width || canvasBox.height !== canvas.height)) {
+    canvas.width = canvasBox.width;
+    canvas.height = canvasBox.height;
     page.redrawAll = true;
-    draw();
   }
+  const width = sharpLength(canvas.width, page.wasm._kaax_frame_width());
+  const height = sharpLength(canvas.height, page.wasm._kaax_frame_height());
+  if ((width !== canvas.width || height !== canvas.height) &&
+      (width !== staging.width || height !== staging.height)) {
+    staging.width = width;
+    staging.height = height;
+    page.redrawAll = true;
+  }
+  return { width, height };
 }
 
 function draw() {
   if (!page.wasm) return;
+  const { width, height } = sizeCanvas();
   const frame = page.wasm._kaax_frame_number();
   if (frame !== page.shownFrame || page.redrawAll) {
-    const { width, height } = canvas;
     const pixels = page.wasm._kaax_draw(width, height, page.redrawAll ? 1 : 0);
     const first = page.wasm._kaax_band_first();
     const last = page.wasm._kaax_band_last();
     if (last > first) {
-      const data = new Uint8ClampedArray(page.wasm.HEAPU8.buffer, pixels, width * height * 4);
-      context.putImageData(new ImageData(data, width, height), 0, 0, 0, first, width, last - first);
+      const data = new ImageData(new Uint8ClampedArray(page.wasm.HEAPU8.buffer, pixels, width * height * 4),
+        width, height);
+      if (width === canvas.width && height === canvas.height) {
+        context.putImageData(data, 0, 0, 0, first, width, last - first);
+      } else {
+        stagingContext.putImageData(data, 0, 0, 0, first, width, last - first);
+        // Linear, no wider filter and no ringing; to less than half, from the mipmaps too, so
+        // that no pixel is skipped.
+        const halved = canvas.width * 2 < width || canvas.height * 2 < height;
+        context.imageSmoothingEnabled = true;
+        context.imageSmoothingQuality = halved ? 'medium' : 'low';
+        context.drawImage(staging, 0, 0, canvas.width, canvas.height);
+      }
     }
     page.redrawAll = false;
     if (frame !== page.shownFrame && page.wasm._kaax_frame_width() > 0) {
@@ -283,6 +334,7 @@ async function boot() {
     isPcKey: (code) => withCString(code, (pointer) => wasm._kaax_is_pc_key(pointer)) === 1,
     toggleFullscreen,
   });
+  attachTaps(canvas, (code) => withCString(code, (pointer) => wasm._kaax_key(pointer, 0, 0, 0)));
   const buttons = {
     fullscreen: toggleFullscreen,
     screenshot: saveScreenshot,
@@ -290,8 +342,12 @@ async function boot() {
   };
   for (const [id, action] of Object.entries(buttons)) {
     const button = document.getElementById(id);
-    // The keys go on to the machine, not to the button clicked last.
-    button.addEventListener('click', () => { button.blur(); action(); });
+    // After a click or a tap the keys go on to the machine, not to the button; a button pressed
+    // from the keyboard keeps the focus, so Tab goes on from it.
+    button.addEventListener('click', (event) => {
+      if (event.detail > 0) button.blur();
+      action();
+    });
   }
   attachMakeYourOwn({ wasm, withBytes, resultBytes, installShowFile, restartShow, ShowFiles });
 

@@ -1,5 +1,6 @@
 // kaax_keys.js: the visitor's keys for the machine, by their place (KeyboardEvent.code, as the
-// window takes SDL's scancodes), Alt+Enter for full screen, and the visitor's lock states.
+// window takes SDL's scancodes), taps as key presses, Alt+Enter for full screen, and the
+// visitor's lock states.
 
 const LockFlags = { NumLock: 0x20, CapsLock: 0x40, ScrollLock: 0x10 };  // the BIOS flag byte's bits
 
@@ -22,12 +23,15 @@ function noteLocks(event) {
 
 // Keys on `target` go to `typeKey(code, shift, ctrl, alt)`, which gives whether the code is a
 // PC key (as `isPcKey(code)` does); Alt+Enter calls `toggleFullscreen`. The browser keeps its own
-// use of a PC key with Ctrl or the system key held, so its shortcuts still work, and of Tab, so
-// the form can be reached from the keyboard; a key typed into the form is the form's alone.
+// use of a PC key with Ctrl or the system key held, so its shortcuts still work. Tab is the
+// page's alone: it moves the focus to the form and back and never reaches the machine, so a
+// visitor on the keyboard gets to the form without ending the show. A key typed into the form
+// is the form's alone.
 export function attachKeys(target, { typeKey, isPcKey, toggleFullscreen }) {
-  const keepsDefault = (event) => event.ctrlKey || event.metaKey || event.code === 'Tab';
-  const inForm = (event) =>
-    event.target instanceof Element && event.target.closest('input, select, textarea, button, a');
+  const keepsDefault = (event) => event.ctrlKey || event.metaKey;
+  const isPagesOwn = (event) =>
+    event.code === 'Tab' ||
+    (event.target instanceof Element && event.target.closest('input, select, textarea, button, a'));
 
   target.addEventListener('keydown', (event) => {
     noteLocks(event);
@@ -36,7 +40,7 @@ export function attachKeys(target, { typeKey, isPcKey, toggleFullscreen }) {
       event.preventDefault();
       return;
     }
-    if (inForm(event)) return;
+    if (isPagesOwn(event)) return;
     // A held lock key toggles once, as in the window.
     if (event.repeat && event.code in LockFlags) {
       event.preventDefault();
@@ -47,7 +51,19 @@ export function attachKeys(target, { typeKey, isPcKey, toggleFullscreen }) {
   });
   target.addEventListener('keyup', (event) => {
     noteLocks(event);
-    if (!inForm(event) && isPcKey(event.code) && !keepsDefault(event)) event.preventDefault();
+    if (!isPagesOwn(event) && isPcKey(event.code) && !keepsDefault(event)) event.preventDefault();
   });
   target.addEventListener('pointerdown', noteLocks);
+}
+
+// The key a tap stands for: a phone has no keyboard, and any key ends the show.
+const TapKey = 'Space';
+
+// A tap on `element` (a finger or a pen; a mouse click only gives it the focus) is a key press,
+// through `typeKey(code)`. A touch that became a scroll or a zoom is cancelled by the browser,
+// so it types nothing.
+export function attachTaps(element, typeKey) {
+  element.addEventListener('pointerup', (event) => {
+    if (event.pointerType !== 'mouse' && event.isPrimary) typeKey(TapKey);
+  });
 }

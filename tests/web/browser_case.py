@@ -97,6 +97,15 @@ class PageTestCase(BrowserTestCase):
     def message(self, page=None):
         return (page or self.page).evaluate("document.getElementById('message').textContent.trim()")
 
+    def report(self, kind, page=None):
+        """The form's report on the file of `kind` ("picture", "text", "other"): {"state": "working",
+        "taken" or "refused", "" while there is none; "text": what the visitor reads in it}."""
+        return (page or self.page).evaluate(f"""(() => {{
+            const report = document.getElementById('report-{kind}');
+            const text = report.innerText.trim();
+            return {{state: report.hidden ? '' : report.dataset.state, text}};
+        }})()""")
+
     def download_link(self, name, page=None):
         """(file name offered, bytes) of the download link a#download-NAME."""
         page = page or self.page

@@ -368,10 +368,36 @@ class Page:
             self.command("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
                                                       "button": "left", "clickCount": 1})
 
+    def tap(self, selector):
+        """A finger's tap in the middle of an element (the page must emulate a touch screen)."""
+        x, y = self._middle_of(selector)
+        self.command("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.command("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def swipe(self, selector, dy, steps=8):
+        """A finger put down in the middle of an element and drawn `dy` CSS pixels up (a scroll)."""
+        x, y = self._middle_of(selector)
+        self.command("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        for step in range(1, steps + 1):
+            self.command("Input.dispatchTouchEvent",
+                         {"type": "touchMove", "touchPoints": [{"x": x, "y": y - dy * step / steps}]})
+        self.command("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def emulate_phone(self, width, height, scale):
+        """From now on the tab is a phone's screen: `width` x `height` CSS pixels at `scale`
+        device pixels each, with a touch screen."""
+        self.command("Emulation.setDeviceMetricsOverride",
+                     {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": True})
+        self.command("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
     def drop_file(self, selector, path):
         """Drags a file from the desktop and drops it on an element."""
+        self.drop_files(selector, [path])
+
+    def drop_files(self, selector, paths):
+        """Drags files (or folders) from the desktop and drops them on an element at once."""
         x, y = self._middle_of(selector)
-        data = {"items": [], "files": [os.path.abspath(path)], "dragOperationsMask": 1}   # 1: copy
+        data = {"items": [], "files": [os.path.abspath(path) for path in paths], "dragOperationsMask": 1}  # 1: copy
         for kind in ("dragEnter", "dragOver", "drop"):
             self.command("Input.dispatchDragEvent", {"type": kind, "x": x, "y": y, "data": data})
 

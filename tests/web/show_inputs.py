@@ -45,6 +45,9 @@ BAD_TEXTS = {
     "euro.txt": "Preis: 5 €\n".encode(),
     "latin1.txt": "Gr\xfc\xdfe\n".encode("latin-1"),
     "too-many.txt": "".join(f"Zeile {n}\n" for n in range(1, 201)).encode(),
+    "utf16.txt": "Hallo\nWelt\n".encode("utf-16"),
+    # A picture chosen as the text.
+    "picture.txt": dusk_gradient(),
 }
 # Pictures any browser reads and kaaxtool refuses.
 REFUSED_PICTURES = {

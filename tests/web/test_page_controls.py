@@ -1,11 +1,16 @@
 """The page's own controls: full screen from its button and from Alt+Enter, and the keys the
-page leaves to the browser (Tab, and keys typed into the form), which the machine never sees.
+page leaves to the browser (Tab, and keys typed into the form), which the machine never sees: a
+visitor on the keyboard reaches the form and comes back without ending the show, and sees where
+the focus is.
 """
+import tempfile
+
 import browser_case
 import native_reference
 
 SEED = 7
-ALT = 1                     # Input.dispatchKeyEvent's modifier bit for Alt
+ALT = 1                     # Input.dispatchKeyEvent's modifier bits: Alt, Shift
+SHIFT = 8
 
 
 class PageControlsTest(browser_case.PageTestCase):
@@ -22,6 +27,14 @@ class PageControlsTest(browser_case.PageTestCase):
         self.page.wait_for(f"(document.fullscreenElement && document.fullscreenElement.id) === {expected!r}"
                            if expected else "document.fullscreenElement === null",
                            timeout=10, what=f"full screen {expected or 'left'}")
+
+    def assert_the_machine_saw_no_key(self, after):
+        """No key ended the show, and frame 600 and the lines are those of a run without keys."""
+        self.run_to_frame(600)
+        self.assertFalse(self.ended(), f"the show ended after {after}")
+        self.assertEqual(self.lines(), self.plain_run.lines)
+        self.assertFrameIs(self.plain_run.pictures[600], f"frame 600 after {after}")
+        self.assertNoProblems()
 
     def alt_enter(self):
         for kind in ("keyDown", "keyUp"):
@@ -40,28 +53,51 @@ class PageControlsTest(browser_case.PageTestCase):
         self.wait_full_screen("stage")
         self.alt_enter()
         self.wait_full_screen(None)
-        # The machine saw none of it: no key ended the show, the frames are a run without keys.
-        self.run_to_frame(600)
-        self.assertFalse(self.ended())
-        self.assertEqual(self.lines(), self.plain_run.lines)
-        self.assertFrameIs(self.plain_run.pictures[600], "frame 600 after Alt+Enter")
-        self.assertNoProblems()
+        self.assert_the_machine_saw_no_key("Alt+Enter")
 
-    def test_keys_typed_into_the_form_are_the_form_s_and_tab_moves_the_focus(self):
+    def test_keys_typed_into_the_form_are_the_form_s(self):
         self.open_show(f"seed={SEED}&clock=manual")
         self.run_to_frame(400)
         self.page.evaluate("document.getElementById('text-file').focus()")
         self.page.press_key("KeyK", "k", 75, text="k")
         self.page.press_key("Space", " ", 32, text=" ")
-        self.run_to_frame(600)
+        self.assert_the_machine_saw_no_key("keys for the form")
+
+    def tab(self, shift=False):
+        params = {"code": "Tab", "key": "Tab", "windowsVirtualKeyCode": 9, "modifiers": SHIFT if shift else 0}
+        for kind in ("keyDown", "keyUp"):
+            self.page.command("Input.dispatchKeyEvent", {"type": kind, **params})
+        return self.page.evaluate("document.activeElement.id || document.activeElement.tagName")
+
+    def test_tab_goes_through_the_page_and_back_without_ending_the_show(self):
+        self.open_show(f"seed={SEED}&clock=manual")
+        self.run_to_frame(400)
+        # Tab from the page's start: the canvas first, with an outline where the focus is.
+        self.assertEqual(self.tab(), "screen")
+        outline = self.page.evaluate("""(() => { const style = getComputedStyle(document.getElementById('screen'));
+            return [style.outlineStyle, parseFloat(style.outlineWidth)]; })()""")
+        self.assertNotEqual(outline[0], "none", "the focused canvas shows an outline")
+        self.assertGreaterEqual(outline[1], 2)
+        reached = [self.tab() for _ in range(4)]
+        self.assertEqual(reached[:2], ["fullscreen", "screenshot"])
+        self.assertIn("picture-file", reached, "the form is reached from the keyboard")
+        while self.tab(shift=True) != "screen":
+            pass
+        self.assert_the_machine_saw_no_key("Tab through the page")
+
+    def test_a_button_pressed_from_the_keyboard_keeps_the_focus(self):
+        self.open_show(f"seed={SEED}&clock=manual")
+        self.run_to_frame(400)
+        with tempfile.TemporaryDirectory() as folder:
+            self.browser.save_downloads_in(folder)
+            after = self.browser.event_count()
+            self.page.evaluate("document.getElementById('screenshot').focus()")
+            self.page.press_key("Enter", "Enter", 13, text="\r")
+            self.assertTrue(self.browser.wait_download(after).endswith(".png"))
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "screenshot",
+                         "Tab goes on from the button")
         self.assertFalse(self.ended())
-        self.assertFrameIs(self.plain_run.pictures[600], "frame 600 after keys for the form")
-        # Tab is a key of the PC too, so it may end the show as any key does; but the browser
-        # still moves the focus with it, so that the form can be reached without a mouse.
-        self.page.evaluate("document.activeElement.blur()")
-        self.page.press_key("Tab", "Tab", 9)
-        self.assertNotEqual(self.page.evaluate("document.activeElement.tagName"), "BODY", "Tab moves the focus")
-        self.assertNoProblems()
+
 
 if __name__ == "__main__":
     browser_case.main()

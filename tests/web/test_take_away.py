@@ -72,13 +72,16 @@ class TakeAwayTest(browser_case.PageTestCase):
             os.makedirs(cls.shots, exist_ok=True)
 
     def take(self, input_id, path, link):
-        before = self.page.evaluate(f"document.getElementById('download-{link}').href")
-        self.page.evaluate("document.getElementById('message').textContent = ''")
+        """Chooses a file as a visitor does, waits for its report and wants it taken; gives the
+        report's text."""
+        kind = {"picture-file": "picture", "text-file": "text"}[input_id]
+        self.page.evaluate(f"document.getElementById('report-{kind}').dataset.state = 'asked'")
         self.page.choose_file(f"#{input_id}", path)
-        self.page.wait_for(f"document.getElementById('message').textContent.trim() !== '' || "
-                           f"document.getElementById('download-{link}').href !== {json.dumps(before)}",
+        self.page.wait_for(f"['taken', 'refused'].includes(document.getElementById('report-{kind}').dataset.state)",
                            timeout=CHANGE_SECONDS, what=f"the page's answer to {os.path.basename(path)}")
-        self.assertEqual(self.message(), "")
+        report = self.report(kind)
+        self.assertEqual(report["state"], "taken", report["text"])
+        return report["text"]
 
     def shoot(self, name, whole_page=False):
         if self.shots:
@@ -93,11 +96,10 @@ class TakeAwayTest(browser_case.PageTestCase):
                 self.page.evaluate(f"document.getElementById('picture-fit').value = {json.dumps(fit)}")
                 if colour:
                     self.page.evaluate(f"document.getElementById('picture-background').value = {json.dumps(colour)}")
-                self.take("picture-file", self.photo, "dat")
+                report = self.take("picture-file", self.photo, "dat")
                 arguments = ["pcx", "--fit", fit] + (["--background", colour] if colour else []) + [self.photo]
                 expected = self.native.tool_output(arguments)
                 self.assertEqual(self.download_link("dat")[1], expected.content)
-                report = self.page.evaluate("document.getElementById('report').textContent")
                 for summary in expected.summaries:
                     self.assertIn(f"kaax.dat: {summary}", report)
                 self.run_to_frame(SHOW_FRAME)
@@ -131,11 +133,12 @@ class TakeAwayTest(browser_case.PageTestCase):
         self.open_show(f"seed={SEED}&clock=manual")
         listed = "Array.from(document.querySelectorAll('#show-order li'), (item) => item.textContent)"
         self.page.wait_for(f"{listed}.length > 0", what="the default show's order")
-        self.take("text-file", self.text, "ovr")
+        report = self.take("text-file", self.text, "ovr")
         order = self.page.evaluate(listed)
         self.assertEqual(order[1:], TEXT.splitlines())
         self.assertTrue(order[0].startswith("KAAX intro"), order)
-        self.assertIn("every line of yours is shown", self.page.evaluate("document.getElementById('report').textContent"))
+        self.assertIn("3 lines of yours, then an empty one that ends the file", report)
+        self.assertIn("every line of yours is shown", report)
         self.shoot("form.png", whole_page=True)
 
     def test_the_three_downloads_run_where_they_belong(self):
