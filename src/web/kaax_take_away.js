@@ -8,7 +8,8 @@
 // The site's files, as the web build puts them in its folder; kaax.dat and kaax.ovr become the
 // visitor's.
 export const SiteFiles = [
-  'index.html', 'kaax.css', 'kaax.js', 'kaax_keys.js', 'kaax_make.js', 'kaax_take_away.js',
+  'index.html', 'kaax.css', 'kaax.js', 'kaax_keys.js', 'kaax_make.js', 'kaax_reports.js',
+  'kaax_take_away.js',
   'kaax_web.js', 'kaax_web.wasm', 'kaax-icon.png', 'KAAX.COM', 'kaax.img', 'kaax.dat', 'kaax.ovr',
 ];
 const SiteFolder = 'my-kaax/';

@@ -134,7 +134,7 @@ class MakeYourOwnTest(browser_case.PageTestCase):
                                  {"picture": picture, "text": text, "other": other})
         self.assertEqual(reports["picture"]["state"], "taken")
         self.assertIn("stripes.png: in the show now.", reports["picture"]["text"])
-        self.assertIn("kaax.dat: 202 x 120 pixels", reports["picture"]["text"])
+        self.assertIn("kaax.dat: 318 x 185 pixels, fitted from 201 x 120 by cover", reports["picture"]["text"])
         self.assertEqual(reports["text"]["state"], "taken")
         self.assertIn("own.txt: in the show now.\nkaax.ovr: 3 lines", reports["text"]["text"])
         self.assertIn("notes.zip: neither a picture nor a text file", reports["other"]["text"])
