@@ -59,16 +59,20 @@ TEST(KaaxtoolPcxFormats, LosslessKindsGiveThePngsBytesFittedOrNot) {
   }
 }
 
-TEST(KaaxtoolPcxFormats, AGifGivesItsFirstFrame) {
+TEST(KaaxtoolPcxFormats, AnAnimatedGifOrWebpGivesItsFirstFrame) {
   const TestFolder folder;
   ASSERT_EQ(Python("from PIL import Image\n"
                    "frames = [Image.new('RGB', (8, 4), c) for c in ((250, 0, 0), (0, 0, 250))]\n"
                    "frames[0].save('moving.gif', save_all=True, append_images=frames[1:])\n"
+                   "frames[0].save('moving.webp', save_all=True, append_images=frames[1:],\n"
+                   "               lossless=True)\n"
+                   "assert Image.open('moving.webp').n_frames == 2\n"
                    "frames[0].save('first.png')\n",
                    folder)
                 .exit_code,
             0);
   ExpectSamePcx("moving.gif", "first.png", folder);
+  ExpectSamePcx("moving.webp", "first.png", folder);
 }
 
 // A JPEG of a red left half and a blue right half, stored under each EXIF orientation, and

@@ -1,7 +1,8 @@
-// WebP through libwebp, Google's own decoder; GIF (the first frame, its transparent colour
-// left transparent) and BMP (uncompressed or bit fields; not run-length compressed) through
-// stb_image, built here with those two formats alone.
+// WebP through libwebp, Google's own decoder (an animation's first frame, as for a GIF); GIF (the
+// first frame, its transparent colour left transparent) and BMP (uncompressed or bit fields; not
+// run-length compressed) through stb_image, built here with those two formats alone.
 #include <webp/decode.h>
+#include <webp/demux.h>
 
 #include <cstdlib>
 #include <memory>
@@ -43,6 +44,9 @@ struct FreeStb {
 struct FreeWebp {
   void operator()(uint8_t* pixels) const { WebPFree(pixels); }
 };
+struct FreeAnimation {
+  void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
+};
 
 RgbaImage Taken(const uint8_t* pixels, uint32_t width, uint32_t height) {
   return {width, height, {pixels, pixels + size_t{width} * height * RgbaChannels}};
@@ -54,12 +58,26 @@ RgbaImage DecodeWebp(std::span<const uint8_t> bytes, const std::string& name) {
   WebPBitstreamFeatures features{};
   if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK)
     throw InputError(name + ": not a readable WebP file");
-  if (features.has_animation)
-    throw InputError(name + ": an animated WebP; kaaxtool takes still WebP pictures");
   const auto width = static_cast<uint32_t>(features.width);
   const auto height = static_cast<uint32_t>(features.height);
   if (std::string problem = PixelCountProblem(name, width, height); !problem.empty())
     throw InputError(problem);
+  if (features.has_animation) {
+    // The first frame as it stands on the animation's canvas, not premultiplied.
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options)) throw std::bad_alloc();
+    options.color_mode = MODE_RGBA;
+    const WebPData data{bytes.data(), bytes.size()};
+    const std::unique_ptr<WebPAnimDecoder, FreeAnimation> decoder(
+        WebPAnimDecoderNew(&data, &options));
+    WebPAnimInfo info{};
+    uint8_t* frame = nullptr;
+    int timestamp = 0;
+    if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info) ||
+        !WebPAnimDecoderGetNext(decoder.get(), &frame, &timestamp))
+      throw InputError(name + ": not a readable WebP file");
+    return Taken(frame, info.canvas_width, info.canvas_height);
+  }
   int w = 0, h = 0;
   const std::unique_ptr<uint8_t, FreeWebp> pixels(
       WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h));

@@ -18,7 +18,7 @@ add_library(kaaxtool_pictures STATIC
 target_include_directories(kaaxtool_pictures PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_compile_features(kaaxtool_pictures PUBLIC cxx_std_20)
 target_link_libraries(kaaxtool_pictures PUBLIC kaax_converters kaax_images fmt::fmt CLI11::CLI11 PRIVATE kaax_pc kaax_files lodepng::lodepng
-  JPEG::JPEG PkgConfig::WEBP)
+  JPEG::JPEG PkgConfig::WEBP PkgConfig::WEBPDEMUX)
 target_include_directories(kaaxtool_pictures SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 
 add_library(kaaxtool_info STATIC ${CMAKE_CURRENT_LIST_DIR}/info_command.cpp)

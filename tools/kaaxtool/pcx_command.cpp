@@ -57,8 +57,9 @@ void AddPcxCommand(CLI::App& app) {
       app.add_subcommand("pcx", "Convert a picture into the 8-bit PCX picture the intro draws.");
   command->footer(
       "Any PNG will do (grey, RGB, RGBA or palette; transparent parts go over black), and so will "
-      "a JPEG (turned upright as its EXIF orientation says), a GIF (its first frame), a BMP or a "
-      "still WebP. The PCX is "
+      "a JPEG (turned upright as its EXIF orientation says), a GIF or an animated WebP (its first "
+      "frame), a BMP or a "
+      "WebP. The PCX is "
       "8-bit, one-plane and run-length coded, with its 256-colour palette at the end, as the intro "
       "reads kaax.dat; the picture lands at (1, 14), and 318 x 185 pixels fill the show's frame: "
       "--fit cover or "

@@ -13,7 +13,8 @@
 
 namespace kaaxtool {
 
-// The picture as the converters take it (a palette PNG with its own indices beside), upright:
+// The picture as the converters take it (a palette PNG with its own indices beside; an
+// animation's first frame), upright:
 // a JPEG's EXIF orientation applied, as a browser shows it. InputError naming the file when it
 // is none of the five kinds, cannot be decoded or has more pixels than kaaxtool handles.
 PngImage DecodePicture(InputFile& file);
