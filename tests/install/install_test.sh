@@ -65,7 +65,12 @@ run)
   "$work/stage/usr/bin/kaaxtool" boot-image "$build/kaax.dat" "$work/mine/kaax.ovr" "$work/mine.img" > /dev/null ||
     fail "the installed kaaxtool cannot make a boot floppy from the installed kaax.img"
   [ "$(stat -c %s "$work/mine.img")" = 1474560 ] || fail "the boot floppy is not of 1.44 MB"
-  echo "installed run, --dir, the bare folder and a boot floppy: as expected"
+  # ... and a DOS release with the installed KAAX.COM in it.
+  "$work/stage/usr/bin/kaaxtool" release "$build/kaax.dat" "$work/mine/kaax.ovr" "$work/mine.zip" > /dev/null ||
+    fail "the installed kaaxtool cannot make a DOS release with the installed KAAX.COM"
+  unzip -p "$work/mine.zip" KAAX.COM | cmp -s - "$work/stage/usr/share/kaax/KAAX.COM" ||
+    fail "the release's KAAX.COM is not the installed one"
+  echo "installed run, --dir, the bare folder, a boot floppy and a DOS release: as expected"
   ;;
 package)
   (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" 2>&1) ||
