@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets into the folder named on the command line: the
 // kinds of file the tests build - pictures whole and cut short, PNGs of every colour type,
-// scroller files with the line ends, keys and lengths that matter - made with our own writers.
+// scroller files with the line ends, keys and lengths that matter, texts as visitors save them -
+// made with our own writers.
 #include <lodepng.h>
 
 #include <algorithm>
@@ -151,6 +152,22 @@ void ScrollerSeeds(const fs::path& folder) {
   write("many_lines.ovr", many);
 }
 
+// Texts as visitors save them: UTF-8 with and without a byte order mark, each kind of line end,
+// UTF-16, and a picture chosen by mistake.
+void TextSeeds(const fs::path& folder) {
+  auto write = [&folder](const char* name, std::string_view text) {
+    Write(folder / name, Bytes(text.begin(), text.end()));
+  };
+  write("lf.txt",
+        "Hallo aus dem Browser!\nGr\xC3\xBC\xC3\x9F"
+        "e an \xC3\x84\xC3\x96\xC3\x9C\n");
+  write("crlf_bom.txt", "\xEF\xBB\xBFHallo\r\nWelt\r\n");
+  write("cr_alone.txt", "Hallo\rWelt\r\r\nkaax");
+  write("utf16.txt", std::string_view("\xFF\xFEH\0a\0l\0l\0o\0\n\0", 14));
+  write("picture.txt", std::string_view("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16));
+  write("bad.txt", "Preis: 5 \xE2\x82\xAC\n" + std::string(41, 'x') + "\n\xFF\n");
+}
+
 // Floppies as kaaxtool writes them, cut to the first sectors a fuzz input holds: the boot
 // sector, the file table, the files and the program's prefix.
 void BootImageSeeds(const fs::path& folder) {
@@ -252,6 +269,7 @@ int main(int argc, char** argv) {
   PictureFileSeeds(root / "picture_file");
   ScrollerSeeds(root / "scroller");
   ScrollerSeeds(root / "ovr");
+  TextSeeds(root / "text");
   BootImageSeeds(root / "boot_image");
   return 0;
 }

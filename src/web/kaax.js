@@ -179,8 +179,9 @@ function fitCanvas(entry) {
 // long. The scaler's sharp scaling widens each frame pixel to a whole number of pixels and
 // smooths only the seams; that is sharp from twice the frame on, but below it the pixels would
 // be blended right across (the 720-pixel start-up text on a phone). There the frame is scaled
-// to a whole multiple of itself instead, twice it above the box, itself below, and smoothed
-// down to the box by the browser, linearly: the same one-pixel seams, from whole pixels.
+// to a whole multiple of itself instead (twice itself in a box larger than the frame, itself in
+// a smaller one) and smoothed down to the box by the browser, linearly: the same one-pixel
+// seams, from whole pixels.
 function sharpLength(box, frame) {
   if (frame === 0 || box >= 2 * frame || box === frame) return box;
   return box > frame ? 2 * frame : frame;

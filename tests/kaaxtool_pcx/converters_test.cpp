@@ -303,6 +303,7 @@ std::vector<TextCase> TextCases() {
       {"larger than kaaxtool reads", std::string((size_t{1} << 20) + 1, 'a'), "", seed,
        "in.txt: larger than the 1 MiB kaaxtool reads of a text"},
       {"lines ended by CR alone", "Hallo\rWelt\r", "", seed, ""},
+      {"a text that begins like a file's signature", "RIFFs and GIF89a\nPK!\n", "", seed, ""},
       // Said once for the file, not once for each of its bytes.
       {"UTF-16 with its byte order mark", std::string("\xFF\xFEH\0i\0\r\0\n\0", 10), "", seed,
        "in.txt: not UTF-8 text (it looks like UTF-16); save it as UTF-8"},
@@ -359,6 +360,12 @@ TEST(ScrollerConverter, TakesEveryKindOfLineEndAndCountsTheLines) {
       {"Hallo\r\r\nWelt", "Hallo\n\nWelt\n", "3 lines"},
       {"Hallo\rWelt\nkaax\r\n", "Hallo\nWelt\nkaax\n", "3 lines"},
       {"Hallo", "Hallo\n", "1 line"},
+      // Its file holds a code byte 0Ah (LF) inside a line, which ends no line of a scroller file.
+      {"Hallo aus dem Br#ws aus demer!\nGr\xC3\xBC\xC3\x9F"
+       "e an \xC3\x84\xC3\x96\xC3\x9C\r",
+       "Hallo aus dem Br#ws aus demer!\nGr\xC3\xBC\xC3\x9F"
+       "e an \xC3\x84\xC3\x96\xC3\x9C\n",
+       "2 lines"},
       {"", "", "0 lines"},
   };
   for (const LineEndCase& c : cases) {

@@ -18,7 +18,7 @@ constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 constexpr size_t BytesLookedAt = 4096;  // enough of a file to tell UTF-16 from a binary
 
-// Files that are surely no text, by their first bytes: what a visitor chooses by mistake.
+// What a file that is no text is, by its first bytes: what a visitor chooses by mistake.
 struct Signature {
   std::string_view start;
   std::string_view kind;
@@ -50,13 +50,14 @@ bool LooksLikeUtf16(std::string_view text) {
 // for a file the text checks can judge line by line.
 std::string NotTextProblem(std::string_view text) {
   if (LooksLikeUtf16(text)) return "not UTF-8 text (it looks like UTF-16); save it as UTF-8";
+  // No text holds a zero byte; nearly every binary file does. A text may well begin like a
+  // file's signature ("RIFFs and GIF89a"), so the signature only names what the file is.
+  if (text.find(Nul) == std::string_view::npos) return {};
   for (const Signature& signature : Signatures) {
     if (text.starts_with(signature.start))
       return "not a text file (it looks like " + std::string(signature.kind) + ")";
   }
-  // No text holds a zero byte; nearly every binary file does.
-  if (text.find(Nul) != std::string_view::npos) return "not a text file (it holds zero bytes)";
-  return {};
+  return "not a text file (it holds zero bytes)";
 }
 
 // Line ends as text files come: LF, CR LF, and a CR alone (old Mac text) each end a line. A CR
@@ -93,9 +94,10 @@ Converted EncodeScroller(std::string_view utf8_text, std::string_view input_name
   }
   if (!result.ok()) return result;
   result.bytes = std::move(encoded.bytes);
+  // Every line ends in CR LF, and no key or code is a CR (a code may well be an LF).
   result.summary =
       Counted(static_cast<uint64_t>(std::count(result.bytes.begin(), result.bytes.end(),
-                                               static_cast<uint8_t>(LineFeed))),
+                                               static_cast<uint8_t>(CarriageReturn))),
               "line");
   return result;
 }
