@@ -10,7 +10,8 @@ PRESET   ?= default
 BUILD    := build/$(PRESET)
 JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ pkg-config googletest libgtest-dev libbenchmark-dev libfmt-dev \
-            libcli11-dev liblodepng-dev console-data imagemagick python3-pil netpbm \
+            libcli11-dev liblodepng-dev libstb-dev libjpeg62-turbo-dev libwebp-dev libzip-dev \
+            console-data imagemagick python3-pil netpbm unzip \
             clang-14 libclang-rt-14-dev libsdl2-dev libgif-dev xvfb xdotool ffmpeg \
             g++-multilib dosbox qemu-system-x86 libunicorn-dev \
             desktop-file-utils appstream lintian groff-base mandoc dpkg-dev file clang-format-14 \
@@ -69,11 +70,11 @@ fuzz-build: deps
 fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_WORKERS)
 
-# The site takes kaax.dat, kaax.ovr and KAAX.COM from the native build, so only those are built
+# The site takes kaax.dat, kaax.ovr, KAAX.COM and kaax.img from the native build, so only those are built
 # there; the web preset builds the page itself.
 web: deps
 	cmake --preset default
-	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target kaax_data_files kaax_com
+	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target kaax_data_files kaax_com kaax_boot_image
 	cmake --preset web
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 	@echo "The page is in $(WEB_BUILD)/site/: python3 -m http.server -d $(WEB_BUILD)/site"

@@ -21,3 +21,12 @@ endif()
 add_library(lodepng::lodepng UNKNOWN IMPORTED)
 set_target_properties(lodepng::lodepng PROPERTIES
   IMPORTED_LOCATION ${LODEPNG_LIBRARY} INTERFACE_INCLUDE_DIRECTORIES ${LODEPNG_INCLUDE_DIR})
+
+# Pictures in and releases out: JPEG (libjpeg-turbo), WebP and ZIP archives through their
+# libraries; stb_image's GIF and BMP readers from libstb-dev's headers (found with
+# stb_image_resize in tools/kaaxtool, for the page's build too).
+find_package(JPEG REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
+pkg_check_modules(WEBPDEMUX REQUIRED IMPORTED_TARGET libwebpdemux)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -21,6 +22,9 @@
 #include "platform/real_pc/boot/boot_layout.h"
 #include "png.h"
 #include "scroller/scroller.h"
+
+#include <jpeglib.h>  // after the standard headers above: it needs size_t and FILE
+#include <webp/encode.h>
 
 namespace {
 
@@ -183,6 +187,75 @@ void BootImageSeeds(const fs::path& folder) {
 
 }  // namespace
 
+// One small picture of each kind the picture reader tells apart, made by each kind's own
+// encoder where the build has one, else written out by hand.
+void PictureFileSeeds(const fs::path& folder) {
+  constexpr int Width = 6, Height = 4;
+  Bytes rgba;
+  for (int i = 0; i < Width * Height; ++i)
+    rgba.insert(rgba.end(), {uint8_t(i * 10), uint8_t(255 - i * 10), uint8_t(i * 3), uint8_t(255)});
+  Bytes rgb;
+  for (size_t i = 0; i < rgba.size(); i += 4)
+    rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* jpeg = nullptr;
+  unsigned long jpeg_size = 0;
+  jpeg_mem_dest(&info, &jpeg, &jpeg_size);
+  info.image_width = Width;
+  info.image_height = Height;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = rgb.data() + size_t{info.next_scanline} * Width * 3;
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  Write(folder / "seed.jpg", Bytes(jpeg, jpeg + jpeg_size));
+  std::free(jpeg);
+
+  uint8_t* webp = nullptr;
+  const size_t webp_size = WebPEncodeLosslessRGBA(rgba.data(), Width, Height, Width * 4, &webp);
+  Write(folder / "seed.webp", Bytes(webp, webp + webp_size));
+  WebPFree(webp);
+
+  // A 24-bit BMP, bottom-up, rows padded to four bytes.
+  const uint32_t row_bytes = (Width * 3 + 3) / 4 * 4, pixel_bytes = row_bytes * Height;
+  const auto le = [](Bytes& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
+  };
+  Bytes bmp{'B', 'M'};
+  le(bmp, 54 + pixel_bytes, 4);
+  le(bmp, 0, 4);
+  le(bmp, 54, 4);
+  le(bmp, 40, 4);
+  le(bmp, Width, 4);
+  le(bmp, Height, 4);
+  le(bmp, 1, 2);
+  le(bmp, 24, 2);
+  for (int i = 0; i < 6; ++i) le(bmp, i == 1 ? pixel_bytes : 0, 4);
+  for (int y = Height - 1; y >= 0; --y) {
+    for (int x = 0; x < Width; ++x) {
+      const uint8_t* p = &rgb[(size_t(y) * Width + x) * 3];
+      bmp.insert(bmp.end(), {p[2], p[1], p[0]});
+    }
+    bmp.resize(bmp.size() + row_bytes - Width * 3, 0);
+  }
+  Write(folder / "seed.bmp", bmp);
+
+  // The smallest GIF: one pixel of a two-colour palette, LZW minimum code size 2.
+  Write(folder / "seed.gif",
+        {'G', 'I',  'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255,  0, 0, 0,   0,
+         255, 0x2C, 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x44, 1, 0, 0x3B});
+  kaaxtool::WriteIndexedPng(folder / "seed.png", Pattern(Width, Height));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s SEED-FOLDER\n", argv[0]);
@@ -193,6 +266,7 @@ int main(int argc, char** argv) {
   PictureSeeds(root / "pcx");
   fs::create_directories(root / "png");
   PngSeeds(root / "png");
+  PictureFileSeeds(root / "picture_file");
   ScrollerSeeds(root / "scroller");
   ScrollerSeeds(root / "ovr");
   TextSeeds(root / "text");

@@ -1,14 +1,14 @@
-# Copies the native build's kaax.dat, kaax.ovr and dos/KAAX.COM from FROM into the site folder
+# Copies the native build's kaax.dat, kaax.ovr, dos/KAAX.COM and kaax.img from FROM into the site folder
 # TO, or says which is missing and how to make it, and has the native kaaxtool draw the page's
 # icon there (cmake -DFROM=... -DTO=... -P this file).
 set(kaaxtool ${FROM}/tools/kaaxtool/kaaxtool)
-foreach(file kaax.dat kaax.ovr dos/KAAX.COM tools/kaaxtool/kaaxtool)
+foreach(file kaax.dat kaax.ovr dos/KAAX.COM kaax.img tools/kaaxtool/kaaxtool)
   if(NOT EXISTS ${FROM}/${file})
     message(FATAL_ERROR "${FROM}/${file} is missing: build the default preset first "
                         "(make web does), or point KAAX_NATIVE_BUILD at a native build that has it")
   endif()
 endforeach()
-foreach(file kaax.dat kaax.ovr dos/KAAX.COM)
+foreach(file kaax.dat kaax.ovr dos/KAAX.COM kaax.img)
   get_filename_component(name ${file} NAME)
   file(COPY_FILE ${FROM}/${file} ${TO}/${name} ONLY_IF_DIFFERENT)
 endforeach()

@@ -2,6 +2,7 @@
 // kaaxtool's own converters in the WebAssembly, each file's report, and the download links of the
 // show's files. The files are read in this browser only; nothing is sent anywhere.
 import { createReports } from './kaax_reports.js';
+import { attachTakeAway } from './kaax_take_away.js';
 
 // A choice of one kind of file. Choosing that kind again supersedes it: whatever a superseded
 // choice finds out later (a slow picture decoded, a refusal) is dropped, so the last file chosen
@@ -39,6 +40,8 @@ export function attachMakeYourOwn(page) {
     [ShowFiles.scroller]: { element: document.getElementById('report-text'), what: 'text' },
   }, document.getElementById('report-other'));
   const choices = createChoices();
+  const takeAway = attachTakeAway(page);
+  let lastPicture = null;  // taken again when the fit is chosen anew
   const pictureInput = document.getElementById('picture-file');
   const textInput = document.getElementById('text-file');
   const dropZone = document.getElementById('drop-zone');
@@ -71,6 +74,8 @@ export function attachMakeYourOwn(page) {
     if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob([converted.bytes], { type: 'application/octet-stream' }));
     reports.taken(choice.kind, file.name, converted.report);
+    if (choice.kind === ShowFiles.scroller) takeAway.listShowOrder(converted.bytes);
+    takeAway.offer();
     restartShow(() => installShowFile(choice.kind, converted.bytes));
   }
 
@@ -124,6 +129,7 @@ export function attachMakeYourOwn(page) {
 
   async function takePicture(file) {
     const choice = choices.begin(ShowFiles.picture);
+    lastPicture = file;
     if (isSvg(file)) {
       take(choice, file, {
         ok: false,
@@ -148,7 +154,8 @@ export function attachMakeYourOwn(page) {
     if (!choice.isCurrent()) return;
     take(choice, file, convertedOrRefused(file.name, () => withBytes(image.data, (pixels) =>
       withName(file.name, (name) =>
-        wasm._kaax_convert_picture(pixels, image.width, image.height, name)))));
+        wasm._kaax_convert_picture(pixels, image.width, image.height, name,
+          ...takeAway.fitChoice())))));
   }
 
   async function takeText(file) {
@@ -173,6 +180,11 @@ export function attachMakeYourOwn(page) {
       if (file) takeChosen(file);
     });
   }
+
+  takeAway.onFitChange(() => { if (lastPicture) takePicture(lastPicture); });
+  // The default show's order of lines, until the visitor's text takes its place.
+  fetch(downloads[ShowFiles.scroller].href).then((r) => r.arrayBuffer())
+    .then((bytes) => takeAway.listShowOrder(new Uint8Array(bytes)));
 
   // A drop is sorted first: the last picture and the last text in it are taken (the show has
   // one of each), and everything else is said of in the report of the drop's other files.

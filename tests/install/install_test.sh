@@ -77,6 +77,11 @@ run)
   "$work/stage/usr/bin/kaaxtool" boot-image "$build/kaax.dat" "$work/mine/kaax.ovr" "$work/mine.img" > /dev/null ||
     fail "the installed kaaxtool cannot make a boot floppy from the installed kaax.img"
   [ "$(stat -c %s "$work/mine.img")" = 1474560 ] || fail "the boot floppy is not of 1.44 MB"
+  # ... and a DOS release with the installed KAAX.COM in it.
+  "$work/stage/usr/bin/kaaxtool" release "$build/kaax.dat" "$work/mine/kaax.ovr" "$work/mine.zip" > /dev/null ||
+    fail "the installed kaaxtool cannot make a DOS release with the installed KAAX.COM"
+  unzip -p "$work/mine.zip" KAAX.COM | cmp -s - "$work/stage/usr/share/kaax/KAAX.COM" ||
+    fail "the release's KAAX.COM is not the installed one"
 
   # A user: the installed files are root's, mode 0644, which the user may read and not write.
   chmod 755 "$work"
@@ -115,7 +120,7 @@ run)
   grep -qF 'Fuck you, sucker !!!' "$work/out" || fail "no missing-picture line for a locked folder"
   grep -qF "kaax: the intro found no picture to show: $work/locked (--dir): kaax.dat and kaax.ovr: cannot read the folder: Permission denied" "$work/err" ||
     fail "the locked folder's hint: $(cat "$work/err")"
-  echo "installed run, --dir, the bare folder and a boot floppy: as expected; as $user: the show from an empty folder, --dir on a read-only folder, $disc, and the hints"
+  echo "installed run, --dir, the bare folder, a boot floppy and a DOS release: as expected; as $user: the show from an empty folder, --dir on a read-only folder, $disc, and the hints"
   ;;
 uninstall)
   source=$(cd "$3" && pwd)

@@ -73,5 +73,58 @@ TEST_F(IntroReadsEncodedFile, EveryLineOfTheTextLandsInItsEntry) {
   }
 }
 
+// The text band cycles through entries 1 .. LineCount - 1: the entries the show shows.
+std::vector<std::string> ShownEntries() {
+  std::vector<std::string> shown;
+  for (int16_t n = 1; n < LineCount; ++n)
+    shown.emplace_back(TextLines[n].text, TextLines[n].length);
+  return shown;
+}
+
+TEST_F(IntroReadsEncodedFile, EveryLineShownPutsTheTextsLastLineAmongTheShownEntries) {
+  struct Case {
+    std::vector<std::string> lines;
+    bool show_every_line;
+  };
+  std::vector<std::string> longest;
+  for (size_t n = 0; n < 198; ++n) longest.push_back("line " + std::to_string(n + 1));
+  const Case cases[] = {
+      {{"only line"}, true},
+      {{"first", "", "third"}, true},
+      {longest, true},
+      // Without it the last line lands in the entry the show never reaches.
+      {{"first", "second", "never seen"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.size());
+    std::string text;
+    for (const std::string& line : c.lines) text += line + "\n";
+    const kaaxtool::ovr::Encoded encoded =
+        kaaxtool::ovr::EncodeText(text, kaaxtool::ovr::DefaultSeed, c.show_every_line);
+    ASSERT_TRUE(encoded.problems.empty());
+    std::ofstream(path / "kaax.ovr", std::ios::binary)
+        .write(reinterpret_cast<const char*>(encoded.bytes.data()),
+               static_cast<std::streamsize>(encoded.bytes.size()));
+
+    FillTextLines();
+    std::vector<std::string> expected{CreditLine};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    if (!c.show_every_line) expected.pop_back();
+    EXPECT_EQ(ShownEntries(), expected);
+  }
+}
+
+TEST(EveryLineShown, LeavesRoomForOneLineFewer) {
+  std::string text;
+  for (int n = 0; n < 199; ++n) text += "x\n";
+  EXPECT_TRUE(kaaxtool::ovr::EncodeText(text, 1, false).problems.empty());
+  const kaaxtool::ovr::Encoded refused = kaaxtool::ovr::EncodeText(text, 1, true);
+  ASSERT_EQ(refused.problems.size(), 1u);
+  EXPECT_NE(refused.problems[0].what.find("at most 198 when every line is shown"),
+            std::string::npos)
+      << refused.problems[0].what;
+  EXPECT_TRUE(refused.bytes.empty());
+}
+
 }  // namespace
 }  // namespace kaax_test

@@ -104,6 +104,21 @@ TEST(KaaxtoolOvr, EncodeThenDecodeGivesBackTheText) {
   EXPECT_EQ(folder.Read("back.txt"), text);
 }
 
+TEST(KaaxtoolOvr, ShowEveryLineEndsTheFileWithAnEmptyLineAndLeavesTheDefaultAsItWas) {
+  Folder folder;
+  folder.Write("lines.txt", "one\ntwo\n");
+  ASSERT_EQ(RunTool(folder, {"ovr", "encode", "lines.txt", "plain.ovr"}).exit_code, 0);
+  const ToolRun every =
+      RunTool(folder, {"ovr", "encode", "--show-every-line", "lines.txt", "every.ovr"});
+  EXPECT_EQ(every.exit_code, 0) << every.err;
+  EXPECT_EQ(RunTool(folder, {"ovr", "decode", "plain.ovr"}).out, "one\ntwo\n");
+  EXPECT_EQ(RunTool(folder, {"ovr", "decode", "every.ovr"}).out, "one\ntwo\n\n");
+  // The same lines under the same keys: only the closing line is new.
+  const std::string plain = folder.Read("plain.ovr"), with_end = folder.Read("every.ovr");
+  EXPECT_EQ(with_end.substr(0, plain.size()), plain);
+  EXPECT_EQ(with_end.size(), plain.size() + 3);  // a key and CR LF
+}
+
 struct RefusalCase {
   const char* what;
   std::vector<std::string> args;

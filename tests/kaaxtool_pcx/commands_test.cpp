@@ -41,6 +41,7 @@ TEST(Kaaxtool, SaysItsVersion) {
 TEST(KaaxtoolPictureCommands, NameTheFileAndTheFaultOfBadInputAndExitWithOne) {
   const TestFolder folder;
   WriteBytes(folder / "text.png", {'n', 'o', 't', ' ', 'a', ' ', 'P', 'N', 'G'});
+  WriteBytes(folder / "broken.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0});
   WriteBytes(folder / "short.pcx", std::vector<uint8_t>(60, 10));
   std::vector<uint8_t> sixteen(128 + 20 + 769, 0);
   sixteen[0] = 10;
@@ -54,7 +55,9 @@ TEST(KaaxtoolPictureCommands, NameTheFileAndTheFaultOfBadInputAndExitWithOne) {
     const char* says;
   } cases[] = {
       {"pcx missing.png out.pcx", "kaaxtool pcx: missing.png: no such file"},
-      {"pcx text.png out.pcx", "kaaxtool pcx: text.png: not a readable PNG file"},
+      {"pcx text.png out.pcx",
+       "kaaxtool pcx: text.png: not a picture kaaxtool reads (PNG, JPEG, GIF, BMP or WebP)"},
+      {"pcx broken.png out.pcx", "kaaxtool pcx: broken.png: not a readable PNG file"},
       {"pcx folder.png out.pcx", "kaaxtool pcx: folder.png: is a folder"},
       {"pcx good.png nowhere/out.pcx", "kaaxtool pcx: cannot write nowhere/out.pcx"},
       {"png missing.pcx out.png", "kaaxtool png: missing.pcx: no such file"},

@@ -232,7 +232,7 @@ TEST(PictureConverter, WritesTheBytesAndSaysTheWordsOfKaaxtoolPcx) {
 TEST(PictureConverter, TheWebPagesEntryPointIsTheCommandsDefaults) {
   const RgbaImage image = Fading(50, 30);
   const Converted defaults = kaaxtool::ConvertPicture(image, "in.png", {});
-  const Converted page = kaaxtool::IntroPictureFromImage(image, "in.png");
+  const Converted page = kaaxtool::IntroPictureFromImage(image, "in.png", {});
   EXPECT_EQ(page.bytes, defaults.bytes);
   EXPECT_EQ(page.summary, defaults.summary);
   EXPECT_EQ(page.notes, defaults.notes);
@@ -245,8 +245,8 @@ TEST(PictureConverter, LaysEachColourOverBlackByItsAlpha) {
     half.rgba.insert(half.rgba.end(), {200, 100, 50, 128});
     solid.rgba.insert(solid.rgba.end(), {100, 50, 25, 255});
   }
-  EXPECT_EQ(kaaxtool::IntroPictureFromImage(half, "half").bytes,
-            kaaxtool::IntroPictureFromImage(solid, "solid").bytes);
+  EXPECT_EQ(kaaxtool::IntroPictureFromImage(half, "half", {}).bytes,
+            kaaxtool::IntroPictureFromImage(solid, "solid", {}).bytes);
   const RgbPicture seen = kaaxtool::LaidOverBlack(half);
   EXPECT_EQ(seen.pixels.front(), (Rgb{100, 50, 25}));
 }
@@ -266,7 +266,7 @@ TEST(PictureConverter, RefusesAnImageThatIsNotOne) {
        "pasted: 8 bytes of RGBA data for a picture of 1 x 1 pixel, which needs 4"},
   };
   for (const BadImage& c : cases) {
-    const Converted converted = kaaxtool::IntroPictureFromImage(c.image, "pasted");
+    const Converted converted = kaaxtool::IntroPictureFromImage(c.image, "pasted", {});
     EXPECT_EQ(converted.error, c.error);
     EXPECT_TRUE(converted.bytes.empty());
   }

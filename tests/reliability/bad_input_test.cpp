@@ -640,7 +640,7 @@ const KaaxtoolCase kKaaxtoolBadInputs[] = {
     {"an endless input to info", "KAAXTOOL info /dev/zero",
      "/dev/zero: neither a PCX picture (its first byte is 0"},
     {"an endless input to pcx", "KAAXTOOL pcx /dev/zero out.pcx",
-     "/dev/zero: not a readable PNG file"},
+     "/dev/zero: not a picture kaaxtool reads (PNG, JPEG, GIF, BMP or WebP)"},
     {"an endless input to png", "KAAXTOOL png /dev/zero out.png",
      "/dev/zero: the intro draws nothing: not a PCX file"},
     {"an endless scroller file", "KAAXTOOL ovr decode /dev/zero",

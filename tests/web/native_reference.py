@@ -11,6 +11,11 @@ import png_files
 RUN_SECONDS = 120
 
 
+# What the page asks of kaaxtool's converters by default: pictures fitted by cover, and the text
+# with one more line, so that the band shows every line of it.
+PAGE_FIT = "cover"
+PAGE_TEXT_OPTIONS = ("--show-every-line",)
+
 class ToolFailed(Exception):
     def __init__(self, command, returncode, stderr):
         super().__init__(f"{' '.join(command)} ended with {returncode}: {stderr.strip()}")
@@ -91,13 +96,13 @@ class NativeBuild:
                     pictures[frame] = png_files.read_indexed(screenshot.read())
             return IntroRun(result.stdout.splitlines(), pictures, _led_changes(result.stderr))
 
-    def convert_picture(self, png_path):
-        """The kaax.dat that `kaaxtool pcx` makes of a PNG."""
-        return self.tool_output(["pcx", png_path]).content
+    def convert_picture(self, png_path, fit=PAGE_FIT):
+        """The kaax.dat that `kaaxtool pcx --fit FIT` makes of a picture (the page's fit unless told)."""
+        return self.tool_output(["pcx", "--fit", fit, png_path]).content
 
     def encode_text(self, text_path):
-        """The kaax.ovr that `kaaxtool ovr encode` makes of a text."""
-        return self.tool_output(["ovr", "encode", text_path]).content
+        """The kaax.ovr that `kaaxtool ovr encode` makes of a text with every line shown, as the page does."""
+        return self.tool_output(["ovr", "encode", *PAGE_TEXT_OPTIONS, text_path]).content
 
     def tool_refusal(self, arguments):
         """kaaxtool's message when it refuses its input (it must refuse)."""

@@ -134,7 +134,7 @@ class MakeYourOwnTest(browser_case.PageTestCase):
                                  {"picture": picture, "text": text, "other": other})
         self.assertEqual(reports["picture"]["state"], "taken")
         self.assertIn("stripes.png: in the show now.", reports["picture"]["text"])
-        self.assertIn("kaax.dat: 202 x 120 pixels", reports["picture"]["text"])
+        self.assertIn("kaax.dat: 318 x 185 pixels, fitted from 201 x 120 by cover", reports["picture"]["text"])
         self.assertEqual(reports["text"]["state"], "taken")
         self.assertIn("own.txt: in the show now.\nkaax.ovr: 3 lines", reports["text"]["text"])
         self.assertIn("notes.zip: neither a picture nor a text file", reports["other"]["text"])
@@ -206,18 +206,27 @@ class MakeYourOwnTest(browser_case.PageTestCase):
 
     def test_the_page_says_what_kaaxtool_says_of_the_file_it_made(self):
         self.open_show(f"seed={SEED}&clock=manual")
-        for path in self.pictures.values():
-            with self.subTest(file=os.path.basename(path)):
-                said = self.native.tool_output(["pcx", path])
-                report = self.choose("picture-file", path)["text"]
-                # The page names the visitor's file by its name, and its own output kaax.dat.
-                for note in said.notes:
-                    self.assertIn(note.replace(path, os.path.basename(path)), report)
-                for summary in said.summaries:
-                    self.assertIn(f"kaax.dat: {summary}", report)
-        self.assertTrue(any(self.native.tool_output(["pcx", path]).notes for path in self.pictures.values()),
+        # Each picture under the page's default fit and as it is, which draws kaaxtool's notes.
+        for fit in (native_reference.PAGE_FIT, "none"):
+            for path in self.pictures.values():
+                with self.subTest(file=os.path.basename(path), fit=fit):
+                    # Chosen before the file, so no change takes the last picture again.
+                    self.page.evaluate(f"document.getElementById('picture-fit').value = {json.dumps(fit)}")
+                    said = self.native.tool_output(["pcx", "--fit", fit, path])
+                    report = self.choose("picture-file", path)["text"]
+                    # The page names the visitor's file by its name, and its own output kaax.dat.
+                    for note in said.notes:
+                        self.assertIn(note.replace(path, os.path.basename(path)), report)
+                    for summary in said.summaries:
+                        self.assertIn(f"kaax.dat: {summary}", report)
+        self.assertTrue(any(self.native.tool_output(["pcx", "--fit", "none", path]).notes
+                            for path in self.pictures.values()),
                         "one of the pictures should draw a note")
-        self.assertIn("kaax.ovr: 3 lines", self.choose("text-file", self.text)["text"])
+        text_report = self.choose("text-file", self.text)["text"]
+        self.assertIn("kaax.ovr: 3 lines", text_report)
+        # The page says what it added to the text, and why.
+        self.assertIn("then an empty one that ends the file", text_report)
+        self.assertIn("every line of yours is shown", text_report)
 
     def test_a_refused_text_shows_kaaxtool_s_message_and_the_show_goes_on(self):
         self.open_show(f"seed={SEED}&clock=manual")
@@ -225,7 +234,7 @@ class MakeYourOwnTest(browser_case.PageTestCase):
         for name, content in show_inputs.BAD_TEXTS.items():
             with self.subTest(text=name):
                 path = show_inputs.write(self.inputs, name, content)
-                refusal = self.native.tool_refusal(["ovr", "encode", path])
+                refusal = self.native.tool_refusal(["ovr", "encode", *native_reference.PAGE_TEXT_OPTIONS, path])
                 # kaaxtool says "kaaxtool ovr encode: PATH: what is wrong"; the page names no path.
                 what_is_wrong = refusal.split(f"{path}: ", 1)[1]
                 report = self.choose("text-file", path)

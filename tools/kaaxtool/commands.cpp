@@ -6,6 +6,7 @@
 #include "icon_command.h"
 #include "ovr_commands.h"
 #include "pcx_commands.h"
+#include "release_command.h"
 
 namespace kaaxtool {
 
@@ -19,6 +20,7 @@ void DeclareCommands(CLI::App& app) {
   AddInfoCommand(app);
   AddIconCommand(app);
   AddBootImageCommand(app);
+  AddReleaseCommand(app);
 }
 
 }  // namespace kaaxtool

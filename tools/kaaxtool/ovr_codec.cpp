@@ -169,7 +169,7 @@ std::vector<uint8_t> EncodeLine(uint8_t key_byte, std::span<const uint8_t> text,
   return line;
 }
 
-Encoded EncodeText(std::string_view utf8, uint32_t seed) {
+Encoded EncodeText(std::string_view utf8, uint32_t seed, bool show_every_line) {
   Encoded result;
   if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
   const std::vector<std::string_view> lines = SplitLines(utf8);
@@ -206,13 +206,18 @@ Encoded EncodeText(std::string_view utf8, uint32_t seed) {
     }
     texts.push_back(std::move(text));
   }
-  if (lines.size() > MaxLines) {
-    result.problems.push_back({0, 0,
-                               std::to_string(lines.size()) +
-                                   " lines; the scroller file holds at most " +
-                                   std::to_string(MaxLines)});
+  const size_t max_lines = show_every_line ? MaxLines - 1 : MaxLines;
+  if (lines.size() > max_lines) {
+    result.problems.push_back(
+        {0, 0,
+         std::to_string(lines.size()) + " lines; the scroller file holds at most " +
+             std::to_string(max_lines) +
+             (show_every_line ? " when every line is shown (the intro never shows the last line "
+                                "of its file, so one more, empty, ends it)"
+                              : "")});
   }
   if (!result.problems.empty()) return result;
+  if (show_every_line) texts.emplace_back();
 
   const std::span<const uint8_t> keys = KeyBytes();
   std::mt19937 chooser(seed);

@@ -63,8 +63,11 @@ struct Encoded {
 // The scroller file for `utf8`: one line per text line (LF or CR LF ends a line; a final line
 // end adds none), each under a key other than the line before's. Refused, with every problem
 // named: text that is not UTF-8, a character outside the alphabet, a line of more than 40
-// characters, more than 199 lines.
-Encoded EncodeText(std::string_view utf8, uint32_t seed = DefaultSeed);
+// characters, more than 199 lines. The intro never shows a scroller file's last line (its text
+// band cycles through the lines before it): `show_every_line` adds one more, empty, so that
+// every line of the text is shown, which leaves room for 198.
+Encoded EncodeText(std::string_view utf8, uint32_t seed = DefaultSeed,
+                   bool show_every_line = false);
 
 // ---- Decoding -----------------------------------------------------------------------------
 

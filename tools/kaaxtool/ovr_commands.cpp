@@ -25,6 +25,7 @@ namespace {
 struct EncodeArguments {
   std::string input, output;
   uint32_t seed = ovr::DefaultSeed;
+  bool show_every_line = false;
 };
 
 struct DecodeArguments {
@@ -46,8 +47,9 @@ void Encode(const EncodeArguments& args) {
   InputFile file(args.input);
   file.RefuseAsOutput(args.output);
   const std::span<const uint8_t> input = file.Whole(MaxTextFileBytes, "a text");
-  const Converted converted = EncodeScroller(
-      {reinterpret_cast<const char*>(input.data()), input.size()}, args.input, args.seed);
+  const Converted converted =
+      EncodeScroller({reinterpret_cast<const char*>(input.data()), input.size()}, args.input,
+                     args.seed, args.show_every_line);
   if (!converted.ok()) {
     Report("ovr encode", converted.error);
     throw CLI::RuntimeError(1);
@@ -86,7 +88,10 @@ void AddEncodeCommand(CLI::App& group) {
       "intro. Refused, with every problem named by line and column: text that is not UTF-8, a "
       "character other than the space, printable ASCII and \u00E4 \u00F6 \u00FC \u00C4 \u00D6 "
       "\u00DC "
-      "\u00DF, a line of more than 40 characters, more than 199 lines. OUT is written only when "
+      "\u00DF, a line of more than 40 characters, more than 199 lines. The show starts with its "
+      "own "
+      "credit line, then shows the text's lines in order, and never the file's last: "
+      "--show-every-line adds an empty line to take that place. OUT is written only when "
       "the whole file is ready; - is standard output, as IN is standard input.");
   command->add_option("IN.txt", args->input, "the UTF-8 text to encode")->required();
   command->add_option("OUT.ovr", args->output, "the scroller file to write")->required();
@@ -95,6 +100,10 @@ void AddEncodeCommand(CLI::App& group) {
           "--seed", args->seed,
           "start of the choice of keys and bytes; the same text and seed give the same file")
       ->capture_default_str();
+  command->add_flag("--show-every-line", args->show_every_line,
+                    "end the file with one more line, empty: the intro's text band never shows "
+                    "the last line of its file, so without it the text's last line is never seen "
+                    "(a text of 198 lines at most)");
   command->callback([args] { RunReportingInputErrors("ovr encode", [&] { Encode(*args); }); });
 }
 

@@ -8,6 +8,7 @@
 #include "input_limits.h"
 #include "pcx.h"
 #include "picture_colours.h"
+#include "picture_fit.h"
 #include "quantise.h"
 
 namespace kaaxtool {
@@ -71,16 +72,26 @@ RgbPicture LaidOverBlack(const RgbaImage& image) {
   return rgb;
 }
 
-Converted ConvertPicture(const RgbaImage& image, std::string_view input_name,
+Converted ConvertPicture(const RgbaImage& given, std::string_view input_name,
                          const PictureOptions& options) {
   Converted result;
-  result.error = ImageProblem(image, input_name);
+  result.error = ImageProblem(given, input_name);
   if (!result.ok()) return result;
   const std::string name(input_name);
 
+  // A fitted picture is a new one, of new colours: a palette PNG's own indices no longer apply.
+  const bool refit = Refits(options.fit, given.width, given.height);
+  RgbaImage fitted;
+  if (refit) fitted = FittedToFrame(given, options.fit);
+  const RgbaImage& image = refit ? fitted : given;
+  const std::string fitting = refit ? ", fitted from " + std::to_string(given.width) + " x " +
+                                          std::to_string(given.height) + " by " +
+                                          std::string(FitName(options.fit.fit))
+                                    : "";
+
   IndexedPicture picture;
   std::string colours;
-  if (options.keep_palette && options.stored_indices) {
+  if (options.keep_palette && options.stored_indices && !refit) {
     picture = *options.stored_indices;
     if (picture.width != image.width || picture.height != image.height)
       throw std::invalid_argument("the stored indices are not the image's size");
@@ -115,12 +126,15 @@ Converted ConvertPicture(const RgbaImage& image, std::string_view input_name,
                            std::to_string(picture.height) + " picture is covered or cut off");
   }
   result.bytes = EncodePcx(picture);
-  result.summary = PixelSize(picture.width, picture.height) + ", " + colours;
+  result.summary = PixelSize(picture.width, picture.height) + fitting + ", " + colours;
   return result;
 }
 
-Converted IntroPictureFromImage(const RgbaImage& image, std::string_view input_name) {
-  return ConvertPicture(image, input_name, PictureOptions{});
+Converted IntroPictureFromImage(const RgbaImage& image, std::string_view input_name,
+                                const FitChoice& fit) {
+  PictureOptions options;
+  options.fit = fit;
+  return ConvertPicture(image, input_name, options);
 }
 
 }  // namespace kaaxtool

@@ -74,7 +74,8 @@ std::string WithEveryLineEndAsLineFeed(std::string_view text) {
 
 }  // namespace
 
-Converted EncodeScroller(std::string_view utf8_text, std::string_view input_name, uint32_t seed) {
+Converted EncodeScroller(std::string_view utf8_text, std::string_view input_name, uint32_t seed,
+                         bool show_every_line) {
   Converted result;
   // The command reads no more of a file than this; a page hands over whatever it was given.
   if (utf8_text.size() > MaxTextFileBytes) {
@@ -85,7 +86,8 @@ Converted EncodeScroller(std::string_view utf8_text, std::string_view input_name
     result.error = std::string(input_name) + ": " + problem;
     return result;
   }
-  ovr::Encoded encoded = ovr::EncodeText(WithEveryLineEndAsLineFeed(utf8_text), seed);
+  ovr::Encoded encoded =
+      ovr::EncodeText(WithEveryLineEndAsLineFeed(utf8_text), seed, show_every_line);
   for (const std::string& line : ovr::ReportLines("", input_name, encoded.problems)) {
     if (!result.error.empty()) result.error += '\n';
     result.error += line;
@@ -100,8 +102,9 @@ Converted EncodeScroller(std::string_view utf8_text, std::string_view input_name
   return result;
 }
 
-Converted ScrollerFromText(std::string_view utf8_text, std::string_view input_name) {
-  return EncodeScroller(utf8_text, input_name, ovr::DefaultSeed);
+Converted ScrollerFromText(std::string_view utf8_text, std::string_view input_name,
+                           bool show_every_line) {
+  return EncodeScroller(utf8_text, input_name, ovr::DefaultSeed, show_every_line);
 }
 
 }  // namespace kaaxtool
