@@ -342,7 +342,7 @@ class BootImageCommand : public ::testing::Test {
     std::filesystem::create_directories(folder);
     kaaxtool::RgbaImage photo{12, 6, std::vector<uint8_t>(12 * 6 * 4, 0xFF)};
     for (size_t i = 0; i < photo.rgba.size(); i += 4) photo.rgba[i] = static_cast<uint8_t>(i);
-    const kaaxtool::Converted picture = kaaxtool::IntroPictureFromImage(photo, "photo.png");
+    const kaaxtool::Converted picture = kaaxtool::IntroPictureFromImage(photo, "photo.png", {});
     ASSERT_TRUE(picture.ok()) << picture.error;
     WriteBytes(folder / "mine.pcx", picture.bytes);
     const std::string text = "A line of my own\nAnd another one\n";
