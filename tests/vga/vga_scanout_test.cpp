@@ -112,7 +112,7 @@ TEST_F(VgaScanout, ScreenOffAndPaletteAccessBothGiveADarkFrame) {
   platform::InPort(0x3DA);
   OutPort(0x3C0, 0x00);  // palette address source clear: the border shows
   frame = Compose();
-  for (uint8_t pixel : frame.pixels) ASSERT_EQ(pixel, machine.vga.attribute.overscan_colour);
+  for (uint8_t pixel : frame.pixels) ASSERT_EQ(pixel, machine.vga.attribute.overscan_colour());
 }
 
 TEST_F(VgaScanout, TextFrameDrawsGlyphsFromPlane2InTheAttributeColours) {

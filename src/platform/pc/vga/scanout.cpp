@@ -14,32 +14,31 @@ constexpr uint32_t FontMapOffsets[8] = {0x0000, 0x4000, 0x8000, 0xC000,
                                         0x2000, 0x6000, 0xA000, 0xE000};
 constexpr uint32_t GlyphStride = 32;            // bytes per character in plane 2
 constexpr uint8_t AttributeFontSelect = 0x08;   // attribute bit 3 picks font A (set) or B
-constexpr uint8_t CursorOff = 0x20;             // cursor start bit 5
 constexpr uint64_t CharacterBlinkFrames = 16;   // characters: 16 frames on, 16 off
 constexpr uint64_t CursorBlinkFrames = 8;       // cursor: 8 on, 8 off
 constexpr uint32_t MaxGraphicsWidth = 256 * 8;  // 256 character clocks of 8 dots
 
 // The plane address the display reads for memory address counter `ma`.
 uint32_t ScanAddress(const Crtc& crtc, uint32_t ma) {
-  if (crtc.double_word) return (ma << 2) & (PlaneSize - 1);
-  if (!crtc.byte_mode) return (ma << 1) & (PlaneSize - 1);
+  if (crtc.double_word()) return (ma << 2) & (PlaneSize - 1);
+  if (!crtc.byte_mode()) return (ma << 1) & (PlaneSize - 1);
   return ma & (PlaneSize - 1);
 }
 
 // Scan lines per character row, with double scanning.
 uint32_t LinesPerRow(const Crtc& crtc) {
-  return (crtc.maximum_scan_line + 1u) * (crtc.double_scan ? 2u : 1u);
+  return (crtc.maximum_scan_line() + 1u) * (crtc.double_scan() ? 2u : 1u);
 }
 
 }  // namespace
 
 // A 4-bit attribute colour through the palette registers and colour select to a DAC index.
 static uint8_t PaletteToDac(const AttributeController& attribute, uint8_t colour) {
-  uint8_t index = attribute.palette[colour & 0x0F];
-  if (attribute.palette_bits_54_select) {
-    index = static_cast<uint8_t>((index & 0x0F) | ((attribute.colour_select & 0x03) << 4));
+  uint8_t index = attribute.palette(colour & 0x0F);
+  if (attribute.palette_bits_54_select()) {
+    index = static_cast<uint8_t>((index & 0x0F) | (attribute.colour_select_54() << 4));
   }
-  return static_cast<uint8_t>((index & 0x3F) | ((attribute.colour_select & 0x0C) << 4));
+  return static_cast<uint8_t>((index & 0x3F) | (attribute.colour_select_76() << 6));
 }
 
 namespace {
@@ -64,7 +63,7 @@ void TranslateLine(uint8_t* out, const uint8_t* scan, uint32_t width,
 }  // namespace
 
 void Vga::Compose(Frame& frame) const {
-  const bool text = !graphics.graphics || !attribute.graphics;
+  const bool text = !graphics.graphics() || !attribute.graphics();
   StartFrame(frame, text);
   if (ComposeDarkScreen(frame)) return;
   if (text) {
@@ -79,14 +78,14 @@ void Vga::Compose(Frame& frame) const {
 // pixels a clock and a line for each row (double scanning and the maximum scan line repeat
 // the row).
 void Vga::StartFrame(Frame& frame, bool text) const {
-  const uint32_t columns = crtc.horizontal_display_end + 1u;
+  const uint32_t columns = crtc.horizontal_display_end() + 1u;
   const uint32_t rows = timing_.display_lines / LinesPerRow(crtc);
   frame.text = text;
   if (text) {
-    frame.width = static_cast<uint16_t>(columns * (sequencer.eight_dot_characters ? 8 : 9));
+    frame.width = static_cast<uint16_t>(columns * (sequencer.eight_dot_characters() ? 8 : 9));
     frame.height = static_cast<uint16_t>(rows * LinesPerRow(crtc));
   } else {
-    frame.width = static_cast<uint16_t>(columns * (attribute.eight_bit_colour ? 4 : 8));
+    frame.width = static_cast<uint16_t>(columns * (attribute.eight_bit_colour() ? 4 : 8));
     frame.height = static_cast<uint16_t>(rows);
   }
   frame.pixels.assign(static_cast<size_t>(frame.width) * frame.height, 0);
@@ -97,12 +96,12 @@ void Vga::StartFrame(Frame& frame, bool text) const {
 // source left clear, shows the border colour everywhere (black after a mode set). True when
 // the frame is dark.
 bool Vga::ComposeDarkScreen(Frame& frame) const {
-  if (sequencer.screen_off) {
+  if (sequencer.screen_off()) {
     frame.palette.fill(DacColour{0, 0, 0});
     return true;
   }
-  if (!attribute.palette_address_source) {
-    std::fill(frame.pixels.begin(), frame.pixels.end(), attribute.overscan_colour);
+  if (!attribute.palette_address_source()) {
+    std::fill(frame.pixels.begin(), frame.pixels.end(), attribute.overscan_colour());
     return true;
   }
   return false;
@@ -125,9 +124,9 @@ std::array<uint8_t, 256> Vga::GraphicsColours() const {
 void Vga::ComposeGraphics(Frame& frame) const {
   const std::array<uint8_t, 256> to_dac = GraphicsColours();
   // Locals only in the loop: the pixel stores must not make the compiler reload the card.
-  const uint32_t row_pitch = crtc.offset * 2u;              // memory address counts per line
-  const uint32_t pan = (attribute.pel_panning & 0x07) / 2;  // 0, 2, 4, 6: 0 to 3 pixels
-  const uint32_t address_shift = crtc.double_word ? 2 : crtc.byte_mode ? 0 : 1;
+  const uint32_t row_pitch = crtc.offset() * 2u;              // memory address counts per line
+  const uint32_t pan = (attribute.pel_panning() & 0x07) / 2;  // 0, 2, 4, 6: 0 to 3 pixels
+  const uint32_t address_shift = crtc.double_word() ? 2 : crtc.byte_mode() ? 0 : 1;
   const uint32_t start = latched_start_address_;
   const uint32_t width = frame.width;
   const uint32_t lines = frame.height;
@@ -165,13 +164,12 @@ struct Vga::TextLook {
 };
 
 Vga::TextLook Vga::TextLookNow() const {
-  const uint8_t maps = sequencer.character_map_select;
+  const uint8_t maps = sequencer.character_map_select();
   return TextLook{
       .font_a = FontMapOffsets[((maps >> 3) & 0x04) | ((maps >> 2) & 0x03)],
       .font_b = FontMapOffsets[((maps >> 2) & 0x04) | (maps & 0x03)],
       .blink_on = (retrace_count_ / CharacterBlinkFrames) % 2 == 0,
-      .cursor_on =
-          !(crtc.cursor_start & CursorOff) && (retrace_count_ / CursorBlinkFrames) % 2 == 0,
+      .cursor_on = !crtc.cursor_off() && (retrace_count_ / CursorBlinkFrames) % 2 == 0,
   };
 }
 
@@ -179,10 +177,10 @@ Vga::TextLook Vga::TextLookNow() const {
 // each character row, cell by cell.
 void Vga::ComposeText(Frame& frame) const {
   const TextLook look = TextLookNow();
-  const uint32_t columns = crtc.horizontal_display_end + 1u;
+  const uint32_t columns = crtc.horizontal_display_end() + 1u;
   const uint32_t char_height = LinesPerRow(crtc);
   const uint32_t rows = frame.height / char_height;
-  const uint32_t row_pitch = crtc.offset * 2u;  // memory address counts per character row
+  const uint32_t row_pitch = crtc.offset() * 2u;  // memory address counts per character row
   uint8_t* out = frame.pixels.data();
   for (uint32_t row = 0; row < rows; ++row) {
     for (uint32_t line = 0; line < char_height; ++line) {
@@ -203,15 +201,15 @@ uint8_t* Vga::DrawCellLine(uint8_t* out, uint32_t ma, uint32_t line, const TextL
   const uint32_t font = (attribute_byte & AttributeFontSelect) ? look.font_a : look.font_b;
   uint8_t glyph = planes.Byte(2, font + character * GlyphStride + line);
 
-  uint8_t background = (attribute_byte >> 4) & (attribute.blink ? 0x07 : 0x0F);
-  if (attribute.blink && (attribute_byte & 0x80) && !look.blink_on) glyph = 0;
-  if (look.cursor_on && (ma & 0xFFFF) == crtc.cursor_location &&
-      line >= (crtc.cursor_start & 0x1F) && line <= (crtc.cursor_end & 0x1F)) {
+  uint8_t background = (attribute_byte >> 4) & (attribute.blink() ? 0x07 : 0x0F);
+  if (attribute.blink() && (attribute_byte & 0x80) && !look.blink_on) glyph = 0;
+  if (look.cursor_on && (ma & 0xFFFF) == crtc.cursor_location() &&
+      line >= crtc.cursor_start_line() && line <= crtc.cursor_end_line()) {
     glyph = 0xFF;
   }
-  const bool nine_dots = !sequencer.eight_dot_characters;
-  const bool ninth =
-      nine_dots && attribute.line_graphics && character >= 0xC0 && character <= 0xDF && (glyph & 1);
+  const bool nine_dots = !sequencer.eight_dot_characters();
+  const bool ninth = nine_dots && attribute.line_graphics() && character >= 0xC0 &&
+                     character <= 0xDF && (glyph & 1);
   const uint8_t fg = PaletteToDac(attribute, attribute_byte & 0x0F) & dac.pel_mask;
   const uint8_t bg = PaletteToDac(attribute, background) & dac.pel_mask;
   for (uint32_t dot = 0; dot < 8; ++dot) *out++ = (glyph & (0x80 >> dot)) ? fg : bg;

@@ -13,20 +13,20 @@ constexpr uint32_t LinesAdded = 2;            // the vertical total counts from 
 }  // namespace
 
 void Vga::RestartFrame() {
-  const uint64_t dots_per_character = sequencer.eight_dot_characters ? 8 : 9;
-  uint64_t dot_hz = DotClockHz[misc.clock_select];
-  if (sequencer.half_dot_clock) dot_hz /= 2;
+  const uint64_t dots_per_character = sequencer.eight_dot_characters() ? 8 : 9;
+  uint64_t dot_hz = DotClockHz[misc.clock_select()];
+  if (sequencer.half_dot_clock()) dot_hz /= 2;
   const uint64_t dots_per_line =
-      (crtc.horizontal_total + CharacterClocksAdded) * dots_per_character;
+      (crtc.horizontal_total() + CharacterClocksAdded) * dots_per_character;
 
   timing_.line_ps = (dots_per_line * PicosecondsPerSecond + dot_hz / 2) / dot_hz;
-  timing_.total_lines = crtc.vertical_total + LinesAdded;
-  timing_.display_lines = std::min<uint32_t>(crtc.vertical_display_end + 1u, timing_.total_lines);
+  timing_.total_lines = crtc.vertical_total() + LinesAdded;
+  timing_.display_lines = std::min<uint32_t>(crtc.vertical_display_end() + 1u, timing_.total_lines);
   timing_.retrace_start_line =
-      std::min<uint32_t>(crtc.vertical_retrace_start, timing_.total_lines - 1);
+      std::min<uint32_t>(crtc.vertical_retrace_start(), timing_.total_lines - 1);
   // The retrace ends at the first later line whose low four bits match the end register.
   uint32_t end = timing_.retrace_start_line + 1;
-  while ((end & 0x0F) != crtc.vertical_retrace_end) ++end;
+  while ((end & 0x0F) != crtc.vertical_retrace_end()) ++end;
   timing_.retrace_end_line = std::min(end, timing_.total_lines);
 
   frame_start_ps_ = clock_.now();
@@ -117,7 +117,7 @@ Picoseconds Vga::RetracePeriod() const {
 }
 
 void Vga::StartRetrace() {
-  latched_start_address_ = crtc.start_address;
+  latched_start_address_ = crtc.start_address();
   ++retrace_count_;
   scheduler_.Schedule(clock_.now() + RetracePeriod(), *this, RetraceEnd);
   for (size_t i = 0; i < observers_.size(); ++i) observers_[i]->OnRetraceStart(retrace_count_);
