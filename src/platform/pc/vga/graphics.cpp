@@ -17,7 +17,9 @@ constexpr RegisterBytes<gc::RegisterCount>::Table PowerOn = {0, 0, 0, 0, 0, 0, 0
 GraphicsController::GraphicsController(UnmodelledNotices& unmodelled)
     : IndexedUnit(unmodelled, "Graphics Controller register", Writable, PowerOn) {}
 
-void GraphicsController::UpdateWritePath() {
+// The write path follows the registers it depends on as they are written.
+void GraphicsController::WriteOtherData(uint8_t value) {
+  WriteAt(index, value);
   if (write_mode() == 1) {
     write_path_ = WritePath::LatchCopy;
   } else if (write_mode() == 0 && enable_set_reset() == 0 && regs[gc::DataRotate] == 0 &&

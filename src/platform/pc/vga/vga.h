@@ -133,6 +133,18 @@ struct Sequencer : IndexedUnit<seq::RegisterCount> {
     return (regs[seq::MemoryMode] & (seq::Chain4.mask | seq::OddEvenDisable.mask)) ==
            seq::OddEvenDisable.mask;
   }
+
+  // Inline for the map mask, which the pixel path sets with every pixel it writes.
+  void WriteData(uint8_t value) {
+    if (index == seq::MapMask) {
+      regs.Write(seq::MapMask, value);
+    } else {
+      WriteOtherData(value);
+    }
+  }
+
+ private:
+  [[gnu::noinline]] void WriteOtherData(uint8_t value) { WriteAt(index, value); }
 };
 
 // ---- Graphics controller (graphics.cpp) ---------------------------------------------------
@@ -189,16 +201,22 @@ struct GraphicsController : IndexedUnit<gc::RegisterCount> {
   uint8_t colour_dont_care() const { return regs[gc::ColourDontCare]; }
   uint8_t bit_mask() const { return regs[gc::BitMask]; }
   WritePath write_path() const { return write_path_; }
+  // Read mode 0 without host odd/even: the read map's plane at the address.
+  bool plain_read() const {
+    return (regs[gc::GraphicsMode] & (gc::ReadMode.mask | gc::HostOddEven.mask)) == 0;
+  }
 
+  // Inline for the read map, which the pixel path selects with every pixel it reads.
   void WriteData(uint8_t value) {
-    WriteAt(index, value);
-    if ((WritePathRegisters >> index) & 1) UpdateWritePath();
+    if (index == gc::ReadMapSelect) {
+      regs.Write(gc::ReadMapSelect, value);
+    } else {
+      WriteOtherData(value);
+    }
   }
 
  private:
-  static constexpr uint32_t WritePathRegisters =
-      1u << gc::EnableSetReset | 1u << gc::DataRotate | 1u << gc::GraphicsMode | 1u << gc::BitMask;
-  void UpdateWritePath();
+  [[gnu::noinline]] void WriteOtherData(uint8_t value);
   WritePath write_path_ = WritePath::PassThrough;
 };
 
@@ -410,7 +428,7 @@ class Planes {
   // `address` is the offset within the CPU window of the memory map in force.
   uint8_t Read(uint32_t address, const Sequencer& seq, const GraphicsController& gc) {
     // Planar read mode 0 inline, for the latch copies and GetPixel; every read loads all latches.
-    if (!seq.chain4() && !gc.host_odd_even() && gc.read_mode() == 0) {
+    if (!seq.chain4() && gc.plain_read()) {
       latch_ = words_[address & (PlaneSize - 1)];
       return Latch(gc.read_map());
     }
