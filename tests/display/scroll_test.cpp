@@ -111,7 +111,7 @@ class FrameCatcher : public pc::FrameObserver {
 
 // The panning goes out inside the retrace whose start takes over the step's start address: when
 // that retrace begins the Attribute Controller still holds the step before's panning, and when
-// it ends and its frame is composed, the step's own. Frames alone cannot tell, since a panning
+// its frame has been shown, the step's own. Frames alone cannot tell, since a panning
 // written in the display period would also be in place at the next retrace's end.
 class PanningWatch : public pc::FrameObserver {
  public:
@@ -135,6 +135,7 @@ TEST_F(HardwareScrolling, WritesThePanningInsideTheRetraceThatTakesOverTheStart)
   machine.vga.AddObserver(&watch);
   for (uint16_t x = 1; x <= 9; ++x) ScrollTo(x, 0);
   WaitRetraceEnd();
+  WaitFrameShown();
   machine.vga.RemoveObserver(&watch);
 
   // Retrace k (from 1) is step k's: it begins with step k - 1's panning and ends with step k's.
@@ -166,6 +167,7 @@ TEST_F(HardwareScrolling, FramesOfAPanningRunMoveOnePixelPerFrame) {
   machine.vga.AddObserver(&catcher);
   for (uint16_t x = 1; x <= 9; ++x) ScrollTo(x, 0);
   WaitRetraceEnd();
+  WaitFrameShown();
   machine.vga.RemoveObserver(&catcher);
 
   ASSERT_EQ(catcher.frames.size(), 10u)

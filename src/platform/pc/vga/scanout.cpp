@@ -63,21 +63,28 @@ void TranslateLine(uint8_t* out, const uint8_t* scan, uint32_t width,
 }  // namespace
 
 void Vga::Compose(Frame& frame) const {
-  const bool text = !graphics.graphics() || !attribute.graphics();
-  StartFrame(frame, text);
-  if (ComposeDarkScreen(frame)) return;
-  if (text) {
-    ComposeText(frame);
+  StartFrame(frame);
+  ComposeRows(frame, 0, frame.height);
+}
+
+// Rows `from` to `to` - 1 of the frame as the registers and memory give them now: dark, text
+// scan lines or graphics rows, in the frame's layout from its start.
+void Vga::ComposeRows(Frame& frame, uint32_t from, uint32_t to) const {
+  if (from >= to) return;
+  if (ComposeDarkRows(frame, from, to)) return;
+  if (frame.text) {
+    ComposeText(frame, from, to);
   } else {
-    ComposeGraphics(frame);
+    ComposeGraphics(frame, from, to);
   }
 }
 
 // The frame's size from the character clocks and lines of the display period, and the DAC's
 // colours: text shows 8 or 9 dots a character clock and every scan line, 8-bit graphics 4
 // pixels a clock and a line for each row (double scanning and the maximum scan line repeat
-// the row).
-void Vga::StartFrame(Frame& frame, bool text) const {
+// the row). The screen-off bit at the frame's start gives it black colours.
+void Vga::StartFrame(Frame& frame) const {
+  const bool text = !graphics.graphics() || !attribute.graphics();
   const uint32_t columns = crtc.horizontal_display_end() + 1u;
   const uint32_t rows = timing_.display_lines / LinesPerRow(crtc);
   frame.text = text;
@@ -90,18 +97,26 @@ void Vga::StartFrame(Frame& frame, bool text) const {
   }
   frame.pixels.assign(static_cast<size_t>(frame.width) * frame.height, 0);
   frame.palette = dac.colours;
+  if (sequencer.screen_off()) frame.palette.fill(DacColour{0, 0, 0});
+}
+
+// Scan lines a row of the frame takes: every text scan line is a row; a graphics row is
+// repeated by the maximum scan line and double scanning.
+uint32_t Vga::LinesPerFrameRow(const Frame& frame) const {
+  return frame.text ? 1 : LinesPerRow(crtc);
 }
 
 // Dark screen: the sequencer's screen-off bit, or the attribute controller's palette address
-// source left clear, shows the border colour everywhere (black after a mode set). True when
-// the frame is dark.
-bool Vga::ComposeDarkScreen(Frame& frame) const {
+// source left clear, shows the border colour (black after a mode set). True when dark.
+bool Vga::ComposeDarkRows(Frame& frame, uint32_t from, uint32_t to) const {
+  uint8_t* const first = frame.pixels.data() + static_cast<size_t>(from) * frame.width;
+  uint8_t* const last = frame.pixels.data() + static_cast<size_t>(to) * frame.width;
   if (sequencer.screen_off()) {
-    frame.palette.fill(DacColour{0, 0, 0});
+    std::fill(first, last, 0);
     return true;
   }
   if (!attribute.palette_address_source()) {
-    std::fill(frame.pixels.begin(), frame.pixels.end(), attribute.overscan_colour());
+    std::fill(first, last, attribute.overscan_colour());
     return true;
   }
   return false;
@@ -121,7 +136,7 @@ std::array<uint8_t, 256> Vga::GraphicsColours() const {
 
 // Line by line from the latched start address, a row pitch apart: the line's pixels in scan
 // order, panned by 0 to 3 pixels, through the colour table.
-void Vga::ComposeGraphics(Frame& frame) const {
+void Vga::ComposeGraphics(Frame& frame, uint32_t from, uint32_t to) const {
   const std::array<uint8_t, 256> to_dac = GraphicsColours();
   // Locals only in the loop: the pixel stores must not make the compiler reload the card.
   const uint32_t row_pitch = crtc.offset() * 2u;              // memory address counts per line
@@ -129,7 +144,6 @@ void Vga::ComposeGraphics(Frame& frame) const {
   const uint32_t address_shift = crtc.double_word() ? 2 : crtc.byte_mode() ? 0 : 1;
   const uint32_t start = latched_start_address_;
   const uint32_t width = frame.width;
-  const uint32_t lines = frame.height;
   const uint32_t groups = (width + pan + 3) / 4;  // addresses a line reads
   const uint32_t* const words = planes.words().data();
   // Byte addressing reads the addresses of a line one after the other, so a line that does
@@ -139,8 +153,8 @@ void Vga::ComposeGraphics(Frame& frame) const {
   const auto* const bytes = reinterpret_cast<const uint8_t*>(words);
   // Any other line, gathered address by address (plane p is pixel p) before panning.
   std::array<uint8_t, MaxGraphicsWidth + 4> gathered;
-  uint8_t* out = frame.pixels.data();
-  for (uint32_t y = 0; y < lines; ++y) {
+  uint8_t* out = frame.pixels.data() + static_cast<size_t>(from) * width;
+  for (uint32_t y = from; y < to; ++y) {
     const uint32_t line_ma = start + y * row_pitch;
     const uint32_t first = 4 * (line_ma & (PlaneSize - 1)) + pan;
     const uint8_t* scan = bytes + first;
@@ -175,18 +189,16 @@ Vga::TextLook Vga::TextLookNow() const {
 
 // Text: character in plane 0, attribute in plane 1, glyph rows in plane 2; each scan line of
 // each character row, cell by cell.
-void Vga::ComposeText(Frame& frame) const {
+void Vga::ComposeText(Frame& frame, uint32_t from, uint32_t to) const {
   const TextLook look = TextLookNow();
   const uint32_t columns = crtc.horizontal_display_end() + 1u;
   const uint32_t char_height = LinesPerRow(crtc);
-  const uint32_t rows = frame.height / char_height;
   const uint32_t row_pitch = crtc.offset() * 2u;  // memory address counts per character row
-  uint8_t* out = frame.pixels.data();
-  for (uint32_t row = 0; row < rows; ++row) {
-    for (uint32_t line = 0; line < char_height; ++line) {
-      for (uint32_t column = 0; column < columns; ++column) {
-        out = DrawCellLine(out, latched_start_address_ + row * row_pitch + column, line, look);
-      }
+  uint8_t* out = frame.pixels.data() + static_cast<size_t>(from) * frame.width;
+  for (uint32_t y = from; y < to; ++y) {
+    const uint32_t row = y / char_height, line = y % char_height;
+    for (uint32_t column = 0; column < columns; ++column) {
+      out = DrawCellLine(out, latched_start_address_ + row * row_pitch + column, line, look);
     }
   }
 }

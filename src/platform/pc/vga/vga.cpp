@@ -21,6 +21,20 @@ bool IsOtherIoPort(uint16_t port, bool colour_io) {
 
 }  // namespace
 
+// The registers the display's timing comes from: the dot clock, the character clock's dots
+// and the CRTC's totals, display end and retrace.
+bool Vga::ChangesTiming(uint16_t port) const {
+  constexpr uint32_t CrtcTimingRegisters = 1u << crtc::HorizontalTotal | 1u << crtc::VerticalTotal |
+                                           1u << crtc::Overflow | 1u << crtc::VerticalRetraceStart |
+                                           1u << crtc::VerticalRetraceEnd |
+                                           1u << crtc::VerticalDisplayEnd;
+  if (port == MiscOutputWritePort) return true;
+  if (port == SequencerDataPort) return sequencer.index == seq::ClockingMode;
+  if (port == (misc.colour_io() ? CrtcDataColourPort : CrtcDataMonoPort))
+    return (CrtcTimingRegisters >> crtc.index) & 1;
+  return false;
+}
+
 uint8_t NoteNoRegister(UnmodelledNotices& unmodelled, const char* unit, uint8_t index,
                        const char* access) {
   unmodelled.Note(unit, index, access);
@@ -74,15 +88,31 @@ void Vga::WriteOtherPort(uint16_t port, uint8_t value) {
     crtc.index = value & 0x1F;
     return;
   }
+  // Any of the rest may change what is on screen: the beam first shows what it has passed
+  // as it was, and the display follows the timing the registers now give.
+  CatchUpBeam();
+  WriteRegister(port, value);
+  if (ChangesTiming(port)) Retune();
+  if (beam_on_) WatchRowsAhead();
+}
+
+void Vga::WriteRegister(uint16_t port, uint8_t value) {
   if (port == (misc.colour_io() ? CrtcDataColourPort : CrtcDataMonoPort))
     return crtc.WriteData(value);
   switch (port) {
+    case SequencerDataPort: sequencer.WriteData(value); break;
+    case GraphicsDataPort: graphics.WriteData(value); break;
     case AttributeIndexPort: attribute.Write(value); break;
     case MiscOutputWritePort: misc.Write(value); break;
     case DacPelMaskPort: dac.pel_mask = value; break;
     case DacReadIndexPort: dac.SetReadIndex(value); break;
     case DacWriteIndexPort: dac.SetWriteIndex(value); break;
-    case DacDataPort: dac.WriteData(value); break;
+    case DacDataPort:
+      // The frame keeps the colours its display period began with.
+      if (beam_on_)
+        unmodelled_.Note("DAC colour changed during the display period: shown from the next frame");
+      dac.WriteData(value);
+      break;
     default:
       if (!IsOtherIoPort(port, misc.colour_io())) unmodelled_.Note("port", port, "written");
       break;

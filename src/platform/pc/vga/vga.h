@@ -474,6 +474,7 @@ struct DisplayTiming {
   uint32_t retrace_end_line;    // first line after the retrace
 
   Picoseconds frame_ps() const { return line_ps * total_lines; }
+  bool operator==(const DisplayTiming&) const = default;
 };
 
 // ---- The card (vga.cpp) -------------------------------------------------------------------
@@ -505,12 +506,12 @@ class Vga : public TimedDevice {
     // Inline for the pixel path, which selects a plane with every pixel it writes or reads.
     if (port == SequencerIndexPort) {
       sequencer.index = value & 0x07;
-    } else if (port == SequencerDataPort) {
+    } else if (port == SequencerDataPort && sequencer.index == seq::MapMask) {
       sequencer.WriteData(value);
     } else if (port == GraphicsIndexPort) {
       graphics.index = value & 0x0F;
-    } else if (port == GraphicsDataPort) {
-      graphics.WriteData(value);
+    } else if (port == GraphicsDataPort && graphics.index != gc::Miscellaneous) {
+      graphics.WriteData(value);  // none of these shows on screen
     } else {
       WriteOtherPort(port, value);
     }
@@ -521,20 +522,25 @@ class Vga : public TimedDevice {
     return misc.ram_enable() ? MemoryMapWindows[graphics.memory_map()] : MemoryWindow{0, 0};
   }
   uint8_t ReadMemory(uint32_t address) { return planes.Read(address, sequencer, graphics); }
+  // A write to what the beam has still to show of the frame under way first brings the beam
+  // up to date; any other write, to a hidden page above all, goes straight to the planes.
   void WriteMemory(uint32_t address, uint8_t value) {
+    if (((address - watch_start_) & (PlaneSize - 1)) < watch_size_) [[unlikely]]
+      CatchUpBeam();
     planes.Write(address, value, sequencer, graphics);
   }
 
-  // The display's time line, on the machine's clock. The card keeps one event ahead on the
-  // machine's scheduler: at each retrace start the CRTC takes over the start address, at each
-  // retrace end the frame is composed, so observers see every event at its own time.
+  // The display's time line, on the machine's clock, with the card's events on the machine's
+  // scheduler: at each retrace start the CRTC takes over the start address; the display
+  // period after it shows that retrace's frame, each row composed as the beam reaches it, and
+  // at its end the frame goes to the observers.
   uint8_t InputStatus1();  // the 3DAh read: polling waits on the scheduler (see timing.cpp)
   DisplayTiming timing() const { return timing_; }
   // A mode set restarts the display's timing from the registers, at line 0 now, and schedules
-  // the next retrace anew. Timing registers reprogrammed by hand take effect at the next mode
-  // set (not modelled otherwise). A mode set first ends a retrace in progress, so every
-  // retrace still has its frame.
-  void FinishRetrace();
+  // the next retrace anew; timing registers written at any other time retune the display
+  // from the line the beam is on. A mode set first finishes the frame under way from the
+  // registers still in force, so every retrace still has its frame.
+  void FinishFrame();
   void RestartFrame();
 
   uint64_t retrace_count() const { return retrace_count_; }
@@ -557,24 +563,36 @@ class Vga : public TimedDevice {
   // Never inlined, so that the pixel path's port writes above keep their shape however the
   // other ports' code, their notices included, grows.
   [[gnu::noinline]] void WriteOtherPort(uint16_t port, uint8_t value);
+  void WriteRegister(uint16_t port, uint8_t value);
+  bool ChangesTiming(uint16_t port) const;
 
-  enum Event : uint8_t { RetraceStart, RetraceEnd };
+  enum Event : uint8_t { RetraceStart, DisplayStart, DisplayEnd };
   void RunEvent(uint8_t event) override;
   void StartRetrace();
-  void EndRetrace();
-  Picoseconds RetracePeriod() const;
+  void StartDisplay();
+  void EndDisplay();
+  DisplayTiming TimingFromRegisters() const;
+  void Retune();
   uint32_t LineAt(Picoseconds when) const;
   uint8_t StatusAt(Picoseconds when) const;
   Picoseconds NextStatusChange(Picoseconds after) const;
 
+  // The beam (beam.cpp): the frame under way, composed row by row as the beam passes.
+  bool AnyObserverWants(uint64_t number) const;
+  [[gnu::noinline]] void CatchUpBeam();
+  void WatchRowsAhead();
+  void NoteUnmodelledScanout();
+
   // Compose's steps (scanout.cpp).
   struct TextLook;
-  void StartFrame(Frame& frame, bool text) const;
-  bool ComposeDarkScreen(Frame& frame) const;
+  void StartFrame(Frame& frame) const;
+  uint32_t LinesPerFrameRow(const Frame& frame) const;
+  void ComposeRows(Frame& frame, uint32_t from, uint32_t to) const;
+  bool ComposeDarkRows(Frame& frame, uint32_t from, uint32_t to) const;
   std::array<uint8_t, 256> GraphicsColours() const;
-  void ComposeGraphics(Frame& frame) const;
+  void ComposeGraphics(Frame& frame, uint32_t from, uint32_t to) const;
   TextLook TextLookNow() const;
-  void ComposeText(Frame& frame) const;
+  void ComposeText(Frame& frame, uint32_t from, uint32_t to) const;
   uint8_t* DrawCellLine(uint8_t* out, uint32_t ma, uint32_t line, const TextLook& look) const;
 
   const Clock& clock_;  // the scheduler's, read at every status poll
@@ -588,7 +606,19 @@ class Vga : public TimedDevice {
   uint8_t last_status_ = 0;
   uint32_t status_repeats_ = 0;  // reads in a row of last_status_ at that time
   std::vector<FrameObserver*> observers_;
-  Frame frame_;  // reused between compositions
+  Frame frame_;  // the frame under way, reused from frame to frame
+
+  // The frame of the last retrace: pending from the retrace's start until its display period
+  // ends; composed (the beam on) only if some observer wanted it as that period began.
+  bool frame_pending_ = false;
+  bool display_under_way_ = false;  // its display period has begun
+  bool beam_on_ = false;
+  Picoseconds display_start_ps_ = 0;  // line 0 of the frame's display period
+  Picoseconds row_ps_ = 1;            // one row of the frame: its scan lines
+  uint32_t beam_rows_ = 0;            // rows composed so far
+  // The CPU window's addresses of the rows the beam has still to show, as a start and a
+  // length that wrap at 64 KiB; length 0 while no frame is composed.
+  uint32_t watch_start_ = 0, watch_size_ = 0;
 };
 
 }  // namespace pc::vga
