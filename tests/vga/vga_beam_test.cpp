@@ -144,6 +144,25 @@ TEST_F(VgaBeam, ACrtcRetuneAfterTheModeSetTakesEffectFromTheBeamsLine) {
   EXPECT_EQ(machine.clock.now() - first, 525 * Line());
 }
 
+TEST_F(VgaBeam, ALayoutChangeMidFrameLeavesTheRestOfItInTheBorderColour) {
+  WaitRetraceThenLines(100);
+  InPort(0x3DA);
+  OutPort(0x3C0, 0x11);
+  OutPort(0x3C0, 0x05);  // overscan colour 5
+  OutPort(0x3C0, 0x10);
+  OutPort(0x3C0, 0x01);  // 8-bit colour off: 640 pixels a row instead of the frame's 320
+  OutPort(0x3C0, 0x20);
+  const pc::Frame frame = Shown();
+  ASSERT_EQ(frame.width, 320);
+  EXPECT_EQ(frame.at(0, 49), 0x11);
+  EXPECT_EQ(frame.at(319, 50), 5);
+  EXPECT_EQ(frame.at(319, 199), 5);
+  EXPECT_TRUE(machine.unmodelled.seen(
+      "display layout changed during a frame: the rest of it shows the border"));
+  WaitRetraceThenLines(0);
+  EXPECT_EQ(Shown().width, 640) << "the next frame takes the new layout";
+}
+
 TEST_F(VgaBeam, AModeSetMidFrameFinishesItWithTheRegistersBeforeIt) {
   WaitRetraceThenLines(100);
   const uint64_t retrace = machine.frame_count();

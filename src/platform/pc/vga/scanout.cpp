@@ -2,8 +2,10 @@
 // palette and DAC. Not modelled: the line compare split, preset row scan, text panning, underline.
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
+#include "platform/pc/unmodelled.h"
 #include "platform/pc/vga/vga.h"
 
 namespace pc::vga {
@@ -68,10 +70,19 @@ void Vga::Compose(Frame& frame) const {
 }
 
 // Rows `from` to `to` - 1 of the frame as the registers and memory give them now: dark, text
-// scan lines or graphics rows, in the frame's layout from its start.
+// scan lines or graphics rows. Registers that give another layout than the frame's own from
+// its start leave the rest of it in the border colour.
 void Vga::ComposeRows(Frame& frame, uint32_t from, uint32_t to) const {
   if (from >= to) return;
   if (ComposeDarkRows(frame, from, to)) return;
+  const FrameLayout layout = LayoutNow();
+  if (layout.text != frame.text || layout.width != frame.width) {
+    unmodelled_.Note("display layout changed during a frame: the rest of it shows the border");
+    std::fill(frame.pixels.begin() + static_cast<ptrdiff_t>(from) * frame.width,
+              frame.pixels.begin() + static_cast<ptrdiff_t>(to) * frame.width,
+              attribute.overscan_colour());
+    return;
+  }
   if (frame.text) {
     ComposeText(frame, from, to);
   } else {
@@ -79,22 +90,27 @@ void Vga::ComposeRows(Frame& frame, uint32_t from, uint32_t to) const {
   }
 }
 
-// The frame's size from the character clocks and lines of the display period, and the DAC's
-// colours: text shows 8 or 9 dots a character clock and every scan line, 8-bit graphics 4
-// pixels a clock and a line for each row (double scanning and the maximum scan line repeat
-// the row). The screen-off bit at the frame's start gives it black colours.
-void Vga::StartFrame(Frame& frame) const {
+// The frame's size from the character clocks and lines of the display period: text shows 8
+// or 9 dots a character clock and every scan line, 8-bit graphics 4 pixels a clock and a line
+// for each row (double scanning and the maximum scan line repeat the row).
+Vga::FrameLayout Vga::LayoutNow() const {
   const bool text = !graphics.graphics() || !attribute.graphics();
   const uint32_t columns = crtc.horizontal_display_end() + 1u;
   const uint32_t rows = timing_.display_lines / LinesPerRow(crtc);
-  frame.text = text;
   if (text) {
-    frame.width = static_cast<uint16_t>(columns * (sequencer.eight_dot_characters() ? 8 : 9));
-    frame.height = static_cast<uint16_t>(rows * LinesPerRow(crtc));
-  } else {
-    frame.width = static_cast<uint16_t>(columns * (attribute.eight_bit_colour() ? 4 : 8));
-    frame.height = static_cast<uint16_t>(rows);
+    return {true, static_cast<uint16_t>(columns * (sequencer.eight_dot_characters() ? 8 : 9)),
+            static_cast<uint16_t>(rows * LinesPerRow(crtc))};
   }
+  return {false, static_cast<uint16_t>(columns * (attribute.eight_bit_colour() ? 4 : 8)),
+          static_cast<uint16_t>(rows)};
+}
+
+// The layout and the DAC's colours; the screen-off bit at the frame's start makes them black.
+void Vga::StartFrame(Frame& frame) const {
+  const FrameLayout layout = LayoutNow();
+  frame.text = layout.text;
+  frame.width = layout.width;
+  frame.height = layout.height;
   frame.pixels.assign(static_cast<size_t>(frame.width) * frame.height, 0);
   frame.palette = dac.colours;
   if (sequencer.screen_off()) frame.palette.fill(DacColour{0, 0, 0});

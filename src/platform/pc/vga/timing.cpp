@@ -1,5 +1,5 @@
 // The display's time line: line and frame periods from the CRTC and dot clock, input status 1
-// with its polling rule, and the retrace events on the machine's scheduler that latch and compose.
+// with its polling rule, retuning, and the card's events on the machine's scheduler.
 #include "platform/pc/vga/vga.h"
 
 #include <algorithm>

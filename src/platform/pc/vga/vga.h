@@ -463,7 +463,8 @@ class Planes {
 };
 
 // ---- Timing and scan-out (timing.cpp, scanout.cpp) ----------------------------------------
-// The retrace's start and end are the card's events on the machine's scheduler.
+// The retrace's start and the display period's start and end are the card's events on the
+// machine's scheduler.
 
 // The vertical timing in force, in display lines, from the CRTC and the dot clock.
 struct DisplayTiming {
@@ -492,6 +493,11 @@ constexpr MemoryWindow MemoryMapWindows[4] = {
 };
 
 class Vga : public TimedDevice {
+  // The CPU window's addresses of the rows the beam has still to show, as a start and a
+  // length that wrap at 64 KiB; length 0 while no frame is composed. First, beside the
+  // registers every CPU access reads.
+  uint32_t watch_start_ = 0, watch_size_ = 0;
+
  public:
   // `unmodelled` hears of the ports and register indices the card has nothing behind.
   Vga(Scheduler& scheduler, UnmodelledNotices& unmodelled);
@@ -525,8 +531,8 @@ class Vga : public TimedDevice {
   // A write to what the beam has still to show of the frame under way first brings the beam
   // up to date; any other write, to a hidden page above all, goes straight to the planes.
   void WriteMemory(uint32_t address, uint8_t value) {
-    if (((address - watch_start_) & (PlaneSize - 1)) < watch_size_) [[unlikely]]
-      CatchUpBeam();
+    if (watch_size_ != 0) [[unlikely]]
+      CatchUpBeamFor(address);
     planes.Write(address, value, sequencer, graphics);
   }
 
@@ -580,11 +586,19 @@ class Vga : public TimedDevice {
   // The beam (beam.cpp): the frame under way, composed row by row as the beam passes.
   bool AnyObserverWants(uint64_t number) const;
   [[gnu::noinline]] void CatchUpBeam();
+  [[gnu::noinline]] void CatchUpBeamFor(uint32_t address) {
+    if (((address - watch_start_) & (PlaneSize - 1)) < watch_size_) CatchUpBeam();
+  }
   void WatchRowsAhead();
   void NoteUnmodelledScanout();
 
   // Compose's steps (scanout.cpp).
   struct TextLook;
+  struct FrameLayout {
+    bool text;
+    uint16_t width, height;
+  };
+  FrameLayout LayoutNow() const;
   void StartFrame(Frame& frame) const;
   uint32_t LinesPerFrameRow(const Frame& frame) const;
   void ComposeRows(Frame& frame, uint32_t from, uint32_t to) const;
@@ -616,9 +630,6 @@ class Vga : public TimedDevice {
   Picoseconds display_start_ps_ = 0;  // line 0 of the frame's display period
   Picoseconds row_ps_ = 1;            // one row of the frame: its scan lines
   uint32_t beam_rows_ = 0;            // rows composed so far
-  // The CPU window's addresses of the rows the beam has still to show, as a start and a
-  // length that wrap at 64 KiB; length 0 while no frame is composed.
-  uint32_t watch_start_ = 0, watch_size_ = 0;
 };
 
 }  // namespace pc::vga
