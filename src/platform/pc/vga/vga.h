@@ -531,8 +531,8 @@ class Vga : public TimedDevice {
   // A write to what the beam has still to show of the frame under way first brings the beam
   // up to date; any other write, to a hidden page above all, goes straight to the planes.
   void WriteMemory(uint32_t address, uint8_t value) {
-    if (watch_size_ != 0) [[unlikely]]
-      CatchUpBeamFor(address);
+    if (((address - watch_start_) & (PlaneSize - 1)) < watch_size_) [[unlikely]]
+      CatchUpBeam();
     planes.Write(address, value, sequencer, graphics);
   }
 
@@ -586,9 +586,6 @@ class Vga : public TimedDevice {
   // The beam (beam.cpp): the frame under way, composed row by row as the beam passes.
   bool AnyObserverWants(uint64_t number) const;
   [[gnu::noinline]] void CatchUpBeam();
-  [[gnu::noinline]] void CatchUpBeamFor(uint32_t address) {
-    if (((address - watch_start_) & (PlaneSize - 1)) < watch_size_) CatchUpBeam();
-  }
   void WatchRowsAhead();
   void NoteUnmodelledScanout();
 
