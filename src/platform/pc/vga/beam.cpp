@@ -21,12 +21,12 @@ void Vga::StartDisplay() {
   display_start_ps_ = now;
   display_under_way_ = true;
   beam_rows_ = 0;
+  NoteUnmodelledScanout();
   beam_on_ = AnyObserverWants(retrace_count_);
   if (!beam_on_) return;
   StartFrame(frame_);
   frame_.number = retrace_count_;
   row_ps_ = LinesPerFrameRow(frame_) * timing_.line_ps;
-  NoteUnmodelledScanout();
   WatchRowsAhead();
 }
 
@@ -87,13 +87,16 @@ void Vga::EndDisplay() {
   }
 }
 
-// What the scan-out leaves out, said when a frame would show it.
+// What the scan-out leaves out, said as a display period begins that would show it.
 void Vga::NoteUnmodelledScanout() {
+  const bool text = LayoutNow().text;
   if (crtc.line_compare() < timing_.display_lines)
     unmodelled_.Note("CRTC line compare (18h) inside the display period: no split screen");
   if (crtc.regs[crtc::PresetRowScan] != 0)
     unmodelled_.Note("CRTC preset row scan (08h) other than 0: not applied");
-  if (frame_.text && attribute.pel_panning() != 0)
+  // In text mode with 9-dot characters 8 is the panning of no shift, 0-7 shift by 1-8 dots.
+  const uint8_t no_shift = sequencer.eight_dot_characters() ? 0 : 8;
+  if (text && attribute.pel_panning() != no_shift && attribute.pel_panning() < 8)
     unmodelled_.Note("Attribute pel panning (13h) in text mode: not applied");
 }
 
