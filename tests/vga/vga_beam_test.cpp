@@ -163,6 +163,31 @@ TEST_F(VgaBeam, ALayoutChangeMidFrameLeavesTheRestOfItInTheBorderColour) {
   EXPECT_EQ(Shown().width, 640) << "the next frame takes the new layout";
 }
 
+// Text rows drawn cell by cell: a wider layout mid-frame must not draw past the frame's rows.
+TEST_F(VgaBeam, AWiderTextLayoutMidFrameStaysInsideTheFrame) {
+  struct Widening {
+    const char* what;
+    uint16_t index_port;
+    uint8_t index, value;
+  };
+  const Widening kWidenings[] = {
+      {"90 columns", 0x3D4, 0x01, 0x59},
+      {"8-dot characters", 0x3C4, 0x01, 0x01},
+  };
+  for (const Widening& w : kWidenings) {
+    SCOPED_TRACE(w.what);
+    machine.video_bios.SetMode(0x03);
+    WaitRetraceThenLines(200);
+    UnprotectCrtc();
+    WriteIndexed(w.index_port, w.index, w.value);
+    const pc::Frame frame = Shown();
+    ASSERT_TRUE(frame.text);
+    EXPECT_EQ(frame.width, 720);
+    EXPECT_EQ(frame.pixels.size(), size_t{720} * 400);
+    EXPECT_EQ(frame.at(719, 399), 0) << "the rest in the border colour";
+  }
+}
+
 TEST_F(VgaBeam, AModeSetMidFrameFinishesItWithTheRegistersBeforeIt) {
   WaitRetraceThenLines(100);
   const uint64_t retrace = machine.frame_count();
