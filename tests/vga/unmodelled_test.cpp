@@ -25,6 +25,13 @@ void Int(uint8_t number, uint16_t ax) {
   platform::Interrupt(number, regs);
 }
 
+// From wherever the display is to the start of the display period after the next retrace.
+void ShowADisplayPeriod() {
+  while (InPort(0x3DA) & 0x08) {}
+  while (!(InPort(0x3DA) & 0x08)) {}
+  while (InPort(0x3DA) & 0x01) {}
+}
+
 struct Touch {
   const char* name;    // the test's name
   void (*touch)();     // what the program does
@@ -70,6 +77,31 @@ const Touch kUnmodelled[] = {
        InPort(0x3C1);
      },
      "Attribute Controller register 1Fh read"},
+    // What the scan-out leaves out, said as a display period begins that would show it.
+    {"LineCompareSplit",
+     [] {
+       // The split at line 40 of the 70 Hz modes: bits 8 and 9 cleared in 07h and 09h.
+       WriteIndexed(0x3D4, 0x07, static_cast<uint8_t>(ReadIndexed(0x3D4, 0x07) & ~0x10));
+       WriteIndexed(0x3D4, 0x09, static_cast<uint8_t>(ReadIndexed(0x3D4, 0x09) & ~0x40));
+       WriteIndexed(0x3D4, 0x18, 0x40);
+       ShowADisplayPeriod();
+     },
+     "CRTC line compare (18h) inside the display period: no split screen"},
+    {"PresetRowScan",
+     [] {
+       WriteIndexed(0x3D4, 0x08, 0x03);
+       ShowADisplayPeriod();
+     },
+     "CRTC preset row scan (08h) other than 0: not applied"},
+    {"TextModePanning",
+     [] {
+       Int(0x10, 0x0003);
+       InPort(Status);
+       OutPort(AttributePort, 0x33);
+       OutPort(AttributePort, 0x02);  // 3 dots with 9-dot characters
+       ShowADisplayPeriod();
+     },
+     "Attribute pel panning (13h) in text mode: not applied"},
 };
 
 const Touch kModelled[] = {
@@ -128,6 +160,12 @@ const Touch kModelled[] = {
      },
      ""},
     {"VideoBiosSetMode", [] { Int(0x10, 0x0013); }, ""},
+    {"TextModeShownWithItsOwnPanning",
+     [] {
+       Int(0x10, 0x0003);  // 9-dot characters, panning 8: no shift
+       ShowADisplayPeriod();
+     },
+     ""},
 };
 
 // The notices go to a stream of the test's own, made before the machine.
