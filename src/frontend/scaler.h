@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/options.h"
-#include "host/window/layout.h"
+#include "frontend/scaling.h"
 #include "platform/pc/frame.h"
 
-namespace host {
+namespace frontend {
 
 // Rows `first` .. `last` - 1 of the area were drawn; none when first == last.
 struct RowBand {
@@ -30,7 +29,7 @@ class PictureScaler {
 
   // Draws `frame` into the area's `width` x `height` pixels at `target`, rows `pitch` pixels
   // apart. `redraw_all` after the area or the target changed.
-  RowBand Draw(const pc::Frame& frame, WindowScaling scaling, int width, int height,
+  RowBand Draw(const pc::Frame& frame, Scaling scaling, int width, int height,
                uint32_t* target, int pitch, bool redraw_all);
 
  private:
@@ -39,12 +38,12 @@ class PictureScaler {
     std::vector<uint32_t> from, to;
     std::vector<uint16_t> weight;
   };
-  static Axis MakeAxis(int source, int output, WindowScaling scaling);
+  static Axis MakeAxis(int source, int output, Scaling scaling);
   void ScaleRow(int y, const std::array<uint32_t, 256>& colours, const pc::Frame& frame);
 
   PixelOrder order_;
   // What the last draw was for.
-  WindowScaling scaling_ = WindowScaling::Sharp;
+  Scaling scaling_ = Scaling::Sharp;
   int frame_w_ = 0, frame_h_ = 0, width_ = 0, height_ = 0;
   Axis columns_, rows_;
   std::vector<uint8_t> last_pixels_;
@@ -53,4 +52,4 @@ class PictureScaler {
   std::vector<uint8_t> dirty_;         // per frame row
 };
 
-}  // namespace host
+}  // namespace frontend

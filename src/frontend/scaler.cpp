@@ -1,13 +1,13 @@
-// Scaling frames for the window in software: each frame row is scaled across once, then every
+// Scaling frames in software: each frame row is scaled across once, then every
 // area row is that row, or a blend of two where sharp scaling smooths a pixel's edge.
-#include "host/window/scaler.h"
+#include "frontend/scaler.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "images/colour.h"
 
-namespace host {
+namespace frontend {
 
 namespace {
 
@@ -27,12 +27,12 @@ uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
 // Nearest: output pixel i shows source pixel i * source / output. Sharp: the source is first
 // thought of as scaled by the largest whole factor that fits, then that image scaled on
 // linearly; the blend is nonzero only where the linear step straddles two source pixels.
-PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, WindowScaling scaling) {
+PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, Scaling scaling) {
   Axis axis;
   axis.from.resize(output);
   axis.to.resize(output);
   axis.weight.assign(output, 0);
-  if (scaling == WindowScaling::Nearest) {
+  if (scaling == Scaling::Nearest) {
     for (int i = 0; i < output; ++i) {
       axis.from[i] = axis.to[i] = static_cast<uint32_t>(static_cast<int64_t>(i) * source / output);
     }
@@ -64,7 +64,7 @@ void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
   }
 }
 
-RowBand PictureScaler::Draw(const pc::Frame& frame, WindowScaling scaling, int width, int height,
+RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, int height,
                             uint32_t* target, int pitch, bool redraw_all) {
   if (frame.width == 0 || frame.height == 0 || width <= 0 || height <= 0) return RowBand{};
   if (scaling != scaling_ || frame.width != frame_w_ || frame.height != frame_h_ ||
@@ -124,4 +124,4 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, WindowScaling scaling, int w
   return band;
 }
 
-}  // namespace host
+}  // namespace frontend
