@@ -14,12 +14,19 @@ namespace {
 constexpr uint32_t Opaque = 0xFF000000;
 constexpr uint32_t WeightOne = 256;
 
+// a * (256 - weight) / 256 + b * weight / 256 in each channel; exactly a for weight 0 or b == a.
+// Red and blue share one multiply: each product stays within its 16 bits.
 uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
-  if (weight == 0 || a == b) return a;
   const uint32_t keep = WeightOne - weight;
   const uint32_t red_blue = (((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight) >> 8) & 0xFF00FF;
   const uint32_t green = (((a & 0x00FF00) * keep + (b & 0x00FF00) * weight) >> 8) & 0x00FF00;
   return Opaque | red_blue | green;
+}
+
+// Without a branch in the loop, so the compiler does several pixels at a time.
+void BlendRow(const uint32_t* __restrict a, const uint32_t* __restrict b, uint32_t* __restrict out,
+              int width, uint32_t weight) {
+  for (int x = 0; x < width; ++x) out[x] = Blend(a[x], b[x], weight);
 }
 
 }  // namespace
@@ -36,6 +43,7 @@ PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, Scaling scal
     for (int i = 0; i < output; ++i) {
       axis.from[i] = axis.to[i] = static_cast<uint32_t>(static_cast<int64_t>(i) * source / output);
     }
+    axis.unblended = true;
     return axis;
   }
   const int64_t factor = std::max(1, output / source);
@@ -51,17 +59,24 @@ PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, Scaling scal
     axis.to[i] = static_cast<uint32_t>(right / factor);
     axis.weight[i] = axis.from[i] == axis.to[i] ? 0 : static_cast<uint16_t>(clamped % WeightOne);
   }
+  axis.unblended = std::all_of(axis.weight.begin(), axis.weight.end(),
+                               [](uint16_t weight) { return weight == 0; });
   return axis;
 }
 
 void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
                              const pc::Frame& frame) {
   const uint8_t* source = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
-  uint32_t* out = scaled_rows_.data() + static_cast<size_t>(y) * width_;
-  for (int x = 0; x < width_; ++x) {
-    out[x] = Blend(colours[source[columns_.from[x]]], colours[source[columns_.to[x]]],
-                   columns_.weight[x]);
+  uint32_t* __restrict out = scaled_rows_.data() + static_cast<size_t>(y) * width_;
+  const uint32_t* from = columns_.from.data();
+  if (columns_.unblended) {  // a whole factor across, or nearest: each pixel one colour
+    for (int x = 0; x < width_; ++x) out[x] = colours[source[from[x]]];
+    return;
   }
+  const uint32_t* to = columns_.to.data();
+  const uint16_t* weight = columns_.weight.data();
+  for (int x = 0; x < width_; ++x)
+    out[x] = Blend(colours[source[from[x]]], colours[source[to[x]]], weight[x]);
 }
 
 RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, int height,
@@ -115,7 +130,7 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
     if (weight == 0) {
       std::memcpy(out, a, sizeof(uint32_t) * width_);
     } else {
-      for (int x = 0; x < width_; ++x) out[x] = Blend(a[x], b[x], weight);
+      BlendRow(a, b, out, width_, weight);
     }
     band.first = std::min(band.first, y);
     band.last = y + 1;

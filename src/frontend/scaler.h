@@ -37,6 +37,7 @@ class PictureScaler {
   struct Axis {
     std::vector<uint32_t> from, to;
     std::vector<uint16_t> weight;
+    bool unblended = false;  // every weight 0: output pixel i is source pixel from[i]
   };
   static Axis MakeAxis(int source, int output, Scaling scaling);
   void ScaleRow(int y, const std::array<uint32_t, 256>& colours, const pc::Frame& frame);

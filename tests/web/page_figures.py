@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The web page's figures in headless Chromium: sizes of the wasm and the JavaScript, the time
-from opening the page to its first frame, the cost of one emulated frame and the frame rate.
+from opening the page to its first frame, the cost of one emulated frame, the browser's CPU during
+the show and the frame rate.
 Prints them; measures, asserts nothing.
 
     tests/web/page_figures.py [--site build/web/site] [--screenshot FILE.png] [--loads 7]
@@ -23,6 +24,7 @@ import site_server        # noqa: E402
 import test_pacing        # noqa: E402
 
 RUN_SECONDS = 5
+CPU_SECONDS = 10
 SHOW_FRAME = 420        # the blink, the loading and the slide-in are over by then
 
 
@@ -91,6 +93,36 @@ def frame_rate(browser, url):
         page.close()
 
 
+def cpu_seconds(pids):
+    """User and system time of each of `pids` still there, by pid."""
+    times = {}
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            times[pid] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        except OSError:
+            pass
+    return times
+
+
+def show_cpu(browser, url):
+    """The CPU all the browser's processes take during CPU_SECONDS of the show, as a share of one
+    core, and the frames the page showed meanwhile."""
+    page = open_page(browser, url)
+    try:
+        page.wait_for(f"kaaxTest.frame() >= {SHOW_FRAME}", timeout=60, what=f"frame {SHOW_FRAME}")
+        before_frames = page.evaluate("kaaxTest.stats().framesShown")
+        before, start = cpu_seconds(devtools_pipe.processes_using(browser.profile)), time.monotonic()
+        time.sleep(CPU_SECONDS)
+        after, end = cpu_seconds(before.keys()), time.monotonic()
+        shown = page.evaluate("kaaxTest.stats().framesShown") - before_frames
+        used = sum(after[pid] - before[pid] for pid in after)
+        return used / (end - start) * 100, shown / (end - start)
+    finally:
+        page.close()
+
+
 def screenshot(browser, url, path):
     page = open_page(browser, url)
     try:
@@ -124,6 +156,9 @@ def main():
                   f"({len(runs)} animation frames, {frames_per_run:.3f} emulated frames each)")
             print(f"  one emulated frame: median {statistics.median(per_frame):.3f} ms, "
                   f"99th percentile {percentile(per_frame, 0.99):.3f} ms")
+        share, shown_per_second = show_cpu(browser, server.url + "?seed=7")
+        print(f"CPU during the show ({CPU_SECONDS} s from frame {SHOW_FRAME}), all the browser's processes: "
+              f"{share:.1f} % of one core, {shown_per_second:.1f} frames shown a second")
         rate, visibility = frame_rate(browser, server.url + "?seed=7")
         print(f"Frame rate on the wall clock: {rate:.3f} frames a second (70.086 expected; page {visibility})")
         if arguments.screenshot:
