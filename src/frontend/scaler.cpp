@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "images/colour.h"
 
@@ -31,6 +32,23 @@ void BlendRow(const uint32_t* __restrict a, const uint32_t* __restrict b, uint32
 
 }  // namespace
 
+PictureScaler::Axis PictureScaler::WithRuns(Axis axis) {
+  constexpr uint16_t LongestRun = 0xFFFF;
+  for (size_t i = 0; i < axis.from.size(); ++i) {
+    if (!axis.runs.empty()) {
+      Axis::Run& last = axis.runs.back();
+      if (last.from == axis.from[i] && last.to == axis.to[i] && last.weight == axis.weight[i] &&
+          last.count < LongestRun) {
+        ++last.count;
+        continue;
+      }
+    }
+    axis.runs.push_back(Axis::Run{axis.from[i], axis.to[i], axis.weight[i], 1});
+    if (axis.weight[i] != 0) axis.unblended = false;
+  }
+  return axis;
+}
+
 // Nearest: output pixel i shows source pixel i * source / output. Sharp: the source is first
 // thought of as scaled by the largest whole factor that fits, then that image scaled on
 // linearly; the blend is nonzero only where the linear step straddles two source pixels.
@@ -43,8 +61,7 @@ PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, Scaling scal
     for (int i = 0; i < output; ++i) {
       axis.from[i] = axis.to[i] = static_cast<uint32_t>(static_cast<int64_t>(i) * source / output);
     }
-    axis.unblended = true;
-    return axis;
+    return WithRuns(std::move(axis));
   }
   const int64_t factor = std::max(1, output / source);
   const int64_t prescaled = factor * source;
@@ -59,24 +76,55 @@ PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, Scaling scal
     axis.to[i] = static_cast<uint32_t>(right / factor);
     axis.weight[i] = axis.from[i] == axis.to[i] ? 0 : static_cast<uint16_t>(clamped % WeightOne);
   }
-  axis.unblended = std::all_of(axis.weight.begin(), axis.weight.end(),
-                               [](uint16_t weight) { return weight == 0; });
-  return axis;
+  return WithRuns(std::move(axis));
 }
 
 void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
                              const pc::Frame& frame) {
   const uint8_t* source = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
   uint32_t* __restrict out = scaled_rows_.data() + static_cast<size_t>(y) * width_;
-  const uint32_t* from = columns_.from.data();
-  if (columns_.unblended) {  // a whole factor across, or nearest: each pixel one colour
+  if (columns_.unblended) {  // a whole factor across, or nearest: a plain lookup is quicker
+    const uint32_t* from = columns_.from.data();
     for (int x = 0; x < width_; ++x) out[x] = colours[source[from[x]]];
     return;
   }
-  const uint32_t* to = columns_.to.data();
-  const uint16_t* weight = columns_.weight.data();
-  for (int x = 0; x < width_; ++x)
-    out[x] = Blend(colours[source[from[x]]], colours[source[to[x]]], weight[x]);
+  for (const Axis::Run& run : columns_.runs) {
+    const uint32_t colour = run.weight == 0 ? colours[source[run.from]]
+                                            : Blend(colours[source[run.from]],
+                                                    colours[source[run.to]], run.weight);
+    std::fill_n(out, run.count, colour);
+    out += run.count;
+  }
+}
+
+// Each run of changed frame rows, across the columns that changed in any of them, as the area
+// pixels that show it: the axes never run backwards, so their first and last are a search away.
+void PictureScaler::FindChangedAreas() {
+  changed_.clear();
+  for (int y = 0; y < frame_h_;) {
+    if (!dirty_[y]) {
+      ++y;
+      continue;
+    }
+    const int first_row = y;
+    ColumnSpan columns = changed_columns_[y];
+    for (; y < frame_h_ && dirty_[y]; ++y) {
+      columns.first = std::min(columns.first, changed_columns_[y].first);
+      columns.last = std::max(columns.last, changed_columns_[y].last);
+    }
+    const auto first_at = [](const std::vector<uint32_t>& to, int source) {
+      return static_cast<int>(std::lower_bound(to.begin(), to.end(), static_cast<uint32_t>(source)) -
+                              to.begin());
+    };
+    const auto end_at = [](const std::vector<uint32_t>& from, int source_end) {
+      return static_cast<int>(
+          std::upper_bound(from.begin(), from.end(), static_cast<uint32_t>(source_end - 1)) -
+          from.begin());
+    };
+    const int x0 = first_at(columns_.to, columns.first), x1 = end_at(columns_.from, columns.last);
+    const int y0 = first_at(rows_.to, first_row), y1 = end_at(rows_.from, y);
+    if (x0 < x1 && y0 < y1) changed_.push_back(AreaRect{x0, y0, x1 - x0, y1 - y0});
+  }
 }
 
 RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, int height,
@@ -109,15 +157,23 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
                                             : Opaque | blue << 16 | green << 8 | red;
   }
   dirty_.assign(frame_h_, redraw_all ? 1 : 0);
+  changed_columns_.assign(frame_h_, ColumnSpan{0, frame_w_});
   for (int y = 0; y < frame_h_; ++y) {
     const size_t start = static_cast<size_t>(y) * frame_w_;
-    if (!redraw_all)
-      dirty_[y] =
-          std::memcmp(frame.pixels.data() + start, last_pixels_.data() + start, frame_w_) != 0;
+    if (!redraw_all) {
+      const uint8_t* now = frame.pixels.data() + start;
+      const uint8_t* before = last_pixels_.data() + start;
+      int first = 0, last = frame_w_;
+      while (first < last && now[first] == before[first]) ++first;
+      while (last > first && now[last - 1] == before[last - 1]) --last;
+      dirty_[y] = first < last;
+      changed_columns_[y] = ColumnSpan{first, last};
+    }
     if (dirty_[y]) ScaleRow(y, colours, frame);
   }
   last_pixels_ = frame.pixels;
   last_palette_ = frame.palette;
+  FindChangedAreas();
 
   RowBand band{height_, 0};
   for (int y = 0; y < height_; ++y) {

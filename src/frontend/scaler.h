@@ -17,6 +17,12 @@ struct RowBand {
   bool empty() const { return first >= last; }
 };
 
+// A rectangle of the area: columns x .. x + w - 1 of rows y .. y + h - 1.
+struct AreaRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const AreaRect&) const = default;
+};
+
 // How a 32-bit pixel of the area holds its channels.
 enum class PixelOrder {
   Argb,       // the word 0xAARRGGBB: the window's surfaces
@@ -31,16 +37,28 @@ class PictureScaler {
   // apart. `redraw_all` after the area or the target changed.
   RowBand Draw(const pc::Frame& frame, Scaling scaling, int width, int height,
                uint32_t* target, int pitch, bool redraw_all);
+  // The rectangles of the area that the last Draw changed, top to bottom: each run of changed
+  // frame rows across the frame columns that changed in it; within RowBand's rows. A display
+  // that takes only these has the whole picture.
+  const std::vector<AreaRect>& changed() const { return changed_; }
 
  private:
   // One axis: output pixel i blends source pixels from[i] and to[i], to[i] by weight[i] / 256.
   struct Axis {
     std::vector<uint32_t> from, to;
     std::vector<uint16_t> weight;
-    bool unblended = false;  // every weight 0: output pixel i is source pixel from[i]
+    // The same as runs of output pixels alike: across, a frame row is one colour per run.
+    struct Run {
+      uint32_t from, to;
+      uint16_t weight, count;
+    };
+    std::vector<Run> runs;
+    bool unblended = true;  // every weight 0
   };
   static Axis MakeAxis(int source, int output, Scaling scaling);
+  static Axis WithRuns(Axis axis);  // fills in axis.runs
   void ScaleRow(int y, const std::array<uint32_t, 256>& colours, const pc::Frame& frame);
+  void FindChangedAreas();
 
   PixelOrder order_;
   // What the last draw was for.
@@ -51,6 +69,11 @@ class PictureScaler {
   std::array<pc::DacColour, 256> last_palette_{};
   std::vector<uint32_t> scaled_rows_;  // each frame row scaled to the area's width
   std::vector<uint8_t> dirty_;         // per frame row
+  struct ColumnSpan {
+    int first, last;  // the frame columns first .. last - 1 changed
+  };
+  std::vector<ColumnSpan> changed_columns_;  // per frame row
+  std::vector<AreaRect> changed_;
 };
 
 }  // namespace frontend

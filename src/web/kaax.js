@@ -175,11 +175,15 @@ function draw() {
   if (frame !== page.shownFrame || page.redrawAll) {
     const { width, height } = canvas;
     const pixels = page.wasm._kaax_draw(width, height, page.redrawAll ? 1 : 0);
-    const first = page.wasm._kaax_band_first();
-    const last = page.wasm._kaax_band_last();
-    if (last > first) {
+    // Only the rectangles that changed go to the canvas: the browser's cost follows their area.
+    const count = page.wasm._kaax_changed_count();
+    if (count > 0) {
       const data = new Uint8ClampedArray(page.wasm.HEAPU8.buffer, pixels, width * height * 4);
-      context.putImageData(new ImageData(data, width, height), 0, 0, 0, first, width, last - first);
+      const image = new ImageData(data, width, height);
+      const rects = new Int32Array(page.wasm.HEAPU8.buffer, page.wasm._kaax_changed_rects(), count * 4);
+      for (let i = 0; i < rects.length; i += 4) {
+        context.putImageData(image, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+      }
     }
     page.redrawAll = false;
     if (frame !== page.shownFrame && page.wasm._kaax_frame_width() > 0) {

@@ -51,7 +51,7 @@ struct Page {
   pc::Frame on_show;  // the newest frame the link handed over; width 0 before the first
   frontend::PictureScaler scaler{frontend::PixelOrder::RgbaBytes};
   std::vector<uint32_t> canvas;
-  frontend::RowBand band;
+  std::vector<int32_t> changed;  // x, y, width, height of each rectangle the last draw changed
   std::vector<uint32_t> frame_rgba;
 };
 
@@ -157,7 +157,8 @@ EMSCRIPTEN_KEEPALIVE int kaax_leds() {
 }
 
 // The frame on show scaled into a canvas of `width` x `height` (RGBA bytes): gives the pixels;
-// kaax_band_first and kaax_band_last the rows that changed since the last draw.
+// kaax_changed_count and kaax_changed_rects the rectangles that changed since the last draw, as
+// x, y, width and height each.
 EMSCRIPTEN_KEEPALIVE uint32_t* kaax_draw(int width, int height, int redraw_all) {
   Page& page = ThePage();
   const size_t size = static_cast<size_t>(std::max(width, 0)) * std::max(height, 0);
@@ -165,14 +166,19 @@ EMSCRIPTEN_KEEPALIVE uint32_t* kaax_draw(int width, int height, int redraw_all) 
     page.canvas.assign(size, 0xFF000000);
     redraw_all = 1;
   }
-  page.band = {};
-  if (size > 0)
-    page.band = page.scaler.Draw(FrameOnShow(), frontend::Scaling::Sharp, width, height,
+  page.changed.clear();
+  if (size > 0) {
+    page.scaler.Draw(FrameOnShow(), frontend::Scaling::Sharp, width, height,
                                  page.canvas.data(), width, redraw_all != 0);
+    for (const frontend::AreaRect& rect : page.scaler.changed())
+      page.changed.insert(page.changed.end(), {rect.x, rect.y, rect.w, rect.h});
+  }
   return page.canvas.data();
 }
-EMSCRIPTEN_KEEPALIVE int kaax_band_first() { return ThePage().band.first; }
-EMSCRIPTEN_KEEPALIVE int kaax_band_last() { return ThePage().band.last; }
+EMSCRIPTEN_KEEPALIVE int kaax_changed_count() {
+  return static_cast<int>(ThePage().changed.size() / 4);
+}
+EMSCRIPTEN_KEEPALIVE const int32_t* kaax_changed_rects() { return ThePage().changed.data(); }
 
 // The frame on show at its own size, RGBA bytes with the DAC's colours widened as the window
 // shows them; kaax_frame_width and kaax_frame_height give its size (0 before the first frame).

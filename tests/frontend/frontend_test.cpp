@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -85,6 +86,60 @@ TEST(PictureScaler, ScalesSharpWithPureColourInsideEveryPixelAndRedrawsOnlyChang
   EXPECT_TRUE(
       scaler.Draw(frame, frontend::Scaling::Nearest, width, height, target.data(), width, false)
           .empty());
+}
+
+TEST(PictureScaler, TheChangedRectanglesAloneKeepADisplayWhole) {
+  // A display that takes only the changed rectangles of each draw shows what a full draw does,
+  // for either scaling at sizes with whole, and with broken, factors.
+  struct SizeCase {
+    int width, height;
+    frontend::Scaling scaling;
+  };
+  const SizeCase cases[] = {{64, 48, frontend::Scaling::Sharp},
+                            {77, 53, frontend::Scaling::Sharp},
+                            {77, 53, frontend::Scaling::Nearest},
+                            {13, 11, frontend::Scaling::Sharp}};  // smaller than the frame
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    pc::Frame frame = Checkerboard(32, 20);
+    std::vector<uint32_t> target(c.width * c.height), display(c.width * c.height);
+    frontend::PictureScaler scaler;
+    std::mt19937 random(7);
+    for (int step = 0; step < 40; ++step) {
+      // A bob or two moved: a few small rectangles of new colours, now and then nothing.
+      for (int bob = 0; bob < step % 3; ++bob) {
+        const int x = static_cast<int>(random() % 28), y = static_cast<int>(random() % 17);
+        for (int dy = 0; dy < 3; ++dy)
+          for (int dx = 0; dx < 4; ++dx)
+            frame.pixels[(y + dy) * 32 + x + dx] = static_cast<uint8_t>(1 + random() % 2);
+      }
+      scaler.Draw(frame, c.scaling, c.width, c.height, target.data(), c.width, false);
+      for (const frontend::AreaRect& rect : scaler.changed()) {
+        ASSERT_GE(rect.x, 0);
+        ASSERT_GE(rect.y, 0);
+        ASSERT_LE(rect.x + rect.w, c.width);
+        ASSERT_LE(rect.y + rect.h, c.height);
+        for (int y = rect.y; y < rect.y + rect.h; ++y)
+          for (int x = rect.x; x < rect.x + rect.w; ++x)
+            display[y * c.width + x] = target[y * c.width + x];
+      }
+      std::vector<uint32_t> full(c.width * c.height);
+      frontend::PictureScaler fresh;
+      fresh.Draw(frame, c.scaling, c.width, c.height, full.data(), c.width, false);
+      ASSERT_EQ(display, full) << "after step " << step;
+    }
+  }
+  // One pixel changed: the rectangle is that pixel's, no more.
+  pc::Frame frame = Checkerboard(8, 5);
+  std::vector<uint32_t> target(32 * 18);
+  frontend::PictureScaler scaler;
+  scaler.Draw(frame, frontend::Scaling::Nearest, 32, 18, target.data(), 32, false);
+  EXPECT_EQ(scaler.changed(), (std::vector<frontend::AreaRect>{{0, 0, 32, 18}}));
+  frame.pixels[2 * 8 + 3] = 1;
+  scaler.Draw(frame, frontend::Scaling::Nearest, 32, 18, target.data(), 32, false);
+  EXPECT_EQ(scaler.changed(), (std::vector<frontend::AreaRect>{{12, 8, 4, 3}}));
+  scaler.Draw(frame, frontend::Scaling::Nearest, 32, 18, target.data(), 32, false);
+  EXPECT_TRUE(scaler.changed().empty());
 }
 
 void WaitForRetraceStart() { demo::WaitForRetraceStart(); }

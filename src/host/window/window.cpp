@@ -87,11 +87,10 @@ class Screen {
     const Rect picture = layout.picture;
     if (picture.w > 0 && picture.h > 0) {
       uint32_t* origin = pixels + static_cast<ptrdiff_t>(picture.y) * pitch + picture.x;
-      const frontend::RowBand band =
-          scaler_.Draw(frame, options_.scale, picture.w, picture.h, origin, pitch, whole_);
-      if (!band.empty())
-        changed.push_back(
-            SDL_Rect{picture.x, picture.y + band.first, picture.w, band.last - band.first});
+      scaler_.Draw(frame, options_.scale, picture.w, picture.h, origin, pitch, whole_);
+      // Only what changed goes to the display: the bobs' and the scroller's rectangles.
+      for (const frontend::AreaRect& rect : scaler_.changed())
+        changed.push_back(SDL_Rect{picture.x + rect.x, picture.y + rect.y, rect.w, rect.h});
     }
     const Rect strip = layout.strip;
     if (strip.w > 0 && strip.h > 0 && (whole_ || leds != strip_leds_)) {
