@@ -71,7 +71,8 @@ void BM_ScaleShowFrames(benchmark::State& state) {
                     : 0;
     for (int y = 0; y < frames[i].height; ++y) {
       const auto row = [&](const pc::Frame& f) { return f.pixels.begin() + y * f.width; };
-      rows += std::equal(row(frames[i]), row(frames[i]) + frames[i].width, row(frames[i - 1])) ? 0 : 1;
+      rows +=
+          std::equal(row(frames[i]), row(frames[i]) + frames[i].width, row(frames[i - 1])) ? 0 : 1;
     }
   }
   state.counters["new_palettes"] = palettes / static_cast<double>(frames.size() - 1);

@@ -89,9 +89,9 @@ void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
     return;
   }
   for (const Axis::Run& run : columns_.runs) {
-    const uint32_t colour = run.weight == 0 ? colours[source[run.from]]
-                                            : Blend(colours[source[run.from]],
-                                                    colours[source[run.to]], run.weight);
+    const uint32_t colour =
+        run.weight == 0 ? colours[source[run.from]]
+                        : Blend(colours[source[run.from]], colours[source[run.to]], run.weight);
     std::fill_n(out, run.count, colour);
     out += run.count;
   }
@@ -113,8 +113,8 @@ void PictureScaler::FindChangedAreas() {
       columns.last = std::max(columns.last, changed_columns_[y].last);
     }
     const auto first_at = [](const std::vector<uint32_t>& to, int source) {
-      return static_cast<int>(std::lower_bound(to.begin(), to.end(), static_cast<uint32_t>(source)) -
-                              to.begin());
+      return static_cast<int>(
+          std::lower_bound(to.begin(), to.end(), static_cast<uint32_t>(source)) - to.begin());
     };
     const auto end_at = [](const std::vector<uint32_t>& from, int source_end) {
       return static_cast<int>(

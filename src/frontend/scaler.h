@@ -35,8 +35,8 @@ class PictureScaler {
 
   // Draws `frame` into the area's `width` x `height` pixels at `target`, rows `pitch` pixels
   // apart. `redraw_all` after the area or the target changed.
-  RowBand Draw(const pc::Frame& frame, Scaling scaling, int width, int height,
-               uint32_t* target, int pitch, bool redraw_all);
+  RowBand Draw(const pc::Frame& frame, Scaling scaling, int width, int height, uint32_t* target,
+               int pitch, bool redraw_all);
   // The rectangles of the area that the last Draw changed, top to bottom: each run of changed
   // frame rows across the frame columns that changed in it; within RowBand's rows. A display
   // that takes only these has the whole picture.

@@ -142,8 +142,8 @@ bool IsShowFile(const std::filesystem::path& file) {
 }
 
 void StartSession() {
-  loaded->session = std::make_unique<Session>(
-      loaded->intro_folder, ChosenSeed(), [](const std::string& line) { Log(LogInfo, line); });
+  loaded->session = std::make_unique<Session>(loaded->intro_folder, ChosenSeed(),
+                                              [](const std::string& line) { Log(LogInfo, line); });
   loaded->leds_shown = -1;
   loaded->shutdown_asked = false;
 }
@@ -205,12 +205,12 @@ void GiveFrame() {
     const size_t size = static_cast<size_t>(picture->width) * picture->height;
     if (!the_frontend.can_dupe) loaded->last.assign(picture->pixels, picture->pixels + size);
     the_frontend.video(picture->pixels, picture->width, picture->height,
-                   picture->width * sizeof(uint32_t));
+                       picture->width * sizeof(uint32_t));
   } else if (the_frontend.can_dupe || loaded->last.empty()) {
     the_frontend.video(nullptr, loaded->width, loaded->height, loaded->width * sizeof(uint32_t));
   } else {
     the_frontend.video(loaded->last.data(), loaded->width, loaded->height,
-                   loaded->width * sizeof(uint32_t));
+                       loaded->width * sizeof(uint32_t));
   }
 }
 
@@ -233,7 +233,8 @@ void retro_init() {
   LogCallback log{nullptr};
   the_frontend.log = Environment(EnvironmentGetLogInterface, &log) ? log.log : nullptr;
   LedInterface leds{nullptr};
-  the_frontend.set_led = Environment(EnvironmentGetLedInterface, &leds) ? leds.set_led_state : nullptr;
+  the_frontend.set_led =
+      Environment(EnvironmentGetLedInterface, &leds) ? leds.set_led_state : nullptr;
   bool can_dupe = false;
   the_frontend.can_dupe = Environment(EnvironmentGetCanDupe, &can_dupe) && can_dupe;
 }
@@ -299,8 +300,8 @@ bool retro_load_game(const GameInfo* game) {
   } else {
     const std::filesystem::path file = game->path;
     if (!IsShowFile(file)) {
-      Log(LogError, "the content is the show's kaax.dat or kaax.ovr, not " +
-                        file.filename().string());
+      Log(LogError,
+          "the content is the show's kaax.dat or kaax.ovr, not " + file.filename().string());
       return false;
     }
     folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();

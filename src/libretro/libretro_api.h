@@ -11,18 +11,18 @@ namespace libretro {
 constexpr unsigned ApiVersion = 1;
 
 // ---- The environment's commands (retro_environment_t's first argument).
-constexpr unsigned Experimental = 0x10000;  // or'ed into commands the API calls experimental
-constexpr unsigned EnvironmentGetCanDupe = 3;            // bool*: a null frame repeats the last
-constexpr unsigned EnvironmentShutdown = 7;              // nothing: the core's program has ended
+constexpr unsigned Experimental = 0x10000;     // or'ed into commands the API calls experimental
+constexpr unsigned EnvironmentGetCanDupe = 3;  // bool*: a null frame repeats the last
+constexpr unsigned EnvironmentShutdown = 7;    // nothing: the core's program has ended
 constexpr unsigned EnvironmentGetSystemDirectory = 9;    // const char**
 constexpr unsigned EnvironmentSetPixelFormat = 10;       // const PixelFormat*
 constexpr unsigned EnvironmentSetKeyboardCallback = 12;  // const KeyboardCallback*
 constexpr unsigned EnvironmentGetVariable = 15;          // Variable*: value filled in
-constexpr unsigned EnvironmentSetVariables = 16;         // const Variable*, ended by {nullptr, nullptr}
-constexpr unsigned EnvironmentGetVariableUpdate = 17;    // bool*: an option changed since asked
-constexpr unsigned EnvironmentSetSupportNoGame = 18;     // const bool*: runs without content
-constexpr unsigned EnvironmentGetLogInterface = 27;      // LogCallback*
-constexpr unsigned EnvironmentSetGeometry = 37;          // const GameGeometry*
+constexpr unsigned EnvironmentSetVariables = 16;  // const Variable*, ended by {nullptr, nullptr}
+constexpr unsigned EnvironmentGetVariableUpdate = 17;  // bool*: an option changed since asked
+constexpr unsigned EnvironmentSetSupportNoGame = 18;   // const bool*: runs without content
+constexpr unsigned EnvironmentGetLogInterface = 27;    // LogCallback*
+constexpr unsigned EnvironmentSetGeometry = 37;        // const GameGeometry*
 constexpr unsigned EnvironmentGetLedInterface = 46 | Experimental;  // LedInterface*
 
 // ---- Pixel formats (EnvironmentSetPixelFormat); an enum of int size in the ABI.
@@ -51,8 +51,8 @@ constexpr unsigned LeftBracket = 91, Backslash = 92, RightBracket = 93, Backquot
 constexpr unsigned LetterA = 97;  // to LetterA + 25, lower case
 constexpr unsigned Delete = 127;
 constexpr unsigned Keypad0 = 256;  // to Keypad0 + 9
-constexpr unsigned KeypadPeriod = 266, KeypadDivide = 267, KeypadMultiply = 268,
-                   KeypadMinus = 269, KeypadPlus = 270, KeypadEnter = 271;
+constexpr unsigned KeypadPeriod = 266, KeypadDivide = 267, KeypadMultiply = 268, KeypadMinus = 269,
+                   KeypadPlus = 270, KeypadEnter = 271;
 constexpr unsigned Up = 273, Down = 274, Right = 275, Left = 276, Insert = 277, Home = 278,
                    End = 279, PageUp = 280, PageDown = 281;
 constexpr unsigned F1 = 282;  // to F1 + 14 (F15)
@@ -155,8 +155,7 @@ KAAX_LIBRETRO_EXPORT void retro_cheat_reset();
 KAAX_LIBRETRO_EXPORT void retro_cheat_set(unsigned index, bool enabled, const char* code);
 KAAX_LIBRETRO_EXPORT bool retro_load_game(const libretro::GameInfo* game);
 KAAX_LIBRETRO_EXPORT bool retro_load_game_special(unsigned game_type,
-                                                  const libretro::GameInfo* info,
-                                                  size_t num_info);
+                                                  const libretro::GameInfo* info, size_t num_info);
 KAAX_LIBRETRO_EXPORT void retro_unload_game();
 KAAX_LIBRETRO_EXPORT unsigned retro_get_region();
 KAAX_LIBRETRO_EXPORT void* retro_get_memory_data(unsigned id);

@@ -21,19 +21,24 @@ struct CodeUsage {
 
 // The single keys, by the key code's number.
 constexpr CodeUsage Singles[] = {
-    {key::Backspace, 0x2A},      {key::Tab, 0x2B},          {key::Return, 0x28},
-    {key::Escape, 0x29},         {key::Space, 0x2C},
-    {key::Quote, 0x34},          {key::Comma, 0x36},        {key::Minus, 0x2D},
-    {key::Period, 0x37},         {key::Slash, 0x38},        {key::Semicolon, 0x33},
-    {key::Equals, 0x2E},         {key::LeftBracket, 0x2F},  {key::Backslash, 0x31},
-    {key::RightBracket, 0x30},   {key::Backquote, 0x35},    {key::Delete, 0x4C},
-    {key::KeypadPeriod, 0x63},   {key::KeypadDivide, 0x54}, {key::KeypadMultiply, 0x55},
-    {key::KeypadMinus, 0x56},    {key::KeypadPlus, 0x57},   {key::KeypadEnter, 0x58},
-    {key::Up, 0x52},             {key::Down, 0x51},         {key::Right, 0x4F},
-    {key::Left, 0x50},           {key::Insert, 0x49},       {key::Home, 0x4A},
-    {key::End, 0x4D},            {key::PageUp, 0x4B},       {key::PageDown, 0x4E},
-    {key::NumLock, 0x53},        {key::CapsLock, 0x39},     {key::ScrollLock, 0x47},
-    {key::Oem102, 0x64},
+    {key::Backspace, 0x2A},    {key::Tab, 0x2B},
+    {key::Return, 0x28},       {key::Escape, 0x29},
+    {key::Space, 0x2C},        {key::Quote, 0x34},
+    {key::Comma, 0x36},        {key::Minus, 0x2D},
+    {key::Period, 0x37},       {key::Slash, 0x38},
+    {key::Semicolon, 0x33},    {key::Equals, 0x2E},
+    {key::LeftBracket, 0x2F},  {key::Backslash, 0x31},
+    {key::RightBracket, 0x30}, {key::Backquote, 0x35},
+    {key::Delete, 0x4C},       {key::KeypadPeriod, 0x63},
+    {key::KeypadDivide, 0x54}, {key::KeypadMultiply, 0x55},
+    {key::KeypadMinus, 0x56},  {key::KeypadPlus, 0x57},
+    {key::KeypadEnter, 0x58},  {key::Up, 0x52},
+    {key::Down, 0x51},         {key::Right, 0x4F},
+    {key::Left, 0x50},         {key::Insert, 0x49},
+    {key::Home, 0x4A},         {key::End, 0x4D},
+    {key::PageUp, 0x4B},       {key::PageDown, 0x4E},
+    {key::NumLock, 0x53},      {key::CapsLock, 0x39},
+    {key::ScrollLock, 0x47},   {key::Oem102, 0x64},
 };
 
 std::optional<uint16_t> UsageOf(unsigned keycode) {

@@ -168,8 +168,8 @@ EMSCRIPTEN_KEEPALIVE uint32_t* kaax_draw(int width, int height, int redraw_all) 
   }
   page.changed.clear();
   if (size > 0) {
-    page.scaler.Draw(FrameOnShow(), frontend::Scaling::Sharp, width, height,
-                                 page.canvas.data(), width, redraw_all != 0);
+    page.scaler.Draw(FrameOnShow(), frontend::Scaling::Sharp, width, height, page.canvas.data(),
+                     width, redraw_all != 0);
     for (const frontend::AreaRect& rect : page.scaler.changed())
       page.changed.insert(page.changed.end(), {rect.x, rect.y, rect.w, rect.h});
   }

@@ -40,8 +40,7 @@ TEST(PictureScaler, ScalesSharpWithPureColourInsideEveryPixelAndRedrawsOnlyChang
   pc::Frame frame = Checkerboard(8, 5);
   const int width = 32, height = 18;  // 4 across, 3.6 down: whole steps one way, not the other
   std::vector<uint32_t> target(width * height);
-  for (const frontend::Scaling scaling :
-       {frontend::Scaling::Sharp, frontend::Scaling::Nearest}) {
+  for (const frontend::Scaling scaling : {frontend::Scaling::Sharp, frontend::Scaling::Nearest}) {
     SCOPED_TRACE(scaling == frontend::Scaling::Sharp ? "sharp" : "nearest");
     frontend::PictureScaler scaler;
     const frontend::RowBand band =
@@ -201,7 +200,6 @@ TEST(MachineLink, StartsTheMachineWithTheHostsLocksAndItsLeds) {
             pc::CapsLockFlag);
   EXPECT_EQ(link.leds(), pc::CapsLockLed);
 }
-
 
 // A link without a park hook, as a libretro core holds it: the machine on a thread of its own,
 // let go one frame at a time by the frontend's thread.

@@ -69,17 +69,15 @@ TEST(BiosKeyFor, StoresWhatTheKeyboardInterruptOfAUsKeyboardStores) {
   }
 }
 
-
 TEST(KeyboardType, ReadsEachKeyByTheLocksOfTheMomentAndStartWithLocksLightsTheLeds) {
   pc::Machine machine;
   // Caps Lock on from the host, Num Lock off: the flags and the LEDs follow at once.
   machine.keyboard.StartWithLocks(pc::CapsLockFlag | 0x01);  // a non-lock bit is not taken
-  EXPECT_EQ(machine.ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags),
-            pc::CapsLockFlag);
+  EXPECT_EQ(machine.ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags), pc::CapsLockFlag);
   EXPECT_EQ(machine.keyboard.leds(), pc::CapsLockLed);
-  machine.keyboard.Type(Keystroke{0x1E});                   // a: A with Caps Lock
-  machine.keyboard.Type(Keystroke{pc::CapsLockScanCode});  // Caps Lock off
-  machine.keyboard.Type(Keystroke{0x1E});                   // a
+  machine.keyboard.Type(Keystroke{0x1E});                      // a: A with Caps Lock
+  machine.keyboard.Type(Keystroke{pc::CapsLockScanCode});      // Caps Lock off
+  machine.keyboard.Type(Keystroke{0x1E});                      // a
   machine.keyboard.Type(Keystroke{0x02, false, false, true});  // Ctrl+1: nothing stored
   const uint16_t tail = machine.ReadByte(pc::BiosDataSegment, pc::keyboard_data::BufferTail);
   EXPECT_EQ(tail, pc::keyboard_data::Buffer + 2 * 2);

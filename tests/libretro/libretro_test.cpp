@@ -83,7 +83,9 @@ bool OnEnvironment(unsigned command, void* data) {
     case EnvironmentGetSystemDirectory:
       *static_cast<const char**>(data) = seen.system_folder.c_str();
       return true;
-    case EnvironmentSetGeometry: seen.geometry = *static_cast<const GameGeometry*>(data); return true;
+    case EnvironmentSetGeometry:
+      seen.geometry = *static_cast<const GameGeometry*>(data);
+      return true;
     case EnvironmentShutdown: seen.shutdown = true; return true;
     default: return false;
   }
@@ -99,7 +101,8 @@ void OnVideo(const void* data, unsigned width, unsigned height, size_t pitch) {
   seen.height = height;
   seen.frame.resize(static_cast<size_t>(width) * height);
   for (unsigned y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data) + y * pitch);
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data) + y * pitch);
     std::copy(row, row + width, seen.frame.begin() + static_cast<ptrdiff_t>(y) * width);
   }
 }
@@ -167,8 +170,8 @@ class Core {
 // kaax's own frame `frame` as 0xRRGGBB words, from `kaax --headless --screenshot`.
 std::vector<uint32_t> KaaxFrame(uint64_t frame, const std::string& seed, unsigned& width,
                                 unsigned& height) {
-  const fs::path shot = fs::temp_directory_path() /
-                        ("kaax_libretro_test_" + std::to_string(::getpid()) + ".png");
+  const fs::path shot =
+      fs::temp_directory_path() / ("kaax_libretro_test_" + std::to_string(::getpid()) + ".png");
   const std::string command = std::string(KAAX_BINARY) + " --headless --dir " + KAAX_DATA_FOLDER +
                               " --seed " + seed + " --screenshot " + std::to_string(frame) + ":" +
                               shot.string() + " --until " + std::to_string(frame) +
@@ -250,7 +253,7 @@ TEST(LibretroCore, FrameNIsKaaxsFrameNPixelForPixelWithContentAndWithout) {
       ExpectSameAsKaax(static_cast<uint64_t>(frame), seen.seed);
     }
     EXPECT_EQ(seen.frames, 900);
-    EXPECT_EQ(seen.dupes, 0);  // a frame at every retro_run: the machine composes one a retrace
+    EXPECT_EQ(seen.dupes, 0);    // a frame at every retro_run: the machine composes one a retrace
     ASSERT_TRUE(seen.geometry);  // told when the text mode gave way to 320x200
     EXPECT_EQ(seen.geometry->base_width, 320u);
     EXPECT_FLOAT_EQ(seen.geometry->aspect_ratio, 4.0F / 3.0F);

@@ -68,7 +68,8 @@ TEST(Pacer, RunsTheMachineWithTheWallClockAndNeverRacesAfterAPause) {
 struct PagedRun {
   PagedRun(std::function<void(frontend::MachineLink&)> park_at,
            std::optional<uint8_t> host_locks = std::nullopt)
-      : park(std::move(park_at)), link(host_locks, {.wake = nullptr, .park = [this] { park(link); }}) {
+      : park(std::move(park_at)),
+        link(host_locks, {.wake = nullptr, .park = [this] { park(link); }}) {
     run.Attach(link);
   }
   int Execute(void (*program)()) { return run.Execute(program); }

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/key_places.h"
 #include "host/options.h"
 #include "host/run.h"
-#include "frontend/key_places.h"
 #include "host/window/layout.h"
 #include "host/window/led_strip.h"
 #include "host/window/sdl_keys.h"

@@ -261,11 +261,12 @@ int RunWindowed(const KaaxOptions& options, void (*program)(), std::ostream& out
   SDL_PumpEvents();
   const Uint32 wake_event = SDL_RegisterEvents(1);
   frontend::MachineLink link(LockFlagsOf(static_cast<uint16_t>(SDL_GetModState())),
-                             {.wake = [wake_event] {
-                               SDL_Event event{};
-                               event.type = wake_event;
-                               SDL_PushEvent(&event);
-                             },
+                             {.wake =
+                                  [wake_event] {
+                                    SDL_Event event{};
+                                    event.type = wake_event;
+                                    SDL_PushEvent(&event);
+                                  },
                               .park = nullptr});
   link.RunFreely();  // the machine keeps the wall clock's time itself
   if (options.window.frame_log) link.KeepFrameTimes();

@@ -10,7 +10,7 @@ namespace pc {
 
 namespace {
 
-constexpr uint16_t None = 0xFFFF;            // the BIOS stores nothing for this combination
+constexpr uint16_t None = 0xFFFF;  // the BIOS stores nothing for this combination
 
 struct Entry {
   uint16_t plain, shift, ctrl, alt;
@@ -141,9 +141,9 @@ std::optional<Row> FindRow(const Keystroke& stroke) {
 }  // namespace
 
 std::optional<Key> BiosKeyFor(const Keystroke& stroke, uint8_t flags) {
-  if (!stroke.extended && (stroke.scan_code == CapsLockScanCode ||
-                           stroke.scan_code == NumLockScanCode ||
-                           stroke.scan_code == ScrollLockScanCode)) {
+  if (!stroke.extended &&
+      (stroke.scan_code == CapsLockScanCode || stroke.scan_code == NumLockScanCode ||
+       stroke.scan_code == ScrollLockScanCode)) {
     return Key{stroke.scan_code, 0};
   }
   const std::optional<Row> row = FindRow(stroke);
