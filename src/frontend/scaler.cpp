@@ -43,7 +43,8 @@ PictureScaler::Axis PictureScaler::WithRuns(Axis axis) {
         continue;
       }
     }
-    axis.runs.push_back(Axis::Run{axis.from[i], axis.to[i], axis.weight[i], 1});
+    axis.runs.push_back(
+        Axis::Run{static_cast<uint32_t>(i), axis.from[i], axis.to[i], axis.weight[i], 1});
     if (axis.weight[i] != 0) axis.unblended = false;
   }
   return axis;
@@ -80,25 +81,42 @@ PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, Scaling scal
 }
 
 void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
-                             const pc::Frame& frame) {
+                             const pc::Frame& frame, ColumnSpan span) {
   const uint8_t* source = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
   uint32_t* __restrict out = scaled_rows_.data() + static_cast<size_t>(y) * width_;
   if (columns_.unblended) {  // a whole factor across, or nearest: a plain lookup is quicker
     const uint32_t* from = columns_.from.data();
-    for (int x = 0; x < width_; ++x) out[x] = colours[source[from[x]]];
+    for (int x = span.first; x < span.last; ++x) out[x] = colours[source[from[x]]];
     return;
   }
-  for (const Axis::Run& run : columns_.runs) {
+  // From the run that holds the span's first column to the one that holds its last.
+  auto run = std::upper_bound(columns_.runs.begin(), columns_.runs.end(),
+                              static_cast<uint32_t>(span.first),
+                              [](uint32_t x, const Axis::Run& r) { return x < r.start; }) -
+             1;
+  for (; run != columns_.runs.end() && static_cast<int>(run->start) < span.last; ++run) {
     const uint32_t colour =
-        run.weight == 0 ? colours[source[run.from]]
-                        : Blend(colours[source[run.from]], colours[source[run.to]], run.weight);
-    std::fill_n(out, run.count, colour);
-    out += run.count;
+        run->weight == 0 ? colours[source[run->from]]
+                         : Blend(colours[source[run->from]], colours[source[run->to]], run->weight);
+    const int first = std::max(span.first, static_cast<int>(run->start));
+    const int last = std::min(span.last, static_cast<int>(run->start + run->count));
+    std::fill(out + first, out + last, colour);
   }
 }
 
-// Each run of changed frame rows, across the columns that changed in any of them, as the area
-// pixels that show it: the axes never run backwards, so their first and last are a search away.
+// The area columns that show frame columns `columns`: the axis never runs backwards, so the first
+// and last are a search away.
+PictureScaler::ColumnSpan PictureScaler::AreaColumnsOf(ColumnSpan columns) const {
+  const auto first = std::lower_bound(columns_.to.begin(), columns_.to.end(),
+                                      static_cast<uint32_t>(columns.first));
+  const auto last = std::upper_bound(columns_.from.begin(), columns_.from.end(),
+                                     static_cast<uint32_t>(columns.last - 1));
+  return ColumnSpan{static_cast<int>(first - columns_.to.begin()),
+                    static_cast<int>(last - columns_.from.begin())};
+}
+
+// Each run of changed frame rows, across the area columns that changed in any of them, down the
+// area rows that show it.
 void PictureScaler::FindChangedAreas() {
   changed_.clear();
   for (int y = 0; y < frame_h_;) {
@@ -107,23 +125,21 @@ void PictureScaler::FindChangedAreas() {
       continue;
     }
     const int first_row = y;
-    ColumnSpan columns = changed_columns_[y];
+    ColumnSpan columns = area_columns_[y];
     for (; y < frame_h_ && dirty_[y]; ++y) {
-      columns.first = std::min(columns.first, changed_columns_[y].first);
-      columns.last = std::max(columns.last, changed_columns_[y].last);
+      columns.first = std::min(columns.first, area_columns_[y].first);
+      columns.last = std::max(columns.last, area_columns_[y].last);
     }
-    const auto first_at = [](const std::vector<uint32_t>& to, int source) {
-      return static_cast<int>(
-          std::lower_bound(to.begin(), to.end(), static_cast<uint32_t>(source)) - to.begin());
-    };
-    const auto end_at = [](const std::vector<uint32_t>& from, int source_end) {
-      return static_cast<int>(
-          std::upper_bound(from.begin(), from.end(), static_cast<uint32_t>(source_end - 1)) -
-          from.begin());
-    };
-    const int x0 = first_at(columns_.to, columns.first), x1 = end_at(columns_.from, columns.last);
-    const int y0 = first_at(rows_.to, first_row), y1 = end_at(rows_.from, y);
-    if (x0 < x1 && y0 < y1) changed_.push_back(AreaRect{x0, y0, x1 - x0, y1 - y0});
+    const auto y0 =
+        std::lower_bound(rows_.to.begin(), rows_.to.end(), static_cast<uint32_t>(first_row)) -
+        rows_.to.begin();
+    const auto y1 =
+        std::upper_bound(rows_.from.begin(), rows_.from.end(), static_cast<uint32_t>(y - 1)) -
+        rows_.from.begin();
+    if (columns.first < columns.last && y0 < y1) {
+      changed_.push_back(AreaRect{columns.first, static_cast<int>(y0), columns.last - columns.first,
+                                  static_cast<int>(y1 - y0)});
+    }
   }
 }
 
@@ -158,6 +174,7 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
   }
   dirty_.assign(frame_h_, redraw_all ? 1 : 0);
   changed_columns_.assign(frame_h_, ColumnSpan{0, frame_w_});
+  area_columns_.assign(frame_h_, ColumnSpan{0, 0});
   for (int y = 0; y < frame_h_; ++y) {
     const size_t start = static_cast<size_t>(y) * frame_w_;
     if (!redraw_all) {
@@ -169,7 +186,8 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
       dirty_[y] = first < last;
       changed_columns_[y] = ColumnSpan{first, last};
     }
-    if (dirty_[y]) ScaleRow(y, colours, frame);
+    area_columns_[y] = dirty_[y] ? AreaColumnsOf(changed_columns_[y]) : ColumnSpan{0, 0};
+    if (dirty_[y]) ScaleRow(y, colours, frame, area_columns_[y]);
   }
   last_pixels_ = frame.pixels;
   last_palette_ = frame.palette;
@@ -179,14 +197,17 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
   for (int y = 0; y < height_; ++y) {
     const uint32_t from = rows_.from[y], to = rows_.to[y];
     if (!dirty_[from] && !dirty_[to]) continue;
-    const uint32_t* a = scaled_rows_.data() + static_cast<size_t>(from) * width_;
-    const uint32_t* b = scaled_rows_.data() + static_cast<size_t>(to) * width_;
-    uint32_t* out = target + static_cast<ptrdiff_t>(y) * pitch;
+    // The area columns that changed in either frame row: nothing else of the row can have.
+    const ColumnSpan span{std::min(area_columns_[from].first, area_columns_[to].first),
+                          std::max(area_columns_[from].last, area_columns_[to].last)};
+    const auto* a = scaled_rows_.data() + static_cast<size_t>(from) * width_ + span.first;
+    const auto* b = scaled_rows_.data() + static_cast<size_t>(to) * width_ + span.first;
+    uint32_t* out = target + static_cast<ptrdiff_t>(y) * pitch + span.first;
     const uint32_t weight = rows_.weight[y];
     if (weight == 0) {
-      std::memcpy(out, a, sizeof(uint32_t) * width_);
+      std::memcpy(out, a, sizeof(uint32_t) * (span.last - span.first));
     } else {
-      BlendRow(a, b, out, width_, weight);
+      BlendRow(a, b, out, span.last - span.first, weight);
     }
     band.first = std::min(band.first, y);
     band.last = y + 1;

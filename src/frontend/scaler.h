@@ -49,6 +49,7 @@ class PictureScaler {
     std::vector<uint16_t> weight;
     // The same as runs of output pixels alike: across, a frame row is one colour per run.
     struct Run {
+      uint32_t start;  // its first output pixel
       uint32_t from, to;
       uint16_t weight, count;
     };
@@ -57,7 +58,13 @@ class PictureScaler {
   };
   static Axis MakeAxis(int source, int output, Scaling scaling);
   static Axis WithRuns(Axis axis);  // fills in axis.runs
-  void ScaleRow(int y, const std::array<uint32_t, 256>& colours, const pc::Frame& frame);
+  struct ColumnSpan {
+    int first, last;  // columns first .. last - 1
+  };
+  // Frame row y scaled across, in the area columns `span` (the rest stays as it was).
+  void ScaleRow(int y, const std::array<uint32_t, 256>& colours, const pc::Frame& frame,
+                ColumnSpan span);
+  ColumnSpan AreaColumnsOf(ColumnSpan frame_columns) const;
   void FindChangedAreas();
 
   PixelOrder order_;
@@ -67,12 +74,10 @@ class PictureScaler {
   Axis columns_, rows_;
   std::vector<uint8_t> last_pixels_;
   std::array<pc::DacColour, 256> last_palette_{};
-  std::vector<uint32_t> scaled_rows_;  // each frame row scaled to the area's width
-  std::vector<uint8_t> dirty_;         // per frame row
-  struct ColumnSpan {
-    int first, last;  // the frame columns first .. last - 1 changed
-  };
-  std::vector<ColumnSpan> changed_columns_;  // per frame row
+  std::vector<uint32_t> scaled_rows_;        // each frame row scaled to the area's width
+  std::vector<uint8_t> dirty_;               // per frame row
+  std::vector<ColumnSpan> changed_columns_;  // per frame row: its frame columns that changed
+  std::vector<ColumnSpan> area_columns_;     // per frame row: the area columns showing those
   std::vector<AreaRect> changed_;
 };
 

@@ -126,6 +126,7 @@ TEST(PictureScaler, TheChangedRectanglesAloneKeepADisplayWhole) {
       frontend::PictureScaler fresh;
       fresh.Draw(frame, c.scaling, c.width, c.height, full.data(), c.width, false);
       ASSERT_EQ(display, full) << "after step " << step;
+      ASSERT_EQ(target, full) << "after step " << step;  // and the scaler's own area is whole
     }
   }
   // One pixel changed: the rectangle is that pixel's, no more.
