@@ -15,7 +15,7 @@ PACKAGES := cmake make g++ pkg-config googletest libgtest-dev libbenchmark-dev l
             clang-14 libclang-rt-14-dev libsdl2-dev libgif-dev xvfb xdotool ffmpeg \
             g++-multilib dosbox qemu-system-x86 libunicorn-dev \
             desktop-file-utils appstream lintian groff-base mandoc dpkg-dev file clang-format-14 \
-            emscripten node-acorn chromium python3
+            emscripten node-acorn chromium python3 retroarch dbus-daemon
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The fuzz targets build with clang in a tree of their own; the rest of the build stays g++.
 FUZZ_BUILD   := build/fuzz

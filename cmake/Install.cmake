@@ -63,6 +63,24 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${KAAX_DOC_DIR})
 
+# The libretro core where Debian's RetroArch looks for cores, lib/<triplet>/libretro/, and its
+# info file where RetroArch looks for theirs; the core finds share/kaax/ from its own place.
+if(TARGET kaax_libretro)
+  if(CMAKE_LIBRARY_ARCHITECTURE)
+    set(KAAX_LIBRETRO_INSTALL_DIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/libretro)
+  else()
+    set(KAAX_LIBRETRO_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/libretro)
+  endif()
+  file(RELATIVE_PATH _kaax_data_from_core ${CMAKE_INSTALL_PREFIX}/${KAAX_LIBRETRO_INSTALL_DIR}
+       ${CMAKE_INSTALL_PREFIX}/${KAAX_DATA_INSTALL_DIR})
+  target_compile_definitions(kaax_libretro PRIVATE KAAX_DATA_FROM_CORE="${_kaax_data_from_core}")
+  install(TARGETS kaax_libretro LIBRARY DESTINATION ${KAAX_LIBRETRO_INSTALL_DIR})
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/kaax_libretro.info.in
+                 ${CMAKE_BINARY_DIR}/packaging/kaax_libretro.info @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/kaax_libretro.info
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/libretro/info)
+endif()
+
 add_custom_target(kaax_install_files ALL
   DEPENDS ${_kaax_man_pages} ${_kaax_icons} ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 

@@ -13,16 +13,6 @@
 
 namespace host {
 
-pc::MachineOptions MachineOptionsFor(const KaaxOptions& options, pc::ClockMode clock,
-                                     std::ostream& out, std::ostream& err) {
-  pc::MachineOptions machine = options.machine;
-  machine.clock = clock;
-  machine.console_echo = &out;
-  machine.error_output = &err;
-  if (options.trace_unmodelled) machine.unmodelled_output = &err;
-  return machine;
-}
-
 void AddOptionComponents(Run& run, const KaaxOptions& options, std::ostream& err) {
   if (!options.intro_search.looked.empty()) run.Add<NoPictureHint>(options.intro_search, err);
   if (options.trace_leds) run.Add<LedTrace>(err);

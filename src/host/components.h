@@ -4,15 +4,11 @@
 
 #include <iosfwd>
 
+#include "host/machine_options.h"
 #include "host/options.h"
 #include "host/run.h"
 
 namespace host {
-
-// The machine of `options` with the frontend's `clock`: console lines echoed to `out`, the
-// run-time's error report and (with --trace-unmodelled) the machine's notices on `err`.
-pc::MachineOptions MachineOptionsFor(const KaaxOptions& options, pc::ClockMode clock,
-                                     std::ostream& out, std::ostream& err);
 
 // Adds one component per option to `run`, after whatever the frontend added first (its link
 // to the machine, the headless progress line). The order is the run's: the captures have

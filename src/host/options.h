@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/scaling.h"
 #include "host/exit_codes.h"
 #include "host/intro_folder.h"
 #include "platform/pc/keyboard.h"
@@ -35,10 +36,7 @@ struct RecordRequest {
 };
 
 // How the window fits the frame into its picture area.
-enum class WindowScaling {
-  Sharp,    // whole multiples of the frame's pixels, then a smooth last step to the area
-  Nearest,  // straight to the area, each window pixel from its nearest frame pixel
-};
+using WindowScaling = frontend::Scaling;
 enum class PictureAspect {
   FourThree,  // the 4:3 of a VGA monitor: a 320x200 pixel is 1.2 times as tall as wide
   Square,     // every frame pixel square: 320x200 as 16:10

@@ -216,15 +216,18 @@ function draw() {
   const frame = page.wasm._kaax_frame_number();
   if (frame !== page.shownFrame || page.redrawAll) {
     const pixels = page.wasm._kaax_draw(width, height, page.redrawAll ? 1 : 0);
-    const first = page.wasm._kaax_band_first();
-    const last = page.wasm._kaax_band_last();
-    if (last > first) {
-      const data = new ImageData(new Uint8ClampedArray(page.wasm.HEAPU8.buffer, pixels, width * height * 4),
-        width, height);
-      if (width === canvas.width && height === canvas.height) {
-        context.putImageData(data, 0, 0, 0, first, width, last - first);
-      } else {
-        stagingContext.putImageData(data, 0, 0, 0, first, width, last - first);
+    // Only the rectangles that changed go to the canvas: the browser's cost follows their area.
+    const count = page.wasm._kaax_changed_count();
+    if (count > 0) {
+      const data = new Uint8ClampedArray(page.wasm.HEAPU8.buffer, pixels, width * height * 4);
+      const image = new ImageData(data, width, height);
+      const rects = new Int32Array(page.wasm.HEAPU8.buffer, page.wasm._kaax_changed_rects(), count * 4);
+      const direct = width === canvas.width && height === canvas.height;
+      const target = direct ? context : stagingContext;
+      for (let i = 0; i < rects.length; i += 4) {
+        target.putImageData(image, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+      }
+      if (!direct) {
         // Linear, no wider filter and no ringing; to less than half, from the mipmaps too, so
         // that no pixel is skipped.
         const halved = canvas.width * 2 < width || canvas.height * 2 < height;

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "frontend/console_lines.h"
+#include "frontend/key_places.h"
+#include "frontend/machine_link.h"
+#include "frontend/scaler.h"
+#include "host/machine_options.h"
 #include "host/run.h"
-#include "host/window/key_places.h"
-#include "host/window/scaler.h"
 #include "show/intro.h"
-#include "web/console_lines.h"
 #include "web/pacer.h"
-#include "web/page_link.h"
 #include "web/page_results.h"
 #include "web/screenshot_png.h"
 
@@ -40,22 +41,30 @@ constexpr const char* ShowFiles[] = {"kaax.dat", "kaax.ovr"};
 
 // One run of the intro and what the page keeps of it until the next run starts.
 struct Page {
-  web::LineStream console{[](const std::string& line) { kaax_page_line(line.c_str()); }};
-  web::LineStream errors{[](const std::string& line) { kaax_page_error(line.c_str()); }};
+  frontend::LineStream console{[](const std::string& line) { kaax_page_line(line.c_str()); }};
+  frontend::LineStream errors{[](const std::string& line) { kaax_page_error(line.c_str()); }};
   std::unique_ptr<host::Run> run;
-  std::unique_ptr<web::PageLink> link;
+  std::unique_ptr<frontend::MachineLink> link;
   web::Pacer pacer;
   bool running = false;  // Execute has not returned yet
 
-  host::PictureScaler scaler{host::PixelOrder::RgbaBytes};
+  pc::Frame on_show;  // the newest frame the link handed over; width 0 before the first
+  frontend::PictureScaler scaler{frontend::PixelOrder::RgbaBytes};
   std::vector<uint32_t> canvas;
-  host::RowBand band;
+  std::vector<int32_t> changed;  // x, y, width, height of each rectangle the last draw changed
   std::vector<uint32_t> frame_rgba;
 };
 
 Page& ThePage() {
   static Page page;
   return page;
+}
+
+// The frame on show: the newest the machine composed by the time it last parked.
+const pc::Frame& FrameOnShow() {
+  Page& page = ThePage();
+  if (page.link) page.link->TakeFrame(page.on_show);
+  return page.on_show;
 }
 
 }  // namespace
@@ -81,16 +90,17 @@ EMSCRIPTEN_KEEPALIVE void kaax_start(int seed_given, uint32_t seed, int locks) {
   if (page.running) return;
   page.running = true;
   page.run.reset();
-  page.link = std::make_unique<web::PageLink>(
-      [] { kaax_page_suspend(); },
-      locks < 0 ? std::nullopt : std::optional<uint8_t>(static_cast<uint8_t>(locks)));
+  page.link = std::make_unique<frontend::MachineLink>(
+      locks < 0 ? std::nullopt : std::optional<uint8_t>(static_cast<uint8_t>(locks)),
+      frontend::MachineLink::Hooks{.wake = nullptr, .park = [] { kaax_page_suspend(); }});
   page.pacer = web::Pacer{};
-  pc::MachineOptions options;
-  if (seed_given != 0) options.seed = seed;
-  options.current_directory = ShowFolder;
-  options.console_echo = &page.console;
-  options.error_output = &page.errors;
-  page.run = std::make_unique<host::Run>(options, page.errors);
+  page.on_show = pc::Frame{};
+  host::KaaxOptions options;
+  if (seed_given != 0) options.machine.seed = seed;
+  options.machine.current_directory = ShowFolder;
+  page.run = std::make_unique<host::Run>(
+      host::MachineOptionsFor(options, pc::ClockMode::Virtual, page.console, page.errors),
+      page.errors);
   page.run->Attach(*page.link);
   const int exit_code = page.run->Execute(IntroMain);
   page.console.Finish();
@@ -113,7 +123,7 @@ EMSCRIPTEN_KEEPALIVE int kaax_pace(double now_ms) {
 // resumed for it, 0 when the frame is already there or the run is over.
 EMSCRIPTEN_KEEPALIVE int kaax_run_to_frame(double number) {
   Page& page = ThePage();
-  if (!page.running || number <= static_cast<double>(page.link->newest().number)) return 0;
+  if (!page.running || number <= static_cast<double>(page.link->frame_number())) return 0;
   page.link->RunUntilFrame(static_cast<uint64_t>(number));
   return 1;
 }
@@ -125,21 +135,20 @@ EMSCRIPTEN_KEEPALIVE void kaax_stop() {
 // A key pressed at KeyboardEvent.code `code`: typed at the next retrace. Gives 1 when the code
 // is a place of a PC keyboard, so the page keeps the browser from acting on it too.
 EMSCRIPTEN_KEEPALIVE int kaax_key(const char* code, int shift, int ctrl, int alt) {
-  const std::optional<host::KeyPlace> place = host::KeyPlaceOfDomCode(code);
+  const std::optional<frontend::KeyPlace> place = frontend::KeyPlaceOfDomCode(code);
   if (!place) return 0;
   if (ThePage().running)
-    ThePage().link->Type(
-        host::Keystroke{place->scan_code, place->extended, shift != 0, ctrl != 0, alt != 0});
+    ThePage().link->Type(frontend::KeystrokeAt(*place, shift != 0, ctrl != 0, alt != 0));
   return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE int kaax_is_pc_key(const char* code) {
-  return host::KeyPlaceOfDomCode(code) ? 1 : 0;
+  return frontend::KeyPlaceOfDomCode(code) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE double kaax_frame_number() {
   const Page& page = ThePage();
-  return page.link ? static_cast<double>(page.link->newest().number) : 0;
+  return page.link ? static_cast<double>(page.link->frame_number()) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int kaax_leds() {
@@ -148,7 +157,8 @@ EMSCRIPTEN_KEEPALIVE int kaax_leds() {
 }
 
 // The frame on show scaled into a canvas of `width` x `height` (RGBA bytes): gives the pixels;
-// kaax_band_first and kaax_band_last the rows that changed since the last draw.
+// kaax_changed_count and kaax_changed_rects the rectangles that changed since the last draw, as
+// x, y, width and height each.
 EMSCRIPTEN_KEEPALIVE uint32_t* kaax_draw(int width, int height, int redraw_all) {
   Page& page = ThePage();
   const size_t size = static_cast<size_t>(std::max(width, 0)) * std::max(height, 0);
@@ -156,41 +166,39 @@ EMSCRIPTEN_KEEPALIVE uint32_t* kaax_draw(int width, int height, int redraw_all) 
     page.canvas.assign(size, 0xFF000000);
     redraw_all = 1;
   }
-  page.band = {};
-  if (page.link && size > 0)
-    page.band = page.scaler.Draw(page.link->newest(), host::WindowScaling::Sharp, width, height,
-                                 page.canvas.data(), width, redraw_all != 0);
+  page.changed.clear();
+  if (size > 0) {
+    page.scaler.Draw(FrameOnShow(), frontend::Scaling::Sharp, width, height, page.canvas.data(),
+                     width, redraw_all != 0);
+    for (const frontend::AreaRect& rect : page.scaler.changed())
+      page.changed.insert(page.changed.end(), {rect.x, rect.y, rect.w, rect.h});
+  }
   return page.canvas.data();
 }
-EMSCRIPTEN_KEEPALIVE int kaax_band_first() { return ThePage().band.first; }
-EMSCRIPTEN_KEEPALIVE int kaax_band_last() { return ThePage().band.last; }
+EMSCRIPTEN_KEEPALIVE int kaax_changed_count() {
+  return static_cast<int>(ThePage().changed.size() / 4);
+}
+EMSCRIPTEN_KEEPALIVE const int32_t* kaax_changed_rects() { return ThePage().changed.data(); }
 
 // The frame on show at its own size, RGBA bytes with the DAC's colours widened as the window
 // shows them; kaax_frame_width and kaax_frame_height give its size (0 before the first frame).
 EMSCRIPTEN_KEEPALIVE uint32_t* kaax_frame_rgba() {
   Page& page = ThePage();
   page.frame_rgba.clear();
-  if (!page.link) return page.frame_rgba.data();
-  const pc::Frame& frame = page.link->newest();
-  host::PictureScaler one_to_one{host::PixelOrder::RgbaBytes};
+  const pc::Frame& frame = FrameOnShow();
+  frontend::PictureScaler one_to_one{frontend::PixelOrder::RgbaBytes};
   page.frame_rgba.assign(static_cast<size_t>(frame.width) * frame.height, 0);
-  one_to_one.Draw(frame, host::WindowScaling::Nearest, frame.width, frame.height,
+  one_to_one.Draw(frame, frontend::Scaling::Nearest, frame.width, frame.height,
                   page.frame_rgba.data(), frame.width, true);
   return page.frame_rgba.data();
 }
-EMSCRIPTEN_KEEPALIVE int kaax_frame_width() {
-  return ThePage().link ? ThePage().link->newest().width : 0;
-}
-EMSCRIPTEN_KEEPALIVE int kaax_frame_height() {
-  return ThePage().link ? ThePage().link->newest().height : 0;
-}
+EMSCRIPTEN_KEEPALIVE int kaax_frame_width() { return FrameOnShow().width; }
+EMSCRIPTEN_KEEPALIVE int kaax_frame_height() { return FrameOnShow().height; }
 
 // The screenshot of the frame on show as PNG bytes, left as the result (none before the first
 // frame); gives the bytes' address.
 EMSCRIPTEN_KEEPALIVE const uint8_t* kaax_screenshot() {
-  const Page& page = ThePage();
-  web::LastResult() = {
-      page.link ? web::ScreenshotPng(page.link->newest()) : std::vector<uint8_t>{}, {}, {}};
+  web::LastResult() = {web::ScreenshotPng(FrameOnShow()), {}, {}};
   return web::LastResult().bytes.data();
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* kaax_result_data() { return web::LastResult().bytes.data(); }

@@ -154,7 +154,9 @@ package)
   for file in /usr/bin/kaax /usr/bin/kaaxtool /usr/share/kaax/kaax.dat /usr/share/kaax/kaax.ovr \
       /usr/share/kaax/KAAX.COM /usr/share/kaax/kaax.img /usr/share/man/man6/kaax.6.gz /usr/share/man/man1/kaaxtool.1.gz \
       "/usr/share/applications/$app_id.desktop" "/usr/share/metainfo/$app_id.metainfo.xml" \
-      /usr/share/doc/kaax/copyright /usr/share/doc/kaax/changelog.gz; do
+      /usr/share/doc/kaax/copyright /usr/share/doc/kaax/changelog.gz \
+      "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libretro/kaax_libretro.so" \
+      /usr/share/libretro/info/kaax_libretro.info; do
     grep -qxF "$file" "$work/files" || fail "the package lacks $file"
   done
   for size in 16 32 48 64 128 256; do

@@ -18,15 +18,15 @@
 #include <vector>
 
 #include "demo_programs.h"
+#include "frontend/console_lines.h"
+#include "frontend/machine_link.h"
 #include "host/run.h"
 #include "host/screenshot.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
 #include "platform/platform.h"
-#include "web/console_lines.h"
 #include "web/pacer.h"
-#include "web/page_link.h"
 #include "web/screenshot_png.h"
 
 namespace page_test {
@@ -66,15 +66,16 @@ TEST(Pacer, RunsTheMachineWithTheWallClockAndNeverRacesAfterAPause) {
 // A run with the page's link, as the page makes it: `park` is called at each suspension with
 // the link, and asks for the next step.
 struct PagedRun {
-  PagedRun(std::function<void(web::PageLink&)> park_at,
+  PagedRun(std::function<void(frontend::MachineLink&)> park_at,
            std::optional<uint8_t> host_locks = std::nullopt)
-      : park(std::move(park_at)), link([this] { park(link); }, host_locks) {
+      : park(std::move(park_at)),
+        link(host_locks, {.wake = nullptr, .park = [this] { park(link); }}) {
     run.Attach(link);
   }
   int Execute(void (*program)()) { return run.Execute(program); }
 
-  std::function<void(web::PageLink&)> park;
-  web::PageLink link;
+  std::function<void(frontend::MachineLink&)> park;
+  frontend::MachineLink link;
   std::ostringstream err;
   host::Run run{pc::MachineOptions{}, err};
 };
@@ -91,8 +92,8 @@ std::vector<uint64_t> FramesShown(double refresh_hz, double seconds, double paus
   std::vector<uint64_t> shown;
   size_t next = 0;
   bool first = true;
-  PagedRun paged([&](web::PageLink& link) {
-    if (!first) shown.push_back(link.newest().number);  // drawn once the machine parks
+  PagedRun paged([&](frontend::MachineLink& link) {
+    if (!first) shown.push_back(link.frame_number());  // drawn once the machine parks
     first = false;
     if (next == ticks_ms.size()) {
       link.Stop();
@@ -132,12 +133,12 @@ TEST(PagedRun, ATabBackFromTheBackgroundGoesOnWithoutRacing) {
   EXPECT_NEAR(static_cast<double>(shown.back()), 4 * FramesPerSecond, catch_up + 2.0);
 }
 
-TEST(PageLink, RunsToTheFrameAskedForAndStopsAtTheNextRetrace) {
+TEST(ParkedLink, RunsToTheFrameAskedForAndStopsAtTheNextRetrace) {
   const std::vector<uint64_t> asked = {5, 5, 9};
   std::vector<uint64_t> parked_at;
   size_t next = 0;
-  PagedRun paged([&](web::PageLink& link) {
-    parked_at.push_back(link.newest().number);
+  PagedRun paged([&](frontend::MachineLink& link) {
+    parked_at.push_back(link.frame_number());
     if (next == asked.size()) {
       link.Stop();
     } else {
@@ -157,23 +158,23 @@ void WaitForAKeyThenSayIt() {
   platform::Exit(static_cast<uint8_t>(platform::ReadKey()));
 }
 
-TEST(PageLink, KeysTypedWhileParkedReachTheProgramAtTheNextRetraceWithTheLocksTheyToggle) {
+TEST(ParkedLink, KeysTypedWhileParkedReachTheProgramAtTheNextRetraceWithTheLocksTheyToggle) {
   // Caps Lock, then a: the BIOS stores 'A', and the keyboard's Caps Lock LED goes on.
   int parks = 0;
-  PagedRun paged([&](web::PageLink& link) {
+  PagedRun paged([&](frontend::MachineLink& link) {
     if (++parks == 1) {
-      link.Type(host::Keystroke{pc::CapsLockScanCode});
-      link.Type(host::Keystroke{0x1E});  // the A key
+      link.Type(pc::Keystroke{pc::CapsLockScanCode});
+      link.Type(pc::Keystroke{0x1E});  // the A key
     }
-    link.RunUntilFrame(link.newest().number + 1);
+    link.RunUntilFrame(link.frame_number() + 1);
   });
   EXPECT_EQ(paged.Execute(WaitForAKeyThenSayIt), 'A');
   EXPECT_EQ(paged.link.leds() & pc::CapsLockLed, pc::CapsLockLed);
 }
 
-TEST(PageLink, StartsWithTheVisitorsLocksWhenKnownElseTheMachinesOwn) {
+TEST(ParkedLink, StartsWithTheVisitorsLocksWhenKnownElseTheMachinesOwn) {
   const auto locks_of = [](std::optional<uint8_t> host_locks) {
-    PagedRun paged([](web::PageLink&) {}, host_locks);
+    PagedRun paged([](frontend::MachineLink&) {}, host_locks);
     paged.Execute([] {});
     return paged.run.machine().ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags) &
            pc::LockFlags;
@@ -259,7 +260,7 @@ TEST(ScreenshotPng, IsEmptyBeforeTheFirstFrame) {
 
 TEST(LineStream, HandsOverEachLineAsItsNewlineComesAndALastOneAtTheEnd) {
   std::vector<std::string> lines;
-  web::LineStream stream([&](const std::string& line) { lines.push_back(line); });
+  frontend::LineStream stream([&](const std::string& line) { lines.push_back(line); });
   stream << "Wait a moment\n\nbye";
   EXPECT_EQ(lines, (std::vector<std::string>{"Wait a moment", ""}));
   stream << " !";

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The web page's figures in headless Chromium: sizes of the wasm and the JavaScript, the time
-from opening the page to its first frame, the cost of one emulated frame and the frame rate.
+from opening the page to its first frame, the cost of one emulated frame, the browser's CPU during
+the show and the frame rate.
 Prints them; measures, asserts nothing.
 
     tests/web/page_figures.py [--site build/web/site] [--screenshot FILE.png] [--loads 7]
@@ -10,6 +11,7 @@ Prints them; measures, asserts nothing.
 import argparse
 import gzip
 import os
+import re
 import statistics
 import sys
 import time
@@ -23,6 +25,7 @@ import site_server        # noqa: E402
 import test_pacing        # noqa: E402
 
 RUN_SECONDS = 5
+CPU_SECONDS = 10
 SHOW_FRAME = 420        # the blink, the loading and the slide-in are over by then
 
 
@@ -91,6 +94,71 @@ def frame_rate(browser, url):
         page.close()
 
 
+def cpu_seconds(pids):
+    """User and system time of each of `pids` still there, by pid."""
+    times = {}
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            times[pid] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        except OSError:
+            pass
+    return times
+
+
+def descendants(pid):
+    """`pid` and every process under it."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
+            except OSError:
+                pass
+    found, frontier = [pid], [pid]
+    while frontier:
+        frontier = [child for child, parent in parents.items() if parent in frontier]
+        found += frontier
+    return found
+
+
+def process_kind(pid):
+    """Chromium's name for the process's part (renderer, gpu-process, utility), or browser."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+            command = cmdline.read()
+    except OSError:
+        return "gone"
+    # Chromium's children rewrite their command line as one string of space-separated words.
+    found = re.search(rb"--type=([a-z-]+)", command)
+    if found:
+        return found.group(1).decode()
+    return "browser" if b"chrom" in command.split(b"\0")[0] else "launcher"
+
+
+def show_cpu(browser, url):
+    """The CPU all the browser's processes take during CPU_SECONDS of the show, as a share of one
+    core, and the frames the page showed meanwhile."""
+    page = open_page(browser, url)
+    try:
+        page.wait_for(f"kaaxTest.frame() >= {SHOW_FRAME}", timeout=60, what=f"frame {SHOW_FRAME}")
+        before_frames = page.evaluate("kaaxTest.stats().framesShown")
+        before, start = cpu_seconds(descendants(browser.process.pid)), time.monotonic()
+        time.sleep(CPU_SECONDS)
+        after, end = cpu_seconds(before.keys()), time.monotonic()
+        shown = page.evaluate("kaaxTest.stats().framesShown") - before_frames
+        used = sum(after[pid] - before[pid] for pid in after)
+        by_kind = {}
+        for pid in after:
+            by_kind[process_kind(pid)] = by_kind.get(process_kind(pid), 0) + after[pid] - before[pid]
+        kinds = {kind: seconds / (end - start) * 100 for kind, seconds in by_kind.items()}
+        return used / (end - start) * 100, shown / (end - start), kinds
+    finally:
+        page.close()
+
+
 def screenshot(browser, url, path):
     page = open_page(browser, url)
     try:
@@ -124,6 +192,10 @@ def main():
                   f"({len(runs)} animation frames, {frames_per_run:.3f} emulated frames each)")
             print(f"  one emulated frame: median {statistics.median(per_frame):.3f} ms, "
                   f"99th percentile {percentile(per_frame, 0.99):.3f} ms")
+        share, shown_per_second, kinds = show_cpu(browser, server.url + "?seed=7")
+        print(f"CPU during the show ({CPU_SECONDS} s from frame {SHOW_FRAME}), all the browser's processes: "
+              f"{share:.1f} % of one core, {shown_per_second:.1f} frames shown a second")
+        print("  by process: " + ", ".join(f"{kind} {value:.1f} %" for kind, value in sorted(kinds.items())))
         rate, visibility = frame_rate(browser, server.url + "?seed=7")
         print(f"Frame rate on the wall clock: {rate:.3f} frames a second (70.086 expected; page {visibility})")
         if arguments.screenshot:

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/window/keystroke.h"
+#include "platform/pc/keyboard.h"
 
 namespace host {
 
 // The PC key at the place of `scancode`, with the shift keys of `modifiers` held; nothing
 // for keys a PC keyboard lacks and for the shift keys themselves.
-std::optional<Keystroke> KeystrokeFor(SDL_Scancode scancode, uint16_t modifiers);
+std::optional<pc::Keystroke> KeystrokeFor(SDL_Scancode scancode, uint16_t modifiers);
 
 // Num, Caps and Scroll Lock of `modifiers` as the keyboard flag byte's bits 5, 6 and 4.
 uint8_t LockFlagsOf(uint16_t modifiers);

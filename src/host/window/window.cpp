@@ -15,12 +15,13 @@
 #include <fmt/format.h>
 
 #include "files/output_file.h"
+#include "frontend/machine_link.h"
+#include "frontend/scaler.h"
 #include "host/components.h"
+#include "host/machine_options.h"
 #include "host/screenshot.h"
 #include "host/window/layout.h"
 #include "host/window/led_strip.h"
-#include "host/window/machine_link.h"
-#include "host/window/scaler.h"
 #include "host/window/sdl_keys.h"
 #include "host/window/window_screenshot.h"
 
@@ -86,11 +87,10 @@ class Screen {
     const Rect picture = layout.picture;
     if (picture.w > 0 && picture.h > 0) {
       uint32_t* origin = pixels + static_cast<ptrdiff_t>(picture.y) * pitch + picture.x;
-      const RowBand band =
-          scaler_.Draw(frame, options_.scale, picture.w, picture.h, origin, pitch, whole_);
-      if (!band.empty())
-        changed.push_back(
-            SDL_Rect{picture.x, picture.y + band.first, picture.w, band.last - band.first});
+      scaler_.Draw(frame, options_.scale, picture.w, picture.h, origin, pitch, whole_);
+      // Only what changed goes to the display: the bobs' and the scroller's rectangles.
+      for (const frontend::AreaRect& rect : scaler_.changed())
+        changed.push_back(SDL_Rect{picture.x + rect.x, picture.y + rect.y, rect.w, rect.h});
     }
     const Rect strip = layout.strip;
     if (strip.w > 0 && strip.h > 0 && (whole_ || leds != strip_leds_)) {
@@ -127,7 +127,7 @@ class Screen {
   const WindowOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* staging_ = nullptr;
-  PictureScaler scaler_;
+  frontend::PictureScaler scaler_;
   WindowLayout layout_;
   bool whole_ = true;
   std::vector<uint32_t> strip_pixels_;
@@ -139,11 +139,11 @@ bool IsLockKey(SDL_Scancode scancode) {
          scancode == SDL_SCANCODE_SCROLLLOCK;
 }
 
-void WriteFrameLog(const std::filesystem::path& file, const MachineLink& link,
+void WriteFrameLog(const std::filesystem::path& file, const frontend::MachineLink& link,
                    std::vector<std::string>& messages) {
   std::string log =
       "# frame composed_us shown_us (-1: a newer frame came before the window showed it)\n";
-  for (const MachineLink::FrameTimes& times : link.frame_times()) {
+  for (const frontend::MachineLink::FrameTimes& times : link.frame_times()) {
     log += fmt::format("{} {} {}\n", times.number, times.composed_us, times.shown_us);
   }
   if (const int error = files::WriteFile(
@@ -207,7 +207,7 @@ std::unique_ptr<Screen> OpenScreen(const WindowOptions& options, std::ostream& e
 }
 
 // One key event of the window: a hot key, or a key for the machine.
-void HandleKey(const SDL_KeyboardEvent& key, Screen& screen, MachineLink& link,
+void HandleKey(const SDL_KeyboardEvent& key, Screen& screen, frontend::MachineLink& link,
                const pc::Frame& frame) {
   const SDL_Scancode scancode = key.keysym.scancode;
   const uint16_t modifiers = key.keysym.mod;
@@ -217,14 +217,14 @@ void HandleKey(const SDL_KeyboardEvent& key, Screen& screen, MachineLink& link,
   } else if (scancode == SDL_SCANCODE_F5 && (modifiers & KMOD_CTRL)) {
     if (!key.repeat) link.Say(WriteWindowScreenshot(frame, "."));
   } else if (!(key.repeat && IsLockKey(scancode))) {
-    if (const std::optional<Keystroke> stroke = KeystrokeFor(scancode, modifiers))
+    if (const std::optional<pc::Keystroke> stroke = KeystrokeFor(scancode, modifiers))
       link.Type(*stroke);
   }
 }
 
 // The window's loop until it is closed or the run ends: events in, the newest frame and the
 // LEDs out. Gives whether the window was closed.
-bool ShowRun(Screen& screen, MachineLink& link, Uint32 wake_event) {
+bool ShowRun(Screen& screen, frontend::MachineLink& link, Uint32 wake_event) {
   pc::Frame frame;
   int shown_leds = link.leds();
   while (!link.exit_code()) {
@@ -260,13 +260,15 @@ int RunWindowed(const KaaxOptions& options, void (*program)(), std::ostream& out
   if (!screen) return ExitUsage;
   SDL_PumpEvents();
   const Uint32 wake_event = SDL_RegisterEvents(1);
-  MachineLink link(
-      [wake_event] {
-        SDL_Event event{};
-        event.type = wake_event;
-        SDL_PushEvent(&event);
-      },
-      LockFlagsOf(static_cast<uint16_t>(SDL_GetModState())));
+  frontend::MachineLink link(LockFlagsOf(static_cast<uint16_t>(SDL_GetModState())),
+                             {.wake =
+                                  [wake_event] {
+                                    SDL_Event event{};
+                                    event.type = wake_event;
+                                    SDL_PushEvent(&event);
+                                  },
+                              .park = nullptr});
+  link.RunFreely();  // the machine keeps the wall clock's time itself
   if (options.window.frame_log) link.KeepFrameTimes();
 
   // The window, its surface and the strip are ready before the first frame comes.
@@ -281,7 +283,7 @@ int RunWindowed(const KaaxOptions& options, void (*program)(), std::ostream& out
     link.Ended(run.Execute(program));
   });
   // A closed window goes at once; the machine stops at its next retrace.
-  if (ShowRun(*screen, link, wake_event)) link.Close();
+  if (ShowRun(*screen, link, wake_event)) link.Stop();
   screen.reset();
   machine_thread.join();
   SDL_Quit();

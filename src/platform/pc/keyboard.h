@@ -1,9 +1,11 @@
-// The keyboard BIOS (INT 16h), its buffer and flag byte in the BIOS data area, and the emulated
-// keyboard's three lock LEDs, which follow the flag byte only when INT 16h AH=01h is served.
+// The keyboard BIOS (INT 16h), its buffer and flag byte in the BIOS data area, the emulated
+// keyboard's three lock LEDs (they follow the flag byte only when INT 16h AH=01h is served), and
+// a frontend's keys as the keyboard interrupt of a US keyboard stores them.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/pc/frame.h"
@@ -18,6 +20,14 @@ class Machine;
 struct Key {
   uint8_t scan_code;
   uint8_t character;
+};
+
+// A key as the keyboard sends it: its set 1 scan code, whether it is one of the grey keys that
+// come with an E0h prefix, and the shift keys held. What every frontend types.
+struct Keystroke {
+  uint8_t scan_code = 0;  // set 1 make code
+  bool extended = false;  // the grey cursor block, keypad Enter and keypad /
+  bool shift = false, ctrl = false, alt = false;
 };
 
 // The lock keys: they toggle their flag bit and put nothing in the buffer.
@@ -48,6 +58,13 @@ constexpr uint8_t NumLockLed = 0x02;
 constexpr uint8_t CapsLockLed = 0x04;
 
 // Whatever shows the keyboard's LEDs (a window, a trace): told of every change.
+// The buffer entry the keyboard interrupt of a US keyboard makes of `stroke` with the keyboard
+// flag byte `flags` (Caps Lock and Num Lock matter): Alt before Ctrl before Shift, as the BIOS
+// tests them. A lock key gives its own scan code with character 0, which Keyboard::Press turns
+// into a toggle. Nothing for the combinations the BIOS drops (Ctrl+1, say) and for keys it
+// never buffers.
+std::optional<Key> BiosKeyFor(const Keystroke& stroke, uint8_t flags);
+
 class LedObserver {
  public:
   virtual ~LedObserver() = default;
@@ -79,6 +96,12 @@ class Keyboard : public FrameObserver {
   void Press(Key key);
   // The same at the start of retrace `frame` (at once if that retrace has passed).
   void PressAt(uint64_t frame, Key key);
+  // A frontend's key, as the BIOS stores it by the lock flags of the moment (a lock key typed
+  // just before changes how the next key reads).
+  void Type(const Keystroke& stroke);
+  // Before the program: the lock flags set to `lock_flags` (the flag byte's bits, a host
+  // keyboard's locks), and the LEDs lit to match, as the BIOS's status call lights them.
+  void StartWithLocks(uint8_t lock_flags);
 
   bool KeyWaiting() const;
   uint8_t leds() const { return leds_; }

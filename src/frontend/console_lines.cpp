@@ -1,10 +1,10 @@
 // Lines out of an unbuffered stream: every character comes through overflow, and a '\n' ends
 // the line that gathered before it.
-#include "web/console_lines.h"
+#include "frontend/console_lines.h"
 
 #include <utility>
 
-namespace web {
+namespace frontend {
 
 LineStream::LineStream(std::function<void(const std::string&)> line)
     : std::ostream(nullptr), buffer_(std::move(line)) {
@@ -32,4 +32,4 @@ LineStream::Buffer::int_type LineStream::Buffer::overflow(int_type ch) {
   return ch;
 }
 
-}  // namespace web
+}  // namespace frontend

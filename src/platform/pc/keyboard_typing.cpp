@@ -1,17 +1,16 @@
 // The keyboard interrupt's translation table of a US PC keyboard: for each set 1 scan code
 // the word (scan code high, character low) it stores plain, with Shift, with Ctrl and with Alt.
-#include "host/window/keystroke.h"
-
 #include <array>
 
-#include "platform/pc/memory.h"
+#include "platform/pc/bios_data.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/machine.h"
 
-namespace host {
+namespace pc {
 
 namespace {
 
-constexpr uint8_t KeyStatusFunction = 0x01;  // INT 16h AH=01h also brings the LEDs in line
-constexpr uint16_t None = 0xFFFF;            // the BIOS stores nothing for this combination
+constexpr uint16_t None = 0xFFFF;  // the BIOS stores nothing for this combination
 
 struct Entry {
   uint16_t plain, shift, ctrl, alt;
@@ -141,11 +140,11 @@ std::optional<Row> FindRow(const Keystroke& stroke) {
 
 }  // namespace
 
-std::optional<pc::Key> BiosKeyFor(const Keystroke& stroke, uint8_t flags) {
+std::optional<Key> BiosKeyFor(const Keystroke& stroke, uint8_t flags) {
   if (!stroke.extended &&
-      (stroke.scan_code == pc::CapsLockScanCode || stroke.scan_code == pc::NumLockScanCode ||
-       stroke.scan_code == pc::ScrollLockScanCode)) {
-    return pc::Key{stroke.scan_code, 0};
+      (stroke.scan_code == CapsLockScanCode || stroke.scan_code == NumLockScanCode ||
+       stroke.scan_code == ScrollLockScanCode)) {
+    return Key{stroke.scan_code, 0};
   }
   const std::optional<Row> row = FindRow(stroke);
   if (!row) return std::nullopt;
@@ -156,26 +155,24 @@ std::optional<pc::Key> BiosKeyFor(const Keystroke& stroke, uint8_t flags) {
     word = row->entry.ctrl;
   } else {
     bool shifted = stroke.shift;
-    if (row->kind == Kind::Letter && (flags & pc::CapsLockFlag) != 0) shifted = !shifted;
-    if (row->kind == Kind::Keypad && (flags & pc::NumLockFlag) != 0) shifted = !shifted;
+    if (row->kind == Kind::Letter && (flags & CapsLockFlag) != 0) shifted = !shifted;
+    if (row->kind == Kind::Keypad && (flags & NumLockFlag) != 0) shifted = !shifted;
     word = shifted ? row->entry.shift : row->entry.plain;
   }
   if (word == None) return std::nullopt;
-  return pc::Key{static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)};
+  return Key{static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)};
 }
 
-void TypeOn(pc::Machine& machine, const Keystroke& stroke) {
-  const uint8_t flags = machine.ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags);
-  if (const std::optional<pc::Key> key = BiosKeyFor(stroke, flags)) machine.keyboard.Press(*key);
+void Keyboard::Type(const Keystroke& stroke) {
+  if (const std::optional<Key> key = BiosKeyFor(stroke, DataByte(machine_, keyboard_data::Flags)))
+    Press(*key);
 }
 
-void StartWithLocks(pc::Machine& machine, uint8_t host_locks) {
-  const uint8_t flags = machine.ReadByte(pc::BiosDataSegment, pc::keyboard_data::Flags);
-  machine.WriteByte(pc::BiosDataSegment, pc::keyboard_data::Flags,
-                    static_cast<uint8_t>((flags & ~pc::LockFlags) | host_locks));
-  platform::Registers regs{};
-  regs.set_ah(KeyStatusFunction);
-  machine.Interrupt(pc::KeyboardInterrupt, regs);
+void Keyboard::StartWithLocks(uint8_t lock_flags) {
+  const uint8_t flags = DataByte(machine_, keyboard_data::Flags);
+  SetDataByte(machine_, keyboard_data::Flags,
+              static_cast<uint8_t>((flags & ~LockFlags) | (lock_flags & LockFlags)));
+  RefreshLeds();
 }
 
-}  // namespace host
+}  // namespace pc

@@ -7,7 +7,9 @@
 #include <span>
 #include <string_view>
 
-namespace host {
+#include "platform/pc/keyboard.h"
+
+namespace frontend {
 
 struct KeyPlace {
   uint16_t usb_usage;    // keyboard page 07h; SDL_Scancode has the same numbers
@@ -24,4 +26,7 @@ std::span<const KeyPlace> KeyPlaces();
 std::optional<KeyPlace> KeyPlaceOfUsage(uint16_t usb_usage);
 std::optional<KeyPlace> KeyPlaceOfDomCode(std::string_view dom_code);
 
-}  // namespace host
+// The key at `place` with the shift keys held, as the PC's keyboard takes it.
+pc::Keystroke KeystrokeAt(const KeyPlace& place, bool shift, bool ctrl, bool alt);
+
+}  // namespace frontend

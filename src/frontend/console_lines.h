@@ -1,5 +1,5 @@
 // An output stream that hands each line written to it to a callback, for the console lines and
-// the run-time's reports that kaax writes to its standard streams and the page shows instead.
+// the run-time's reports that kaax writes to its standard streams and a frontend shows or logs.
 #pragma once
 
 #include <functional>
@@ -7,7 +7,7 @@
 #include <streambuf>
 #include <string>
 
-namespace web {
+namespace frontend {
 
 class LineStream : public std::ostream {
  public:
@@ -32,4 +32,4 @@ class LineStream : public std::ostream {
   Buffer buffer_;
 };
 
-}  // namespace web
+}  // namespace frontend

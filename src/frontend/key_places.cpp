@@ -1,8 +1,8 @@
 // The place table shared by the window (SDL scancodes) and the web page (KeyboardEvent.code):
 // USB usages and the W3C code names side by side, with the PC's scan code for each.
-#include "host/window/key_places.h"
+#include "frontend/key_places.h"
 
-namespace host {
+namespace frontend {
 
 namespace {
 
@@ -80,4 +80,8 @@ std::optional<KeyPlace> KeyPlaceOfDomCode(std::string_view dom_code) {
   return std::nullopt;
 }
 
-}  // namespace host
+pc::Keystroke KeystrokeAt(const KeyPlace& place, bool shift, bool ctrl, bool alt) {
+  return pc::Keystroke{place.scan_code, place.extended, shift, ctrl, alt};
+}
+
+}  // namespace frontend

@@ -1,0 +1,219 @@
+// Scaling frames in software: each frame row is scaled across once, then every
+// area row is that row, or a blend of two where sharp scaling smooths a pixel's edge.
+#include "frontend/scaler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "images/colour.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr uint32_t Opaque = 0xFF000000;
+constexpr uint32_t WeightOne = 256;
+
+// a * (256 - weight) / 256 + b * weight / 256 in each channel; exactly a for weight 0 or b == a.
+// Red and blue share one multiply: each product stays within its 16 bits.
+uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
+  const uint32_t keep = WeightOne - weight;
+  const uint32_t red_blue = (((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight) >> 8) & 0xFF00FF;
+  const uint32_t green = (((a & 0x00FF00) * keep + (b & 0x00FF00) * weight) >> 8) & 0x00FF00;
+  return Opaque | red_blue | green;
+}
+
+// Without a branch in the loop, so the compiler does several pixels at a time.
+void BlendRow(const uint32_t* __restrict a, const uint32_t* __restrict b, uint32_t* __restrict out,
+              int width, uint32_t weight) {
+  for (int x = 0; x < width; ++x) out[x] = Blend(a[x], b[x], weight);
+}
+
+}  // namespace
+
+PictureScaler::Axis PictureScaler::WithRuns(Axis axis) {
+  constexpr uint16_t LongestRun = 0xFFFF;
+  for (size_t i = 0; i < axis.from.size(); ++i) {
+    if (!axis.runs.empty()) {
+      Axis::Run& last = axis.runs.back();
+      if (last.from == axis.from[i] && last.to == axis.to[i] && last.weight == axis.weight[i] &&
+          last.count < LongestRun) {
+        ++last.count;
+        continue;
+      }
+    }
+    axis.runs.push_back(
+        Axis::Run{static_cast<uint32_t>(i), axis.from[i], axis.to[i], axis.weight[i], 1});
+    if (axis.weight[i] != 0) axis.unblended = false;
+  }
+  return axis;
+}
+
+// Nearest: output pixel i shows source pixel i * source / output. Sharp: the source is first
+// thought of as scaled by the largest whole factor that fits, then that image scaled on
+// linearly; the blend is nonzero only where the linear step straddles two source pixels.
+PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, Scaling scaling) {
+  Axis axis;
+  axis.from.resize(output);
+  axis.to.resize(output);
+  axis.weight.assign(output, 0);
+  if (scaling == Scaling::Nearest) {
+    for (int i = 0; i < output; ++i) {
+      axis.from[i] = axis.to[i] = static_cast<uint32_t>(static_cast<int64_t>(i) * source / output);
+    }
+    return WithRuns(std::move(axis));
+  }
+  const int64_t factor = std::max(1, output / source);
+  const int64_t prescaled = factor * source;
+  for (int i = 0; i < output; ++i) {
+    // Prescaled position of the output pixel's centre, in 1/256 steps: (i + 1/2) * P / out - 1/2.
+    const int64_t position =
+        ((2 * i + 1) * prescaled * WeightOne) / (2 * static_cast<int64_t>(output)) - WeightOne / 2;
+    const int64_t clamped = std::clamp<int64_t>(position, 0, (prescaled - 1) * WeightOne);
+    const int64_t left = clamped / WeightOne;
+    const int64_t right = std::min(left + 1, prescaled - 1);
+    axis.from[i] = static_cast<uint32_t>(left / factor);
+    axis.to[i] = static_cast<uint32_t>(right / factor);
+    axis.weight[i] = axis.from[i] == axis.to[i] ? 0 : static_cast<uint16_t>(clamped % WeightOne);
+  }
+  return WithRuns(std::move(axis));
+}
+
+void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
+                             const pc::Frame& frame, ColumnSpan span) {
+  const uint8_t* source = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
+  uint32_t* __restrict out = scaled_rows_.data() + static_cast<size_t>(y) * width_;
+  if (columns_.unblended) {  // a whole factor across, or nearest: a plain lookup is quicker
+    const uint32_t* from = columns_.from.data();
+    for (int x = span.first; x < span.last; ++x) out[x] = colours[source[from[x]]];
+    return;
+  }
+  // From the run that holds the span's first column to the one that holds its last.
+  auto run = std::upper_bound(columns_.runs.begin(), columns_.runs.end(),
+                              static_cast<uint32_t>(span.first),
+                              [](uint32_t x, const Axis::Run& r) { return x < r.start; }) -
+             1;
+  for (; run != columns_.runs.end() && static_cast<int>(run->start) < span.last; ++run) {
+    const uint32_t colour =
+        run->weight == 0 ? colours[source[run->from]]
+                         : Blend(colours[source[run->from]], colours[source[run->to]], run->weight);
+    const int first = std::max(span.first, static_cast<int>(run->start));
+    const int last = std::min(span.last, static_cast<int>(run->start + run->count));
+    std::fill(out + first, out + last, colour);
+  }
+}
+
+// The area columns that show frame columns `columns`: the axis never runs backwards, so the first
+// and last are a search away.
+PictureScaler::ColumnSpan PictureScaler::AreaColumnsOf(ColumnSpan columns) const {
+  const auto first = std::lower_bound(columns_.to.begin(), columns_.to.end(),
+                                      static_cast<uint32_t>(columns.first));
+  const auto last = std::upper_bound(columns_.from.begin(), columns_.from.end(),
+                                     static_cast<uint32_t>(columns.last - 1));
+  return ColumnSpan{static_cast<int>(first - columns_.to.begin()),
+                    static_cast<int>(last - columns_.from.begin())};
+}
+
+// Each run of changed frame rows, across the area columns that changed in any of them, down the
+// area rows that show it.
+void PictureScaler::FindChangedAreas() {
+  changed_.clear();
+  for (int y = 0; y < frame_h_;) {
+    if (!dirty_[y]) {
+      ++y;
+      continue;
+    }
+    const int first_row = y;
+    ColumnSpan columns = area_columns_[y];
+    for (; y < frame_h_ && dirty_[y]; ++y) {
+      columns.first = std::min(columns.first, area_columns_[y].first);
+      columns.last = std::max(columns.last, area_columns_[y].last);
+    }
+    const auto y0 =
+        std::lower_bound(rows_.to.begin(), rows_.to.end(), static_cast<uint32_t>(first_row)) -
+        rows_.to.begin();
+    const auto y1 =
+        std::upper_bound(rows_.from.begin(), rows_.from.end(), static_cast<uint32_t>(y - 1)) -
+        rows_.from.begin();
+    if (columns.first < columns.last && y0 < y1) {
+      changed_.push_back(AreaRect{columns.first, static_cast<int>(y0), columns.last - columns.first,
+                                  static_cast<int>(y1 - y0)});
+    }
+  }
+}
+
+RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, int height,
+                            uint32_t* target, int pitch, bool redraw_all) {
+  if (frame.width == 0 || frame.height == 0 || width <= 0 || height <= 0) return RowBand{};
+  if (scaling != scaling_ || frame.width != frame_w_ || frame.height != frame_h_ ||
+      width != width_ || height != height_) {
+    scaling_ = scaling;
+    frame_w_ = frame.width;
+    frame_h_ = frame.height;
+    width_ = width;
+    height_ = height;
+    columns_ = MakeAxis(frame_w_, width_, scaling_);
+    rows_ = MakeAxis(frame_h_, height_, scaling_);
+    scaled_rows_.assign(static_cast<size_t>(frame_h_) * width_, 0);
+    redraw_all = true;
+  }
+  if (std::memcmp(frame.palette.data(), last_palette_.data(),
+                  sizeof(pc::DacColour) * last_palette_.size()) != 0) {
+    redraw_all = true;
+  }
+
+  std::array<uint32_t, 256> colours;
+  for (size_t i = 0; i < colours.size(); ++i) {
+    const pc::DacColour c = frame.palette[i];
+    // Blending treats red and blue alike, so only the colours' own words differ by order.
+    const uint32_t red = images::WidenDacLevel(c.red), green = images::WidenDacLevel(c.green),
+                   blue = images::WidenDacLevel(c.blue);
+    colours[i] = order_ == PixelOrder::Argb ? Opaque | red << 16 | green << 8 | blue
+                                            : Opaque | blue << 16 | green << 8 | red;
+  }
+  dirty_.assign(frame_h_, redraw_all ? 1 : 0);
+  changed_columns_.assign(frame_h_, ColumnSpan{0, frame_w_});
+  area_columns_.assign(frame_h_, ColumnSpan{0, 0});
+  for (int y = 0; y < frame_h_; ++y) {
+    const size_t start = static_cast<size_t>(y) * frame_w_;
+    if (!redraw_all) {
+      const uint8_t* now = frame.pixels.data() + start;
+      const uint8_t* before = last_pixels_.data() + start;
+      int first = 0, last = frame_w_;
+      while (first < last && now[first] == before[first]) ++first;
+      while (last > first && now[last - 1] == before[last - 1]) --last;
+      dirty_[y] = first < last;
+      changed_columns_[y] = ColumnSpan{first, last};
+    }
+    area_columns_[y] = dirty_[y] ? AreaColumnsOf(changed_columns_[y]) : ColumnSpan{0, 0};
+    if (dirty_[y]) ScaleRow(y, colours, frame, area_columns_[y]);
+  }
+  last_pixels_ = frame.pixels;
+  last_palette_ = frame.palette;
+  FindChangedAreas();
+
+  RowBand band{height_, 0};
+  for (int y = 0; y < height_; ++y) {
+    const uint32_t from = rows_.from[y], to = rows_.to[y];
+    if (!dirty_[from] && !dirty_[to]) continue;
+    // The area columns that changed in either frame row: nothing else of the row can have.
+    const ColumnSpan span{std::min(area_columns_[from].first, area_columns_[to].first),
+                          std::max(area_columns_[from].last, area_columns_[to].last)};
+    const auto* a = scaled_rows_.data() + static_cast<size_t>(from) * width_ + span.first;
+    const auto* b = scaled_rows_.data() + static_cast<size_t>(to) * width_ + span.first;
+    uint32_t* out = target + static_cast<ptrdiff_t>(y) * pitch + span.first;
+    const uint32_t weight = rows_.weight[y];
+    if (weight == 0) {
+      std::memcpy(out, a, sizeof(uint32_t) * (span.last - span.first));
+    } else {
+      BlendRow(a, b, out, span.last - span.first, weight);
+    }
+    band.first = std::min(band.first, y);
+    band.last = y + 1;
+  }
+  if (band.empty()) return RowBand{};
+  return band;
+}
+
+}  // namespace frontend

@@ -1,0 +1,84 @@
+// The picture's scaler: a composed frame into a 32-bit area of any size (the window's, the web
+// page's canvas), nearest or sharp, redrawing only the rows whose frame rows or colours changed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "frontend/scaling.h"
+#include "platform/pc/frame.h"
+
+namespace frontend {
+
+// Rows `first` .. `last` - 1 of the area were drawn; none when first == last.
+struct RowBand {
+  int first = 0, last = 0;
+  bool empty() const { return first >= last; }
+};
+
+// A rectangle of the area: columns x .. x + w - 1 of rows y .. y + h - 1.
+struct AreaRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const AreaRect&) const = default;
+};
+
+// How a 32-bit pixel of the area holds its channels.
+enum class PixelOrder {
+  Argb,       // the word 0xAARRGGBB: the window's surfaces
+  RgbaBytes,  // bytes red, green, blue, alpha (little-endian hosts): a canvas's image data
+};
+
+class PictureScaler {
+ public:
+  explicit PictureScaler(PixelOrder order = PixelOrder::Argb) : order_(order) {}
+
+  // Draws `frame` into the area's `width` x `height` pixels at `target`, rows `pitch` pixels
+  // apart. `redraw_all` after the area or the target changed.
+  RowBand Draw(const pc::Frame& frame, Scaling scaling, int width, int height, uint32_t* target,
+               int pitch, bool redraw_all);
+  // The rectangles of the area that the last Draw changed, top to bottom: each run of changed
+  // frame rows across the frame columns that changed in it; within RowBand's rows. A display
+  // that takes only these has the whole picture.
+  const std::vector<AreaRect>& changed() const { return changed_; }
+
+ private:
+  // One axis: output pixel i blends source pixels from[i] and to[i], to[i] by weight[i] / 256.
+  struct Axis {
+    std::vector<uint32_t> from, to;
+    std::vector<uint16_t> weight;
+    // The same as runs of output pixels alike: across, a frame row is one colour per run.
+    struct Run {
+      uint32_t start;  // its first output pixel
+      uint32_t from, to;
+      uint16_t weight, count;
+    };
+    std::vector<Run> runs;
+    bool unblended = true;  // every weight 0
+  };
+  static Axis MakeAxis(int source, int output, Scaling scaling);
+  static Axis WithRuns(Axis axis);  // fills in axis.runs
+  struct ColumnSpan {
+    int first, last;  // columns first .. last - 1
+  };
+  // Frame row y scaled across, in the area columns `span` (the rest stays as it was).
+  void ScaleRow(int y, const std::array<uint32_t, 256>& colours, const pc::Frame& frame,
+                ColumnSpan span);
+  ColumnSpan AreaColumnsOf(ColumnSpan frame_columns) const;
+  void FindChangedAreas();
+
+  PixelOrder order_;
+  // What the last draw was for.
+  Scaling scaling_ = Scaling::Sharp;
+  int frame_w_ = 0, frame_h_ = 0, width_ = 0, height_ = 0;
+  Axis columns_, rows_;
+  std::vector<uint8_t> last_pixels_;
+  std::array<pc::DacColour, 256> last_palette_{};
+  std::vector<uint32_t> scaled_rows_;        // each frame row scaled to the area's width
+  std::vector<uint8_t> dirty_;               // per frame row
+  std::vector<ColumnSpan> changed_columns_;  // per frame row: its frame columns that changed
+  std::vector<ColumnSpan> area_columns_;     // per frame row: the area columns showing those
+  std::vector<AreaRect> changed_;
+};
+
+}  // namespace frontend
