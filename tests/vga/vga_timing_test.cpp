@@ -36,14 +36,31 @@ class VgaTiming : public MachineTest {
   }
 };
 
+// The timing follows the registers, however they were written: by the fixture's own writes of
+// the 70 Hz values, or by the video BIOS's set of either mode, each after the other.
 TEST_F(VgaTiming, SeventyHertzModesHave449LinesOf31Point778Microseconds) {
-  const pc::vga::DisplayTiming timing = machine.vga.timing();
-  EXPECT_EQ(timing.total_lines, 449u);
-  EXPECT_EQ(timing.display_lines, 400u);
-  EXPECT_EQ(timing.retrace_start_line, 412u);
-  EXPECT_EQ(timing.retrace_end_line, 414u);
-  EXPECT_EQ(timing.line_ps, 31'777'557u);  // 800 dots / 25.175 MHz
-  EXPECT_NEAR(static_cast<double>(timing.frame_ps()) / 1e9, 14.268, 0.001);  // ms
+  const struct {
+    const char* written_by;
+    uint8_t mode;      // 0: the fixture's writes
+    uint64_t line_ps;  // 800 dots at 25.175 MHz, or text mode's 900 at 28.322 MHz
+  } kWays[] = {{"the fixture", 0, 31'777'557},
+               {"the mode set of 13h", 0x13, 31'777'557},
+               {"the mode set of 03h", 0x03, 31'777'417}};
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.written_by);
+    if (way.mode != 0) {
+      platform::Registers regs{};
+      regs.ax = way.mode;  // AH=00h: set the video mode in AL
+      platform::Interrupt(0x10, regs);
+    }
+    const pc::vga::DisplayTiming timing = machine.vga.timing();
+    EXPECT_EQ(timing.total_lines, 449u);
+    EXPECT_EQ(timing.display_lines, 400u);
+    EXPECT_EQ(timing.retrace_start_line, 412u);
+    EXPECT_EQ(timing.retrace_end_line, 414u);
+    EXPECT_EQ(timing.line_ps, way.line_ps);  // 31.469 kHz lines either way
+    EXPECT_NEAR(static_cast<double>(timing.frame_ps()) / 1e9, 14.268, 0.001);  // ms
+  }
 }
 
 TEST_F(VgaTiming, RepeatedReadsSeeTheStatusOnceMoreThenPollToItsNextChange) {

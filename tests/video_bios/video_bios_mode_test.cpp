@@ -1,5 +1,6 @@
 // Mode sets through INT 10h AH=00h: the registers a VGA BIOS loads for modes 03h and 13h read
-// back through the ports, display memory cleared or kept, the 70 Hz timing and the data area.
+// back through the ports, display memory cleared or kept and the data area (the 70 Hz timing
+// they give is the VGA timing test's).
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -42,20 +43,6 @@ TEST_F(ModeSetTest, LoadsTheSameRegistersOfEachModeFromEitherModeBefore) {
       EXPECT_EQ(platform::PeekByte(0x0040, 0x0049), mode);
     }
     EXPECT_EQ(after_each[0], after_each[1]) << "mode " << int{mode};
-  }
-}
-
-TEST_F(ModeSetTest, GivesTheSeventyHertzTimingInBothModes) {
-  for (uint16_t mode : std::initializer_list<uint16_t>{0x13, 0x03}) {
-    SCOPED_TRACE(int{mode});
-    Int10Ax(mode);
-    const pc::vga::DisplayTiming timing = machine.vga.timing();
-    EXPECT_EQ(timing.total_lines, 449u);
-    EXPECT_EQ(timing.display_lines, 400u);
-    EXPECT_EQ(timing.retrace_start_line, 412u);
-    EXPECT_EQ(timing.retrace_end_line, 414u);
-    // 31.469 kHz lines: 14.268 ms a frame.
-    EXPECT_NEAR(static_cast<double>(timing.frame_ps()) / 1e9, 14.268, 0.001);
   }
 }
 
