@@ -1,18 +1,28 @@
 // The platform contract's DOS run-time services: each goes to the DOS of the machine that a
 // ContractBinding names.
+#include "platform/pc/cpu_costs.h"
 #include "platform/pc/machine.h"
 
 namespace platform {
 
 namespace {
-pc::Dos& CurrentDos() { return pc::CurrentMachine().dos; }
+namespace cpu_costs = pc::cpu_costs;
+// Each service charges the CPU before it runs: the key test its measured cost, the others a
+// round figure and a unit a byte they move (none of them is timed in the show).
+pc::Dos& CurrentDos(uint32_t quarters = cpu_costs::RunTimeService) {
+  pc::ChargeService(quarters);
+  return pc::CurrentMachine().dos;
+}
+uint32_t Bytes(uint32_t count) { return cpu_costs::RunTimeService + count * cpu_costs::ServiceByte; }
 }  // namespace
 
 void ClearScreen() { CurrentDos().ClearScreen(); }
-void WriteLine(const char* text, uint8_t length) { CurrentDos().WriteLine({text, length}); }
+void WriteLine(const char* text, uint8_t length) {
+  CurrentDos(Bytes(length)).WriteLine({text, length});
+}
 void TextMode(uint8_t mode) { CurrentDos().TextMode(mode); }
 
-bool KeyAvailable() { return CurrentDos().KeyAvailable(); }
+bool KeyAvailable() { return CurrentDos(cpu_costs::KeyTest).KeyAvailable(); }
 char ReadKey() { return static_cast<char>(CurrentDos().ReadKey()); }
 
 void Delay(uint16_t delay_ms) { CurrentDos().Delay(delay_ms); }
@@ -25,10 +35,10 @@ uint16_t OpenForBlocks(File& file, const char* name, uint16_t record_size) {
   return CurrentDos().OpenForBlocks(file, name, record_size);
 }
 void BlockRead(File& file, void* buffer, uint16_t count) {
-  CurrentDos().BlockRead(file, buffer, count, nullptr);
+  CurrentDos(Bytes(count)).BlockRead(file, buffer, count, nullptr);
 }
 void BlockRead(File& file, void* buffer, uint16_t count, uint16_t& count_read) {
-  CurrentDos().BlockRead(file, buffer, count, &count_read);
+  CurrentDos(Bytes(count)).BlockRead(file, buffer, count, &count_read);
 }
 void Seek(File& file, uint32_t offset) { CurrentDos().Seek(file, offset); }
 uint32_t FileSize(File& file) { return CurrentDos().FileSize(file); }

@@ -422,6 +422,7 @@ class Vga : public TimedDevice {
   // machine's scheduler: at each retrace start the CRTC takes over the start address, at each
   // retrace end the frame is composed, so observers see every event at its own time.
   uint8_t InputStatus1();  // the 3DAh read: polling waits on the scheduler (see timing.cpp)
+  Picoseconds NextStatusChange(Picoseconds after) const;  // of input status 1, after `after`
   DisplayTiming timing() const { return timing_; }
   // A mode set restarts the display's timing from the registers, at line 0 now, and schedules
   // the next retrace anew. Timing registers reprogrammed by hand take effect at the next mode
@@ -458,7 +459,6 @@ class Vga : public TimedDevice {
   Picoseconds RetracePeriod() const;
   uint32_t LineAt(Picoseconds when) const;
   uint8_t StatusAt(Picoseconds when) const;
-  Picoseconds NextStatusChange(Picoseconds after) const;
 
   // Compose's steps (scanout.cpp).
   struct TextLook;

@@ -1,0 +1,90 @@
+// The pass timing: the key tests and status reads of the frame loop counted as the DOS build's
+// check variant counts them on a real PC, with the retrace number in place of its timer.
+#include "host/pass_timing.h"
+
+#include <fmt/format.h>
+
+#include <cstring>
+#include <ostream>
+
+#include "files/output_file.h"
+#include "platform/dump_layout.h"
+
+// The frame loop's text phase, where the program run is the intro; a run of another program
+// (the tests' own) has none, and all its passes count as steady ones.
+extern int16_t TextPhase [[gnu::weak]];
+
+namespace host {
+
+namespace {
+constexpr int16_t TextSteady = 2;
+constexpr uint8_t VerticalRetrace = 0x08;
+
+int16_t CurrentTextPhase() { return &TextPhase != nullptr ? TextPhase : TextSteady; }
+
+std::string Line(const char* what, const PassCount& count) {
+  return fmt::format("{}passes {} missed {} retraces {}\r\n", what, count.passes, count.missed,
+                     count.retraces);
+}
+}  // namespace
+
+void PassTiming::BeforeProgram(pc::Machine& machine, RunReport& /*report*/) {
+  machine.dos.AddKeyTestObserver([this] { OnKeyTest(); });
+  machine.status_read_observer = [this, &machine](uint8_t status) {
+    OnStatusRead(status, machine.vga.retrace_count());
+  };
+}
+
+void PassTiming::OnKeyTest() {
+  ++key_tests_;
+  if (key_tests_ == dump_layout::KeyTestsBeforeFrameLoop + 1) {
+    in_frame_loop_ = true;
+    have_retrace_ = false;  // the preparation's last wait is no measure for the first pass
+  } else if (in_frame_loop_) {
+    const bool text_change = phase_at_pass_start_ < TextSteady || CurrentTextPhase() < TextSteady;
+    PassCount& count = text_change ? text_changes_ : elsewhere_;
+    ++count.passes;
+    if (pass_missed_) ++count.missed;
+    count.retraces += pass_unseen_;
+  }
+  phase_at_pass_start_ = CurrentTextPhase();
+  pass_missed_ = false;
+  pass_unseen_ = 0;
+}
+
+void PassTiming::OnStatusRead(uint8_t status, uint64_t retrace) {
+  const bool in_retrace = (status & VerticalRetrace) != 0;
+  if (in_retrace && !last_read_in_retrace_ && in_frame_loop_) {
+    if (have_retrace_ && retrace - last_retrace_ >= 2) {
+      pass_missed_ = true;
+      pass_unseen_ += static_cast<uint32_t>(retrace - last_retrace_ - 1);
+    }
+    last_retrace_ = retrace;
+    have_retrace_ = true;
+  }
+  last_read_in_retrace_ = in_retrace;
+}
+
+std::string PassTiming::Text() const {
+  const PassCount all{text_changes_.passes + elsewhere_.passes,
+                      text_changes_.missed + elsewhere_.missed,
+                      text_changes_.retraces + elsewhere_.retraces};
+  return Line("", all) + Line("text changes: ", text_changes_) + Line("elsewhere: ", elsewhere_);
+}
+
+void PassTiming::AtEnd(pc::Machine& machine, RunReport& report) {
+  machine.status_read_observer = nullptr;
+  const std::string text = Text();
+  err_ << fmt::format("kaax: timing at {}: text changes {} passes, {} missed, {} retraces; "
+                      "elsewhere {} passes, {} missed, {} retraces\n",
+                      machine.cpu.charges() ? fmt::format("cycles {}", machine.cpu.cycles_per_ms())
+                                            : std::string("no CPU time"),
+                      text_changes_.passes, text_changes_.missed, text_changes_.retraces,
+                      elsewhere_.passes, elsewhere_.missed, elsewhere_.retraces);
+  if (const int error = files::WriteFile(
+          file_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()})) {
+    report.Fail(fmt::format("no timing: {}", files::WriteFailure(file_, error)));
+  }
+}
+
+}  // namespace host
