@@ -77,12 +77,12 @@ struct Measurement {
   Routine routine;
 };
 constexpr Measurement Measurements[] = {
-    {"plain9x20", Plain9x20},       {"plain9x1", Plain9x1},         {"plain1x20", Plain1x20},
-    {"masked9x20", Masked9x20},     {"masked9x1", Masked9x1},       {"masked1x20", Masked1x20},
-    {"line319", Line319},           {"line2", Line2},               {"charnone", CharNone},
-    {"charall", CharAll},           {"charone", CharOne},           {"text1none", TextOneNone},
-    {"text5none", TextFiveNone},    {"movebob", MoveOneBob},        {"chasenostep", ChaseNoStep},
-    {"chasestep", ChaseStep},       {"keytest", KeyTest},           {"setcolour", OneSetColour},
+    {"plain9x20", Plain9x20},     {"plain9x1", Plain9x1},   {"plain1x20", Plain1x20},
+    {"masked9x20", Masked9x20},   {"masked9x1", Masked9x1}, {"masked1x20", Masked1x20},
+    {"line319", Line319},         {"line2", Line2},         {"charnone", CharNone},
+    {"charall", CharAll},         {"charone", CharOne},     {"text1none", TextOneNone},
+    {"text5none", TextFiveNone},  {"movebob", MoveOneBob},  {"chasenostep", ChaseNoStep},
+    {"chasestep", ChaseStep},     {"keytest", KeyTest},     {"setcolour", OneSetColour},
     {"flipwrite", PageFlipWrite},
 };
 uint32_t Results[sizeof Measurements / sizeof Measurements[0]];

@@ -75,14 +75,15 @@ std::string PassTiming::Text() const {
 void PassTiming::AtEnd(pc::Machine& machine, RunReport& report) {
   machine.status_read_observer = nullptr;
   const std::string text = Text();
-  err_ << fmt::format("kaax: timing at {}: text changes {} passes, {} missed, {} retraces; "
-                      "elsewhere {} passes, {} missed, {} retraces\n",
-                      machine.cpu.charges() ? fmt::format("cycles {}", machine.cpu.cycles_per_ms())
-                                            : std::string("no CPU time"),
-                      text_changes_.passes, text_changes_.missed, text_changes_.retraces,
-                      elsewhere_.passes, elsewhere_.missed, elsewhere_.retraces);
-  if (const int error = files::WriteFile(
-          file_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()})) {
+  err_ << fmt::format(
+      "kaax: timing at {}: text changes {} passes, {} missed, {} retraces; "
+      "elsewhere {} passes, {} missed, {} retraces\n",
+      machine.cpu.charges() ? fmt::format("cycles {}", machine.cpu.cycles_per_ms())
+                            : std::string("no CPU time"),
+      text_changes_.passes, text_changes_.missed, text_changes_.retraces, elsewhere_.passes,
+      elsewhere_.missed, elsewhere_.retraces);
+  if (const int error =
+          files::WriteFile(file_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()})) {
     report.Fail(fmt::format("no timing: {}", files::WriteFailure(file_, error)));
   }
 }

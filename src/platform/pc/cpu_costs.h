@@ -57,9 +57,9 @@ constexpr uint32_t ScrollStepWord = 39 * Quarters;
 // moves (6 x movebob), the key test (79), the idle chase (1) and the page flip's write (3) are
 // 21101; the rest, 385, is the loop's and MoveBobs' bookkeeping.
 constexpr uint32_t KeyTest = (79 + 1 + 385) * Quarters;
-constexpr uint32_t KeyboardService = 91 * Quarters;      // INT 16h of the chase: (184 - 2) / 2
-constexpr uint32_t VideoService = 64 * Quarters;         // INT 10h: setcolour
-constexpr uint32_t RunTimeService = 100 * Quarters;      // the other services, not timed in the show
-constexpr uint32_t ServiceByte = 1 * Quarters;           // each byte a service moves (reads, lines)
+constexpr uint32_t KeyboardService = 91 * Quarters;  // INT 16h of the chase: (184 - 2) / 2
+constexpr uint32_t VideoService = 64 * Quarters;     // INT 10h: setcolour
+constexpr uint32_t RunTimeService = 100 * Quarters;  // the other services, not timed in the show
+constexpr uint32_t ServiceByte = 1 * Quarters;       // each byte a service moves (reads, lines)
 
 }  // namespace pc::cpu_costs

@@ -33,11 +33,15 @@ class CpuTime {
   uint32_t write_delay() const { return write_delay_quarters_; }
 
   // The time `quarters` quarter instructions take from now: the clock's fraction of a
-  // picosecond is kept, so costs add up exactly over a run.
+  // picosecond is kept, in 1 / (quarters a millisecond) ps, so costs add up exactly.
   pc::Picoseconds Duration(uint32_t quarters) {
-    const uint64_t fraction = fraction_ + uint64_t{quarters} * quarter_fraction_;
-    fraction_ = fraction & 0xFFFF'FFFF;
-    return uint64_t{quarters} * quarter_ps_ + (fraction >> 32);
+    pc::Picoseconds whole = uint64_t{quarters} * quarter_ps_;
+    remainder_ += uint64_t{quarters} * quarter_remainder_;
+    if (remainder_ >= quarters_per_ms_) {
+      whole += remainder_ / quarters_per_ms_;
+      remainder_ %= quarters_per_ms_;
+    }
+    return whole;
   }
 
   // A retrace wait polls in a loop of `quarters` a turn, each turn's read seeing the status at
@@ -51,9 +55,10 @@ class CpuTime {
  private:
   Scheduler& scheduler_;
   uint32_t cycles_per_ms_;
-  uint64_t quarter_ps_ = 0;        // whole picoseconds of a quarter instruction
-  uint64_t quarter_fraction_ = 0;  // and its fraction, in 2^-32 ps
-  uint64_t fraction_ = 0;          // the clock's fraction of a picosecond not yet moved
+  uint64_t quarters_per_ms_ = 1;
+  uint64_t quarter_ps_ = 0;         // whole picoseconds of a quarter instruction
+  uint64_t quarter_remainder_ = 0;  // and the rest, in 1 / quarters_per_ms_ ps
+  uint64_t remainder_ = 0;          // the clock's part of a picosecond not yet moved, alike
   uint32_t read_delay_quarters_ = 0;
   uint32_t write_delay_quarters_ = 0;
   uint64_t charged_quarters_ = 0;

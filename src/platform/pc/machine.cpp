@@ -47,7 +47,8 @@ uint8_t Machine::PollStatus(uint16_t port) {
   cpu.Charge(turn);
   uint8_t status = In(port);
   if (last_call == LastCall::StatusPoll && status == last_status_) {
-    scheduler.WaitUntil(cpu.FirstTurnAtOrAfter(clock.now(), vga.NextStatusChange(clock.now()), turn));
+    scheduler.WaitUntil(
+        cpu.FirstTurnAtOrAfter(clock.now(), vga.NextStatusChange(clock.now()), turn));
     status = In(port);
   }
   last_call = LastCall::StatusPoll;

@@ -13,7 +13,9 @@ pc::Dos& CurrentDos(uint32_t quarters = cpu_costs::RunTimeService) {
   pc::ChargeService(quarters);
   return pc::CurrentMachine().dos;
 }
-uint32_t Bytes(uint32_t count) { return cpu_costs::RunTimeService + count * cpu_costs::ServiceByte; }
+uint32_t Bytes(uint32_t count) {
+  return cpu_costs::RunTimeService + count * cpu_costs::ServiceByte;
+}
 }  // namespace
 
 void ClearScreen() { CurrentDos().ClearScreen(); }
