@@ -54,6 +54,24 @@ StepCountOff:                  // extern "C" void StepCountOff(void): trap off
         popfl
         retl
 
+// Counting held and taken up again without a new start: the instructions from the call that
+// holds it to the POPF that clears the trap, and from the POPF that sets it on, still count.
+        .globl  StepCountPause
+        .type   StepCountPause, @function
+StepCountPause:                // extern "C" void StepCountPause(void): trap off
+        pushfl
+        andw    $~TrapFlag, (%esp)
+        popfl
+        retl
+
+        .globl  StepCountResume
+        .type   StepCountResume, @function
+StepCountResume:               // extern "C" void StepCountResume(void): trap on, count kept
+        pushfl
+        orw     $TrapFlag, (%esp)
+        popfl
+        retl
+
 step_handler:
         incl    %cs:StepCount
         iretw

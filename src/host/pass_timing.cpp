@@ -9,6 +9,7 @@
 
 #include "files/output_file.h"
 #include "platform/dump_layout.h"
+#include "platform/pc/cpu_costs.h"
 
 // The frame loop's text phase, where the program run is the intro; a run of another program
 // (the tests' own) has none, and all its passes count as steady ones.
@@ -29,13 +30,21 @@ std::string Line(const char* what, const PassCount& count) {
 }  // namespace
 
 void PassTiming::BeforeProgram(pc::Machine& machine, RunReport& /*report*/) {
-  machine.dos.AddKeyTestObserver([this] { OnKeyTest(); });
+  machine.dos.AddKeyTestObserver([this, &machine] { OnKeyTest(machine); });
   machine.status_read_observer = [this, &machine](uint8_t status) {
     OnStatusRead(status, machine.vga.retrace_count());
   };
 }
 
-void PassTiming::OnKeyTest() {
+uint64_t PassTiming::WorkSinceLastKeyTest(const pc::Machine& machine) {
+  const uint64_t mark = machine.cpu.charged_quarters() - machine.cpu.waiting_quarters();
+  const uint64_t work = mark - work_mark_;
+  work_mark_ = mark;
+  return work / pc::cpu_costs::Quarters;
+}
+
+void PassTiming::OnKeyTest(const pc::Machine& machine) {
+  const uint64_t work = WorkSinceLastKeyTest(machine);
   ++key_tests_;
   if (key_tests_ == dump_layout::KeyTestsBeforeFrameLoop + 1) {
     in_frame_loop_ = true;
@@ -43,6 +52,8 @@ void PassTiming::OnKeyTest() {
   } else if (in_frame_loop_) {
     const bool text_change = phase_at_pass_start_ < TextSteady || CurrentTextPhase() < TextSteady;
     PassCount& count = text_change ? text_changes_ : elsewhere_;
+    if (!text_change) ordinary_work_ = work;
+    if (text_change && change_passes_seen_ < 2) first_change_work_[change_passes_seen_++] = work;
     ++count.passes;
     if (pass_missed_) ++count.missed;
     count.retraces += pass_unseen_;
@@ -76,12 +87,14 @@ void PassTiming::AtEnd(pc::Machine& machine, RunReport& report) {
   machine.status_read_observer = nullptr;
   const std::string text = Text();
   err_ << fmt::format(
-      "kaax: timing at {}: text changes {} passes, {} missed, {} retraces; "
-      "elsewhere {} passes, {} missed, {} retraces\n",
+      "kaax: timing at {}: text changes {} passes, {} missed, {} retraces; elsewhere {} passes, "
+      "{} missed, {} retraces; instructions of the work of the first text change's passes {} "
+      "and {}, of the last other pass {}\n",
       machine.cpu.charges() ? fmt::format("cycles {}", machine.cpu.cycles_per_ms())
                             : std::string("no CPU time"),
       text_changes_.passes, text_changes_.missed, text_changes_.retraces, elsewhere_.passes,
-      elsewhere_.missed, elsewhere_.retraces);
+      elsewhere_.missed, elsewhere_.retraces, first_change_work_[0], first_change_work_[1],
+      ordinary_work_);
   if (const int error =
           files::WriteFile(file_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()})) {
     report.Fail(fmt::format("no timing: {}", files::WriteFailure(file_, error)));

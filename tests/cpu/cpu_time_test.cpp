@@ -30,10 +30,11 @@ TEST(CpuTime, InstructionsAddUpToExactMillisecondsAtEverySpeed) {
     pc::Clock clock;
     pc::Scheduler scheduler(clock);
     pc::CpuTime cpu(scheduler, speed.cycles);
-    // One instruction at a time: the fractions of a picosecond must not be lost.
-    for (uint32_t i = 0; i < speed.cycles; ++i) cpu.Charge(costs::Quarters);
+    // One instruction at a time, priced and not: the fractions of a picosecond must not be lost.
+    for (uint32_t i = 0; i < speed.cycles / 2; ++i) cpu.Charge(costs::Cost::MemoryAccess);
+    for (uint32_t i = speed.cycles / 2; i < speed.cycles; ++i) cpu.ChargeQuarters(costs::Quarters);
     EXPECT_EQ(clock.now(), pc::PicosecondsPerMillisecond) << speed.cycles;
-    cpu.Charge(speed.cycles * 2 * costs::Quarters);
+    cpu.ChargeQuarters(speed.cycles * 2 * costs::Quarters);
     EXPECT_EQ(clock.now(), 3 * pc::PicosecondsPerMillisecond) << speed.cycles;
     EXPECT_EQ(cpu.read_delay(), speed.read_delay * costs::Quarters) << speed.cycles;
     EXPECT_EQ(cpu.write_delay(), speed.write_delay * costs::Quarters) << speed.cycles;
@@ -44,7 +45,8 @@ TEST(CpuTime, NoCpuTimeChargesNothingAndTooFastIsRefused) {
   pc::Clock clock;
   pc::Scheduler scheduler(clock);
   pc::CpuTime none(scheduler, pc::NoCpuTime);
-  none.Charge(1000 * costs::Quarters);
+  none.ChargeQuarters(1000 * costs::Quarters);
+  none.Charge(costs::Cost::KeyTest, pc::PortDelay::Write);
   EXPECT_EQ(clock.now(), 0u);
   EXPECT_FALSE(none.charges());
   EXPECT_THROW(pc::CpuTime(scheduler, pc::MaxCycles + 1), std::invalid_argument);
@@ -56,15 +58,15 @@ TEST(CpuTime, AWaitsCountedTurnsEndWhereTurnsOneByOneEnd) {
     pc::Clock clock_a, clock_b;
     pc::Scheduler scheduler_a(clock_a), scheduler_b(clock_b);
     pc::CpuTime a(scheduler_a, cycles), b(scheduler_b, cycles);
-    const uint32_t turn = costs::StatusPoll + a.read_delay();
-    a.Charge(7);
-    b.Charge(7);
+    const uint32_t turn = a.QuartersOf(costs::Cost::StatusPoll, pc::PortDelay::Read);
+    a.ChargeQuarters(7);
+    b.ChargeQuarters(7);
     const pc::Picoseconds change = 5'123'456'789;
     scheduler_a.WaitUntil(a.FirstTurnAtOrAfter(clock_a.now(), change, turn));
-    while (clock_b.now() < change) b.Charge(turn);
+    while (clock_b.now() < change) b.Charge(costs::Cost::StatusPoll, pc::PortDelay::Read);
     EXPECT_EQ(clock_a.now(), clock_b.now()) << cycles;
-    a.Charge(1);
-    b.Charge(1);
+    a.ChargeQuarters(1);
+    b.ChargeQuarters(1);
     EXPECT_EQ(clock_a.now(), clock_b.now()) << cycles << ": the fraction went on alike";
   }
 }

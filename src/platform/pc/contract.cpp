@@ -23,27 +23,28 @@ bool InDisplayMemory(uint16_t segment, uint16_t offset) {
 
 // What the port call costs, besides DOSBox's delay: the latch copy's and the masked copy's
 // set-up are charged at their first port write, each group of the masked copy at its Map Mask.
-uint32_t PortWriteCost(uint16_t port) {
+cpu_costs::Cost PortWriteCost(uint16_t port) {
   switch (port) {
-    case vga::GraphicsIndexPort: return cpu_costs::BlitStart;
-    case vga::SequencerIndexPort: return cpu_costs::MaskedBlitStart;
-    case vga::SequencerDataPort: return cpu_costs::MaskedGroup;
-    default: return cpu_costs::PortAccess;
+    case vga::GraphicsIndexPort: return cpu_costs::Cost::BlitStart;
+    case vga::SequencerIndexPort: return cpu_costs::Cost::MaskedBlitStart;
+    case vga::SequencerDataPort: return cpu_costs::Cost::MaskedGroup;
+    default: return cpu_costs::Cost::PortAccess;
   }
 }
 
 // A byte written to display memory right after one was read from it is the latch copy's write,
 // charged with its group; after a font row it is a glyph's pixel; otherwise a line's pixel.
-uint32_t DisplayWriteCost(const Machine& machine) {
-  if (machine.last_call == Machine::LastCall::DisplayMemoryRead) return 0;
-  return machine.last_read_from_display_memory ? cpu_costs::LinePixel : cpu_costs::GlyphPixel;
+void ChargeDisplayWrite(Machine& machine) {
+  if (machine.last_call == Machine::LastCall::DisplayMemoryRead) return;
+  machine.cpu.Charge(machine.last_read_from_display_memory ? cpu_costs::Cost::LinePixel
+                                                           : cpu_costs::Cost::GlyphPixel);
 }
 
 }  // namespace
 
-void ChargeService(uint32_t quarters) {
+void ChargeService(cpu_costs::Cost cost) {
   Machine& machine = CurrentMachine();
-  machine.cpu.Charge(quarters);
+  machine.cpu.Charge(cost);
   machine.last_call = Machine::LastCall::Other;
 }
 
@@ -63,7 +64,7 @@ uint8_t InPort(uint16_t port) {
     return status;
   }
   if (machine.cpu.charges()) {
-    machine.cpu.Charge(cpu_costs::PortAccess + machine.cpu.read_delay());
+    machine.cpu.Charge(cpu_costs::Cost::PortAccess, pc::PortDelay::Read);
     machine.last_call = LastCall::Other;
   }
   return machine.In(port);
@@ -71,7 +72,7 @@ uint8_t InPort(uint16_t port) {
 void OutPort(uint16_t port, uint8_t value) {
   pc::Machine& machine = CurrentMachine();
   if (machine.cpu.charges()) {
-    machine.cpu.Charge(pc::PortWriteCost(port) + machine.cpu.write_delay());
+    machine.cpu.Charge(pc::PortWriteCost(port), pc::PortDelay::Write);
     machine.last_call = LastCall::Other;
   }
   machine.Out(port, value);
@@ -79,7 +80,7 @@ void OutPort(uint16_t port, uint8_t value) {
 void OutPortWord(uint16_t port, uint16_t value) {
   pc::Machine& machine = CurrentMachine();
   if (machine.cpu.charges()) {
-    machine.cpu.Charge(cpu_costs::PortAccess + machine.cpu.write_delay());
+    machine.cpu.Charge(cpu_costs::Cost::PortAccess, pc::PortDelay::Write);
     machine.last_call = LastCall::Other;
   }
   machine.Out(port, static_cast<uint8_t>(value));
@@ -92,21 +93,24 @@ uint8_t PeekByte(uint16_t segment, uint16_t offset) {
   pc::Machine& machine = CurrentMachine();
   if (machine.cpu.charges()) {
     const bool display = pc::InDisplayMemory(segment, offset);
-    if (!display) machine.cpu.Charge(cpu_costs::GlyphRow);
+    if (!display) machine.cpu.Charge(cpu_costs::Cost::GlyphRow);
     machine.last_call = display ? LastCall::DisplayMemoryRead : LastCall::Other;
     machine.last_read_from_display_memory = display;
   }
   return machine.ReadByte(segment, offset);
 }
 uint16_t PeekWord(uint16_t segment, uint16_t offset) {
-  pc::ChargeService(cpu_costs::MemoryAccess);
+  pc::ChargeService(cpu_costs::Cost::MemoryAccess);
   return CurrentMachine().ReadWord(segment, offset);
 }
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   pc::Machine& machine = CurrentMachine();
   if (machine.cpu.charges()) {
-    machine.cpu.Charge(pc::InDisplayMemory(segment, offset) ? pc::DisplayWriteCost(machine)
-                                                            : cpu_costs::MemoryAccess);
+    if (pc::InDisplayMemory(segment, offset)) {
+      pc::ChargeDisplayWrite(machine);
+    } else {
+      machine.cpu.Charge(cpu_costs::Cost::MemoryAccess);
+    }
     machine.last_call = LastCall::Other;
   }
   machine.WriteByte(segment, offset, value);
@@ -114,20 +118,20 @@ void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
 // Display memory takes words from the mode set's clear; the intro writes other memory by the
 // word only for the scroll step's display start.
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
-  pc::ChargeService(pc::InDisplayMemory(segment, offset) ? cpu_costs::MemoryAccess
-                                                         : cpu_costs::ScrollStepWord);
+  pc::ChargeService(pc::InDisplayMemory(segment, offset) ? cpu_costs::Cost::MemoryAccess
+                                                         : cpu_costs::Cost::ScrollStepWord);
   CurrentMachine().WriteWord(segment, offset, value);
 }
 // The program has one thread and the keyboard's interrupt is not preemptive here: a read and
 // a write of the machine's memory in one call cannot be split.
 void OrByte(uint16_t segment, uint16_t offset, uint8_t bits) {
-  pc::ChargeService(cpu_costs::MemoryAccess);
+  pc::ChargeService(cpu_costs::Cost::MemoryAccess);
   pc::Machine& machine = CurrentMachine();
   machine.WriteByte(segment, offset,
                     static_cast<uint8_t>(machine.ReadByte(segment, offset) | bits));
 }
 void AndByte(uint16_t segment, uint16_t offset, uint8_t bits) {
-  pc::ChargeService(cpu_costs::MemoryAccess);
+  pc::ChargeService(cpu_costs::Cost::MemoryAccess);
   pc::Machine& machine = CurrentMachine();
   machine.WriteByte(segment, offset,
                     static_cast<uint8_t>(machine.ReadByte(segment, offset) & bits));
@@ -137,8 +141,12 @@ void AndByte(uint16_t segment, uint16_t offset, uint8_t bits) {
 // again for every byte.
 void MoveBytes(uint16_t source_segment, uint16_t source_offset, uint16_t destination_segment,
                uint16_t destination_offset, uint16_t count) {
-  pc::ChargeService(cpu_costs::BlockMoveRow + count * cpu_costs::BlockMoveByte);
   pc::Machine& machine = CurrentMachine();
+  if (machine.cpu.charges()) {
+    machine.cpu.Charge(cpu_costs::Cost::BlockMoveRow);
+    machine.cpu.ChargeQuarters(uint64_t{count} * cpu_costs::BlockMoveByte);
+    machine.last_call = LastCall::Other;
+  }
   for (uint16_t i = 0; i < count; ++i) {
     const uint8_t value =
         machine.ReadByte(source_segment, static_cast<uint16_t>(source_offset + i));
@@ -148,9 +156,9 @@ void MoveBytes(uint16_t source_segment, uint16_t source_offset, uint16_t destina
 
 // The CPU loads the nine input fields as they stand; the handler's registers come back whole.
 void Interrupt(uint8_t number, Registers& regs) {
-  pc::ChargeService(number == pc::KeyboardInterrupt ? cpu_costs::KeyboardService
-                    : number == pc::VideoInterrupt  ? cpu_costs::VideoService
-                                                    : cpu_costs::RunTimeService);
+  pc::ChargeService(number == pc::KeyboardInterrupt ? cpu_costs::Cost::KeyboardService
+                    : number == pc::VideoInterrupt  ? cpu_costs::Cost::VideoService
+                                                    : cpu_costs::Cost::RunTimeService);
   CurrentMachine().Interrupt(number, regs);
 }
 

@@ -2,8 +2,10 @@
 // build at a fixed count a millisecond (DOSBox's `cycles`), with DOSBox's delay per port access.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "platform/pc/cpu_costs.h"
 #include "platform/pc/scheduler.h"
 
 namespace pc {
@@ -11,6 +13,9 @@ namespace pc {
 constexpr uint32_t DefaultCycles = 3000;  // DOSBox's default: 3000 instructions a millisecond
 constexpr uint32_t NoCpuTime = 0;         // the program's work takes no time, only its waits
 constexpr uint32_t MaxCycles = 1'000'000;
+
+// A port access's delay on top of its instructions.
+enum class PortDelay : uint8_t { None, Read, Write };
 
 class CpuTime {
  public:
@@ -21,28 +26,19 @@ class CpuTime {
   uint32_t cycles_per_ms() const { return cycles_per_ms_; }
   bool charges() const { return cycles_per_ms_ != NoCpuTime; }
 
-  // Moves the clock by `quarters` quarter instructions, through the events due on the way.
-  void Charge(uint32_t quarters) {
-    if (!charges()) return;
-    charged_quarters_ += quarters;
-    scheduler_.WaitUntil(scheduler_.now() + Duration(quarters));
+  // Moves the clock by the cost `cost` of the table, with the port delay `delay`, through the
+  // events due on the way; the clock waits for no wall clock here (the waits do that).
+  void Charge(cpu_costs::Cost cost, PortDelay delay = PortDelay::None) {
+    Charge(prices_[Index(cost, delay)]);
   }
+  // Moves the clock by `quarters` quarter instructions: for costs that grow with a count.
+  void ChargeQuarters(uint64_t quarters) { Charge(PriceOf(quarters, 0)); }
+
   // DOSBox holds the CPU for cycles / 1024 instructions at each port read and cycles / 1365 at
   // each write (its 1 us and 0.75 us I/O delays), a word access counting once.
   uint32_t read_delay() const { return read_delay_quarters_; }
   uint32_t write_delay() const { return write_delay_quarters_; }
-
-  // The time `quarters` quarter instructions take from now: the clock's fraction of a
-  // picosecond is kept, in 1 / (quarters a millisecond) ps, so costs add up exactly.
-  pc::Picoseconds Duration(uint32_t quarters) {
-    pc::Picoseconds whole = uint64_t{quarters} * quarter_ps_;
-    remainder_ += uint64_t{quarters} * quarter_remainder_;
-    if (remainder_ >= quarters_per_ms_) {
-      whole += remainder_ / quarters_per_ms_;
-      remainder_ %= quarters_per_ms_;
-    }
-    return whole;
-  }
+  uint32_t QuartersOf(cpu_costs::Cost cost, PortDelay delay = PortDelay::None) const;
 
   // A retrace wait polls in a loop of `quarters` a turn, each turn's read seeing the status at
   // its time: the time of the first turn at or after `change`, the clock's fraction moved on as
@@ -50,18 +46,49 @@ class CpuTime {
   pc::Picoseconds FirstTurnAtOrAfter(pc::Picoseconds now, pc::Picoseconds change,
                                      uint32_t quarters);
 
+  // What the program was charged since power-on: all of it, its retrace waits' turns and the
+  // port delays among it.
   uint64_t charged_quarters() const { return charged_quarters_; }
+  uint64_t waiting_quarters() const { return waiting_quarters_; }
+  uint64_t delay_quarters() const { return delay_quarters_; }
+  void CountAsWaiting(uint64_t quarters) { waiting_quarters_ += quarters; }
 
  private:
+  // A cost as time: whole picoseconds and the rest in 1 / quarters_per_ms_ ps, below one.
+  struct Price {
+    uint64_t ps = 0;
+    uint64_t rest = 0;
+    uint64_t quarters = 0;
+    uint64_t delay_quarters = 0;
+  };
+  static constexpr size_t Delays = 3;
+  static size_t Index(cpu_costs::Cost cost, PortDelay delay) {
+    return static_cast<size_t>(cost) * Delays + static_cast<size_t>(delay);
+  }
+  Price PriceOf(uint64_t quarters, uint64_t delay_quarters) const;
+  void Charge(const Price& price) {
+    if (!charges()) return;
+    charged_quarters_ += price.quarters + price.delay_quarters;
+    delay_quarters_ += price.delay_quarters;
+    pc::Picoseconds ps = price.ps;
+    rest_ += price.rest;
+    if (rest_ >= quarters_per_ms_) {
+      rest_ -= quarters_per_ms_;
+      ++ps;
+    }
+    scheduler_.RunUntil(scheduler_.now() + ps);
+  }
+
   Scheduler& scheduler_;
   uint32_t cycles_per_ms_;
   uint64_t quarters_per_ms_ = 1;
-  uint64_t quarter_ps_ = 0;         // whole picoseconds of a quarter instruction
-  uint64_t quarter_remainder_ = 0;  // and the rest, in 1 / quarters_per_ms_ ps
-  uint64_t remainder_ = 0;          // the clock's part of a picosecond not yet moved, alike
+  uint64_t rest_ = 0;  // the clock's part of a picosecond not yet moved, in 1 / quarters_per_ms_
   uint32_t read_delay_quarters_ = 0;
   uint32_t write_delay_quarters_ = 0;
+  std::array<Price, static_cast<size_t>(cpu_costs::Cost::Count) * Delays> prices_{};
   uint64_t charged_quarters_ = 0;
+  uint64_t waiting_quarters_ = 0;
+  uint64_t delay_quarters_ = 0;
 };
 
 }  // namespace pc

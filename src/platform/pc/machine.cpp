@@ -43,8 +43,9 @@ void Machine::Interrupt(uint8_t number, platform::Registers& regs) {
 // same wait's and saw the same status, the loop goes on until the status changes: its turns
 // are counted at once, to the first that reads the change, and that turn reads.
 uint8_t Machine::PollStatus(uint16_t port) {
-  const uint32_t turn = cpu_costs::StatusPoll + cpu.read_delay();
-  cpu.Charge(turn);
+  const uint32_t turn = cpu.QuartersOf(cpu_costs::Cost::StatusPoll, PortDelay::Read);
+  cpu.Charge(cpu_costs::Cost::StatusPoll, PortDelay::Read);
+  cpu.CountAsWaiting(turn);
   uint8_t status = In(port);
   if (last_call == LastCall::StatusPoll && status == last_status_) {
     scheduler.WaitUntil(

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/cpu_costs.h"
 #include "platform/pc/cpu_time.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/memory.h"
@@ -136,7 +137,7 @@ class ContractBinding {
 };
 Machine& CurrentMachine();
 // Charges the current machine's CPU for a call the table prices as a whole (contract.cpp).
-void ChargeService(uint32_t quarters);
+void ChargeService(cpu_costs::Cost cost);
 
 // How a program run on the machine ended, carried out of the program by unwinding.
 struct ProgramEnded {
