@@ -36,6 +36,12 @@ uint32_t WaitInstructions = 0;
 uint32_t LastCount = 0;
 uint32_t Turn = 0;
 uint8_t LastStatus = 0;
+// The first text change's pass: its work between one wait and the next, wait by wait.
+constexpr uint16_t TracedPass = 20;
+constexpr uint16_t TracedPieces = 64;
+uint32_t Pieces[TracedPieces];
+uint16_t PieceCount = 0;
+uint32_t PieceMark = 0;
 int16_t Phases[Passes];
 uint16_t KeyTests = 0;
 uint16_t StatusReads = 0;
@@ -65,6 +71,18 @@ void WriteResults() {
     regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(line.text));
     dos::CallDos(regs);
   }
+  dos::TextBuffer<16 * TracedPieces> pieces;
+  pieces.Append("pass 20 pieces");
+  for (uint16_t i = 0; i < PieceCount; ++i) {
+    pieces.Append(" ");
+    pieces.AppendNumber(Pieces[i]);
+  }
+  pieces.Append("\r\n");
+  regs = dos::DosRegisters(dos::WriteFile);
+  regs.bx = handle;
+  regs.cx = pieces.length;
+  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pieces.text));
+  dos::CallDos(regs);
   regs = dos::DosRegisters(dos::CloseFile);
   regs.bx = handle;
   dos::CallDos(regs);
@@ -111,6 +129,7 @@ void CheckKeyTest() {
     StatusReads = 0;
     WaitInstructions = 0;
     LastCount = 0;
+    PieceMark = 0;
     Counting = true;
     StepCountOn();
   }
@@ -127,6 +146,12 @@ void CheckStatusRead(uint16_t port, uint8_t value) {
       WaitInstructions += since;
     } else {
       WaitInstructions += Turn;
+      // A new wait or a new status in one: the work since the last is one piece.
+      if (KeyTests == FirstFrameLoopKeyTest + TracedPass - 1 && PieceCount < TracedPieces) {
+        const uint32_t work = StepCount - WaitInstructions;
+        Pieces[PieceCount++] = work - PieceMark;
+        PieceMark = work;
+      }
     }
     LastStatus = value;
     LastCount = StepCount;

@@ -37,7 +37,7 @@ void PassTiming::BeforeProgram(pc::Machine& machine, RunReport& /*report*/) {
 }
 
 uint64_t PassTiming::WorkSinceLastKeyTest(const pc::Machine& machine) {
-  const uint64_t mark = machine.cpu.charged_quarters() - machine.cpu.waiting_quarters();
+  const uint64_t mark = machine.cpu.work_quarters();
   const uint64_t work = mark - work_mark_;
   work_mark_ = mark;
   return work / pc::cpu_costs::Quarters;
@@ -53,7 +53,7 @@ void PassTiming::OnKeyTest(const pc::Machine& machine) {
     const bool text_change = phase_at_pass_start_ < TextSteady || CurrentTextPhase() < TextSteady;
     PassCount& count = text_change ? text_changes_ : elsewhere_;
     if (!text_change) ordinary_work_ = work;
-    if (text_change && change_passes_seen_ < 2) first_change_work_[change_passes_seen_++] = work;
+    if (text_change && change_passes_seen_ < 4) first_change_work_[change_passes_seen_++] = work;
     ++count.passes;
     if (pass_missed_) ++count.missed;
     count.retraces += pass_unseen_;
@@ -88,12 +88,12 @@ void PassTiming::AtEnd(pc::Machine& machine, RunReport& report) {
   const std::string text = Text();
   err_ << fmt::format(
       "kaax: timing at {}: text changes {} passes, {} missed, {} retraces; elsewhere {} passes, "
-      "{} missed, {} retraces; instructions of the work of the first text change's passes {} "
-      "and {}, of the last other pass {}\n",
+      "{} missed, {} retraces; instructions of the work of the first text changes' passes {}, "
+      "{}, {} and {}, of the last other pass {}\n",
       machine.cpu.charges() ? fmt::format("cycles {}", machine.cpu.cycles_per_ms())
                             : std::string("no CPU time"),
       text_changes_.passes, text_changes_.missed, text_changes_.retraces, elsewhere_.passes,
-      elsewhere_.missed, elsewhere_.retraces, first_change_work_[0], first_change_work_[1],
+      elsewhere_.missed, elsewhere_.retraces, first_change_work_[0], first_change_work_[1], first_change_work_[2], first_change_work_[3],
       ordinary_work_);
   if (const int error =
           files::WriteFile(file_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()})) {

@@ -39,12 +39,12 @@ class PassTiming : public RunComponent {
   void OnStatusRead(uint8_t status, uint64_t retrace);
 
   // The instructions of each pass's own work, its waits' turns left out (pc::CpuTime), for the
-  // first text change's two passes and the last other pass.
+  // first two text changes' passes and the last other pass.
   uint64_t WorkSinceLastKeyTest(const pc::Machine& machine);
 
   std::filesystem::path file_;
   uint64_t work_mark_ = 0;
-  uint64_t first_change_work_[2] = {0, 0};
+  uint64_t first_change_work_[4] = {0, 0, 0, 0};
   uint32_t change_passes_seen_ = 0;
   uint64_t ordinary_work_ = 0;
   std::ostream& err_;

@@ -15,6 +15,9 @@
 //   movebob 3503                                     MoveBob that moves: 3 latch copies + 280
 //   chasenostep 1, chasestep 184                     ChaseLights without and with a step
 //   keytest 79, setcolour 64, flipwrite 3            KeyAvailable, SetColour, ShowPage's write
+// PASSCOST.COM (bench/dos/pass_cost.cpp) single-steps KAAX.COM's own frame loop pass by pass:
+//   an ordinary pass 21752 instructions of work besides its waits; the first text change's
+//   passes 183391 and 54684, the second's 180125 and 51418 (seed 7, the emulated PC's glyphs).
 // The retrace waits and the scroll step are read off KAAX.COM's disassembly.
 namespace pc::cpu_costs {
 
@@ -58,13 +61,18 @@ constexpr uint32_t QuartersOf[static_cast<size_t>(Cost::Count)] = {
     // BlockMoveRow: (412 - 46) / 19 - 9 = about 10 a row, besides 1 a byte (412 - 252) / 160.
     10 * Quarters,
     1 * Quarters,  // MemoryAccess
-    // LinePixel: (5426 - 37) / 317 = 17 a pixel of DrawLine, its Map Mask write (1) apart.
-    16 * Quarters,
-    // GlyphPixel: (1462 - 758) / 64 = 11 a set bit more than a clear one, the write apart.
-    10 * Quarters,
-    // GlyphRow: the row's eight bit tests and its loop, 758 / 8, with DrawText's share,
-    // 3819 / 40 = 95.5.
-    382,
+    // LinePixel: a pixel of DrawLine, its Map Mask write (1) apart. CALLCOST's own DrawLine
+    // takes (5426 - 37) / 317 = 17, but KAAX.COM's keeps its variables on the stack: PASSCOST
+    // finds 64450 instructions from the first text change's key test to its first scroll
+    // wait, the key test (731) and a band clear of 8 x 319 pixels: 25 a pixel.
+    24 * Quarters,
+    // GlyphPixel and GlyphRow: a set bit of DrawChar costs (1462 - 758) / 64 = 11 more than a
+    // clear one, the write apart, and a row with its eight bit tests and DrawText's share
+    // 3819 / 40 = 95.5 in CALLCOST's own DrawText; KAAX.COM's, single-stepped by PASSCOST in the
+    // text changes' second passes (54684 and 51418, less an ordinary pass's 21870), takes
+    // 0.859 and 0.853 of that for the first two lines: both scaled by 0.856.
+    34,   // 9.5 a set pixel, its Map Mask write (1) apart
+    327,  // 81.75 a row
     // ScrollStepWord: the step's own instructions around its waits and its caller's loop
     // (disassembly: 15 before the first wait, 4 setting the waits up, 12 after them, 8 in the
     // caller's loop).

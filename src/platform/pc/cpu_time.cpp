@@ -12,7 +12,7 @@ constexpr uint32_t WriteDelayDivisor = 1365;  // DOSBox: cycles / (1024 / 0.75 u
 }  // namespace
 
 CpuTime::CpuTime(Scheduler& scheduler, uint32_t cycles_per_ms)
-    : scheduler_(scheduler), cycles_per_ms_(cycles_per_ms) {
+    : scheduler_(scheduler), clock_(scheduler.clock()), cycles_per_ms_(cycles_per_ms) {
   if (cycles_per_ms > MaxCycles)
     throw std::invalid_argument("pc::CpuTime: more than 1000000 instructions a millisecond");
   if (!charges()) return;
@@ -53,8 +53,6 @@ pc::Picoseconds CpuTime::FirstTurnAtOrAfter(pc::Picoseconds now, pc::Picoseconds
   const Wide turns = (goal - start + turn - 1) / turn;
   const Wide end = start + turns * turn;
   rest_ = static_cast<uint64_t>(end % quarters_per_ms_);
-  charged_quarters_ += static_cast<uint64_t>(turns) * quarters;
-  waiting_quarters_ += static_cast<uint64_t>(turns) * quarters;
   return static_cast<pc::Picoseconds>(end / quarters_per_ms_);
 }
 

@@ -46,12 +46,11 @@ class CpuTime {
   pc::Picoseconds FirstTurnAtOrAfter(pc::Picoseconds now, pc::Picoseconds change,
                                      uint32_t quarters);
 
-  // What the program was charged since power-on: all of it, its retrace waits' turns and the
-  // port delays among it.
-  uint64_t charged_quarters() const { return charged_quarters_; }
-  uint64_t waiting_quarters() const { return waiting_quarters_; }
-  uint64_t delay_quarters() const { return delay_quarters_; }
-  void CountAsWaiting(uint64_t quarters) { waiting_quarters_ += quarters; }
+  // The instructions (in quarters) of the program's work since power-on, as charged: its
+  // retrace waits' turns and DOSBox's port delays left out.
+  uint64_t work_quarters() const { return work_quarters_; }
+  // Takes a retrace wait's turn charged as work out of it again.
+  void CountAsWaiting(uint64_t quarters) { work_quarters_ -= quarters; }
 
  private:
   // A cost as time: whole picoseconds and the rest in 1 / quarters_per_ms_ ps, below one.
@@ -68,27 +67,22 @@ class CpuTime {
   Price PriceOf(uint64_t quarters, uint64_t delay_quarters) const;
   void Charge(const Price& price) {
     if (!charges()) return;
-    charged_quarters_ += price.quarters + price.delay_quarters;
-    delay_quarters_ += price.delay_quarters;
-    pc::Picoseconds ps = price.ps;
+    work_quarters_ += price.quarters;
     rest_ += price.rest;
-    if (rest_ >= quarters_per_ms_) {
-      rest_ -= quarters_per_ms_;
-      ++ps;
-    }
-    scheduler_.RunUntil(scheduler_.now() + ps);
+    const bool carry = rest_ >= quarters_per_ms_;
+    rest_ -= carry ? quarters_per_ms_ : 0;
+    scheduler_.RunUntil(clock_.now() + price.ps + carry);
   }
 
   Scheduler& scheduler_;
+  const Clock& clock_;
   uint32_t cycles_per_ms_;
   uint64_t quarters_per_ms_ = 1;
   uint64_t rest_ = 0;  // the clock's part of a picosecond not yet moved, in 1 / quarters_per_ms_
   uint32_t read_delay_quarters_ = 0;
   uint32_t write_delay_quarters_ = 0;
   std::array<Price, static_cast<size_t>(cpu_costs::Cost::Count) * Delays> prices_{};
-  uint64_t charged_quarters_ = 0;
-  uint64_t waiting_quarters_ = 0;
-  uint64_t delay_quarters_ = 0;
+  uint64_t work_quarters_ = 0;
 };
 
 }  // namespace pc

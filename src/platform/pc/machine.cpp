@@ -45,7 +45,7 @@ void Machine::Interrupt(uint8_t number, platform::Registers& regs) {
 uint8_t Machine::PollStatus(uint16_t port) {
   const uint32_t turn = cpu.QuartersOf(cpu_costs::Cost::StatusPoll, PortDelay::Read);
   cpu.Charge(cpu_costs::Cost::StatusPoll, PortDelay::Read);
-  cpu.CountAsWaiting(turn);
+  cpu.CountAsWaiting(cpu.QuartersOf(cpu_costs::Cost::StatusPoll));
   uint8_t status = In(port);
   if (last_call == LastCall::StatusPoll && status == last_status_) {
     scheduler.WaitUntil(
