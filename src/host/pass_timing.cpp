@@ -93,8 +93,8 @@ void PassTiming::AtEnd(pc::Machine& machine, RunReport& report) {
       machine.cpu.charges() ? fmt::format("cycles {}", machine.cpu.cycles_per_ms())
                             : std::string("no CPU time"),
       text_changes_.passes, text_changes_.missed, text_changes_.retraces, elsewhere_.passes,
-      elsewhere_.missed, elsewhere_.retraces, first_change_work_[0], first_change_work_[1], first_change_work_[2], first_change_work_[3],
-      ordinary_work_);
+      elsewhere_.missed, elsewhere_.retraces, first_change_work_[0], first_change_work_[1],
+      first_change_work_[2], first_change_work_[3], ordinary_work_);
   if (const int error =
           files::WriteFile(file_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()})) {
     report.Fail(fmt::format("no timing: {}", files::WriteFailure(file_, error)));

@@ -28,11 +28,15 @@ class CpuTime {
 
   // Moves the clock by the cost `cost` of the table, with the port delay `delay`, through the
   // events due on the way; the clock waits for no wall clock here (the waits do that).
-  void Charge(cpu_costs::Cost cost, PortDelay delay = PortDelay::None) {
+  [[gnu::always_inline]] void Charge(cpu_costs::Cost cost, PortDelay delay = PortDelay::None) {
     Charge(prices_[Index(cost, delay)]);
   }
-  // Moves the clock by `quarters` quarter instructions: for costs that grow with a count.
-  void ChargeQuarters(uint64_t quarters) { Charge(PriceOf(quarters, 0)); }
+  // Moves the clock by `quarters` quarter instructions: for costs that grow with a count. The
+  // last count's price is kept: the latch copy moves rows of one length again and again.
+  void ChargeQuarters(uint64_t quarters) {
+    if (quarters != counted_.quarters) counted_ = PriceOf(quarters, 0);
+    Charge(counted_);
+  }
 
   // DOSBox holds the CPU for cycles / 1024 instructions at each port read and cycles / 1365 at
   // each write (its 1 us and 0.75 us I/O delays), a word access counting once.
@@ -65,7 +69,7 @@ class CpuTime {
     return static_cast<size_t>(cost) * Delays + static_cast<size_t>(delay);
   }
   Price PriceOf(uint64_t quarters, uint64_t delay_quarters) const;
-  void Charge(const Price& price) {
+  [[gnu::always_inline]] void Charge(const Price& price) {
     if (!charges()) return;
     work_quarters_ += price.quarters;
     rest_ += price.rest;
@@ -83,6 +87,7 @@ class CpuTime {
   uint32_t write_delay_quarters_ = 0;
   std::array<Price, static_cast<size_t>(cpu_costs::Cost::Count) * Delays> prices_{};
   uint64_t work_quarters_ = 0;
+  Price counted_;
 };
 
 }  // namespace pc

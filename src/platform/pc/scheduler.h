@@ -58,7 +58,7 @@ class Scheduler {
   }
   // The same for the CPU's work: the events on the way run at their times, but the clock does
   // not wait for the wall clock at `when` itself.
-  void RunUntil(Picoseconds when) {
+  [[gnu::always_inline]] void RunUntil(Picoseconds when) {
     while (next_ps_ <= when && count_ != 0) RunNext();
     clock_.MoveTo(when);
   }
