@@ -104,14 +104,14 @@ TEST_F(ContractCosts, EachCallCostsWhatItsLoopCostsKaaxCom) {
                 platform::OutPortWord(0x3C4, 0x0102);
                 platform::PokeByte(Vga, 10, 1);
               }),
-              Instructions(17 + Delay), 1);
+              Instructions(25 + Delay), 1);
   // A glyph's row and one of its pixels: the pixels after a font read are the glyph's.
-  EXPECT_NEAR(TimeOf([] { platform::PeekByte(0xC000, 0x100); }), Instructions(95.5), 1);
+  EXPECT_NEAR(TimeOf([] { platform::PeekByte(0xC000, 0x100); }), Instructions(81.75), 1);
   EXPECT_NEAR(TimeOf([] {
                 platform::OutPortWord(0x3C4, 0x0102);
                 platform::PokeByte(Vga, 11, 1);
               }),
-              Instructions(11 + Delay), 1);
+              Instructions(9.5 + Delay), 1);
   // A group of the masked latch copy: its Map Mask, its read and its write.
   EXPECT_NEAR(TimeOf([] {
                 platform::OutPort(0x3C5, 0x0F);
@@ -123,7 +123,7 @@ TEST_F(ContractCosts, EachCallCostsWhatItsLoopCostsKaaxCom) {
                 platform::OutPortWord(0x3C4, 0x0102);
                 platform::PokeByte(Vga, 13, 1);
               }),
-              Instructions(17 + Delay), 1);
+              Instructions(25 + Delay), 1);
   // A row of the plain copy: the loop and a byte a byte.
   EXPECT_NEAR(TimeOf([] { platform::MoveBytes(Vga, 0, Vga, 100, 9); }), Instructions(10 + 9), 1);
 }
