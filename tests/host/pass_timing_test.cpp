@@ -41,14 +41,16 @@ struct TimingCase {
 // At 3000 a pass is 27000 cycles, 9 ms; at 1800 26000 cycles, 14.4 ms: more than a frame.
 const TimingCase kTimingCases[] = {
     {"none",
-     "passes 298 missed 0 retraces 0\r\ntext changes: passes 0 missed 0 retraces 0\r\n"
-     "elsewhere: passes 298 missed 0 retraces 0\r\n"},
+     "passes 299 missed 0 retraces 0\r\ntext changes: passes 0 missed 0 retraces 0\r\n"
+     "elsewhere: passes 299 missed 0 retraces 0\r\n"},
+    // The mode set's own time puts the first pass a retrace later.
     {"3000",
      "passes 298 missed 0 retraces 0\r\ntext changes: passes 0 missed 0 retraces 0\r\n"
      "elsewhere: passes 298 missed 0 retraces 0\r\n"},
+    // Two frames a pass; the first has no retrace before it to be measured from.
     {"1800",
-     "passes 149 missed 148 retraces 148\r\ntext changes: passes 0 missed 0 retraces 0\r\n"
-     "elsewhere: passes 149 missed 148 retraces 148\r\n"},
+     "passes 148 missed 147 retraces 147\r\ntext changes: passes 0 missed 0 retraces 0\r\n"
+     "elsewhere: passes 148 missed 147 retraces 147\r\n"},
 };
 
 class KaaxTiming : public ScratchFolderTest {};
