@@ -47,6 +47,14 @@ uint16_t KeyTests = 0;
 uint16_t StatusReads = 0;
 bool Counting = false;
 
+void WriteText(uint16_t handle, const char* text, uint16_t length) {
+  platform::Registers regs = dos::DosRegisters(dos::WriteFile);
+  regs.bx = handle;
+  regs.cx = length;
+  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(text));
+  dos::CallDos(regs);
+}
+
 void WriteResults() {
   platform::Registers regs = dos::DosRegisters(dos::CreateFile);
   regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(ResultName));
@@ -65,11 +73,7 @@ void WriteResults() {
     line.Append(" phase ");
     line.AppendNumber(static_cast<uint16_t>(Phases[pass]));
     line.Append("\r\n");
-    regs = dos::DosRegisters(dos::WriteFile);
-    regs.bx = handle;
-    regs.cx = line.length;
-    regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(line.text));
-    dos::CallDos(regs);
+    WriteText(handle, line.text, line.length);
   }
   dos::TextBuffer<16 * TracedPieces> pieces;
   pieces.Append("pass 20 pieces");
@@ -78,11 +82,7 @@ void WriteResults() {
     pieces.AppendNumber(Pieces[i]);
   }
   pieces.Append("\r\n");
-  regs = dos::DosRegisters(dos::WriteFile);
-  regs.bx = handle;
-  regs.cx = pieces.length;
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pieces.text));
-  dos::CallDos(regs);
+  WriteText(handle, pieces.text, pieces.length);
   regs = dos::DosRegisters(dos::CloseFile);
   regs.bx = handle;
   dos::CallDos(regs);
