@@ -370,7 +370,7 @@ CommandLine ReadCommandLine(std::span<const std::string_view> args, std::ostream
   app.set_version_flag("--version", "kaax " KAAX_VERSION);
   app.footer(
       "Frames are numbered by the vertical retraces since power-on: frame N is the picture "
-      "composed at the end of retrace N.\n"
+      "the display shows after retrace N, line by line as the beam passes.\n"
       "Keys in the window: those of a US PC keyboard reach the program; Alt+Enter toggles full "
       "screen and Ctrl+F5 writes the frame on show as kaax-frame-N.png in the current folder.\n"
       "Exit codes: the program's own; 0 when the window is closed; 1 when a screenshot, recording "

@@ -48,7 +48,7 @@ TEST_F(HardwareScrolling, EachStepSetsStartAndPanningOneFrameApartOrIsRefusedAtO
     SCOPED_TRACE(c.what);
     ScrollTo(c.fromX, c.fromY);  // returns as a retrace begins, as every step of a run does
     ASSERT_EQ(ScrollY, c.fromY);
-    const uint16_t startBefore = machine.vga.crtc.start_address;
+    const uint16_t startBefore = machine.vga.crtc.start_address();
     platform::PokeWord(0x0000, BiosDisplayStart, 0xBEEF);
     const pc::Picoseconds from = Now();
 
@@ -64,7 +64,7 @@ TEST_F(HardwareScrolling, EachStepSetsStartAndPanningOneFrameApartOrIsRefusedAtO
     EXPECT_EQ(ScrollY, c.scrollY);
     if (!c.carriedOut) {
       EXPECT_EQ(Now(), from) << "no wait";
-      EXPECT_EQ(machine.vga.crtc.start_address, startBefore);
+      EXPECT_EQ(machine.vga.crtc.start_address(), startBefore);
       EXPECT_EQ(platform::PeekWord(0x0000, BiosDisplayStart), 0xBEEF) << "nothing stored";
       continue;
     }
@@ -73,8 +73,8 @@ TEST_F(HardwareScrolling, EachStepSetsStartAndPanningOneFrameApartOrIsRefusedAtO
     EXPECT_EQ(ReadRegister(CrtcIndex, StartAddressHigh), c.start >> 8);
     EXPECT_EQ(ReadRegister(CrtcIndex, StartAddressLow), c.start & 0xFF);
     EXPECT_EQ(DisplayedStart(), c.start) << "taken over at the retrace the step returned in";
-    EXPECT_EQ(machine.vga.attribute.pel_panning, c.pan);
-    EXPECT_TRUE(machine.vga.attribute.palette_address_source) << "display back on";
+    EXPECT_EQ(machine.vga.attribute.pel_panning(), c.pan);
+    EXPECT_TRUE(machine.vga.attribute.palette_address_source()) << "display back on";
     EXPECT_EQ(platform::PeekWord(0x0040, 0x004E), c.start) << "the BIOS's display start";
   }
 }
@@ -111,14 +111,18 @@ class FrameCatcher : public pc::FrameObserver {
 
 // The panning goes out inside the retrace whose start takes over the step's start address: when
 // that retrace begins the Attribute Controller still holds the step before's panning, and when
-// it ends and its frame is composed, the step's own. Frames alone cannot tell, since a panning
+// its frame has been shown, the step's own. Frames alone cannot tell, since a panning
 // written in the display period would also be in place at the next retrace's end.
 class PanningWatch : public pc::FrameObserver {
  public:
   explicit PanningWatch(const pc::Machine& machine) : machine_(machine) {}
-  void OnRetraceStart(uint64_t) override { at_start.push_back(machine_.vga.attribute.pel_panning); }
+  void OnRetraceStart(uint64_t) override {
+    at_start.push_back(machine_.vga.attribute.pel_panning());
+  }
   bool WantsFrame(uint64_t) const override { return true; }
-  void OnFrame(const pc::Frame&) override { at_end.push_back(machine_.vga.attribute.pel_panning); }
+  void OnFrame(const pc::Frame&) override {
+    at_end.push_back(machine_.vga.attribute.pel_panning());
+  }
   std::vector<uint8_t> at_start, at_end;
 
  private:
@@ -131,6 +135,7 @@ TEST_F(HardwareScrolling, WritesThePanningInsideTheRetraceThatTakesOverTheStart)
   machine.vga.AddObserver(&watch);
   for (uint16_t x = 1; x <= 9; ++x) ScrollTo(x, 0);
   WaitRetraceEnd();
+  WaitFrameShown();
   machine.vga.RemoveObserver(&watch);
 
   // Retrace k (from 1) is step k's: it begins with step k - 1's panning and ends with step k's.
@@ -162,6 +167,7 @@ TEST_F(HardwareScrolling, FramesOfAPanningRunMoveOnePixelPerFrame) {
   machine.vga.AddObserver(&catcher);
   for (uint16_t x = 1; x <= 9; ++x) ScrollTo(x, 0);
   WaitRetraceEnd();
+  WaitFrameShown();
   machine.vga.RemoveObserver(&catcher);
 
   ASSERT_EQ(catcher.frames.size(), 10u)

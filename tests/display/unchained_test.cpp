@@ -329,7 +329,7 @@ TEST_F(UnchainedDisplay, ScreenOffDarkensTheFrameAndScreenOnBringsItBack) {
 
 // ---- The composed frame --------------------------------------------------------------------
 
-// Collects the frames composed at retrace ends, as a window or a recording would.
+// Collects the frames as the display shows them, as a window or a recording would.
 class FrameCatcher : public pc::FrameObserver {
  public:
   bool WantsFrame(uint64_t) const override { return true; }
@@ -345,16 +345,17 @@ TEST_F(UnchainedDisplay, FramesShowThePlanesFourPixelsAByteFromThePageOnDisplay)
       SetPlaneByte(p, o, static_cast<uint8_t>(4 * o + p + 64 * (o / 16384)));
     }
   }
-  // The frame composed at the end of the retrace a wait returns at shows the page put on
-  // display before it.
+  // The frame of the retrace a wait returns at shows the page put on display before it.
   FrameCatcher catcher;
   machine.vga.AddObserver(&catcher);
   ShowPage(0);
   WaitRetraceEnd();
+  WaitFrameShown();
   ASSERT_FALSE(catcher.frames.empty());
   const pc::Frame page0 = catcher.frames.back();
   ShowPage(2);
   WaitRetraceEnd();
+  WaitFrameShown();
   const pc::Frame page2 = catcher.frames.back();
   machine.vga.RemoveObserver(&catcher);
   for (const pc::Frame* frame : {&page0, &page2}) {

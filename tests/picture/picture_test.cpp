@@ -305,7 +305,7 @@ TEST_F(LoadPictureTest, ReturnsWithoutDrawingOrColouringForAFileThatIsNotAnEight
     EXPECT_TRUE(loader_returned) << "the caller carries on";
     EXPECT_EQ(WrittenCount(), 0u);
     EXPECT_TRUE(SameColours(Dac(), colours_before));
-    EXPECT_TRUE(machine.vga.attribute.graphics) << "no message, the graphics stay";
+    EXPECT_TRUE(machine.vga.attribute.graphics()) << "no message, the graphics stay";
   }
 }
 
@@ -320,7 +320,7 @@ TEST_F(LoadPictureTest, FileTooShortForItsPaletteBlockIsRunTimeError100) {
     EXPECT_EQ(Run(), platform::ErrorDiskRead);
     EXPECT_FALSE(loader_returned);
     EXPECT_EQ(Pixel(0, 1, 14), 0x01) << "the picture was drawn before the palette read";
-    EXPECT_TRUE(machine.vga.attribute.graphics) << "the video mode stays";
+    EXPECT_TRUE(machine.vga.attribute.graphics()) << "the video mode stays";
   }
 }
 
@@ -378,7 +378,7 @@ TEST_F(LoadPictureTest, MissingOrReadOnlyFileEndsInTextModeWithTwoLines) {
     EXPECT_EQ(Run(), 0);
     EXPECT_FALSE(loader_returned) << "the loader does not return to the show";
     EXPECT_EQ(machine.video_bios.mode(), 3);
-    EXPECT_FALSE(machine.vga.attribute.graphics);
+    EXPECT_FALSE(machine.vga.attribute.graphics());
     auto text_row = [this](int row) {
       std::string text;
       for (int column = 0; column < 80; ++column)

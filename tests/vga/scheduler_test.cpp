@@ -53,6 +53,10 @@ class MachineScheduler : public MachineTest {
   pc::Picoseconds RetraceEnd(uint64_t frame) const {
     return frame_start_ + frame * Frame() + 414 * Line();
   }
+  // The end of the display period after retrace `frame`, when that retrace's frame is shown.
+  pc::Picoseconds FrameShown(uint64_t frame) const {
+    return frame_start_ + (frame + 1) * Frame() + 400 * Line();
+  }
 
   pc::Picoseconds frame_start_ = 0;
   Timer timer{machine};
@@ -95,8 +99,8 @@ class RetraceTimes : public pc::FrameObserver {
   explicit RetraceTimes(const pc::Clock& clock) : clock_(clock) {}
   void OnRetraceStart(uint64_t) override { starts.push_back(clock_.now()); }
   bool WantsFrame(uint64_t) const override { return true; }
-  void OnFrame(const pc::Frame&) override { ends.push_back(clock_.now()); }
-  std::vector<pc::Picoseconds> starts, ends;
+  void OnFrame(const pc::Frame&) override { shown.push_back(clock_.now()); }
+  std::vector<pc::Picoseconds> starts, shown;
 
  private:
   const pc::Clock& clock_;
@@ -115,7 +119,7 @@ TEST_F(MachineScheduler, ASecondDevicesEventsInsideTheRetraceLeaveTheRetracesTim
                 {1, RetraceStart(0)}, {2, RetraceStart(0) + Line()}, {3, RetraceEnd(0)}}));
   EXPECT_EQ(timer.retraces_seen[0], 1u) << "the retrace start, scheduled first, ran first";
   EXPECT_EQ(retraces.starts, (std::vector<pc::Picoseconds>{RetraceStart(0), RetraceStart(1)}));
-  EXPECT_EQ(retraces.ends, (std::vector<pc::Picoseconds>{RetraceEnd(0), RetraceEnd(1)}));
+  EXPECT_EQ(retraces.shown, (std::vector<pc::Picoseconds>{FrameShown(0)}));
   EXPECT_EQ(machine.frame_count(), 2u);
 }
 
@@ -127,7 +131,7 @@ class StopAtRetraceStart : public pc::FrameObserver {
   }
 };
 
-TEST_F(MachineScheduler, AnObserverThatStopsTheMachineLeavesTheRetracesEndScheduled) {
+TEST_F(MachineScheduler, AnObserverThatStopsTheMachineLeavesTheFramesDisplayScheduled) {
   StopAtRetraceStart stop;
   RetraceTimes retraces(machine.clock);
   machine.vga.AddObserver(&stop);
@@ -138,7 +142,7 @@ TEST_F(MachineScheduler, AnObserverThatStopsTheMachineLeavesTheRetracesEndSchedu
   machine.WaitFor(Frame());
   machine.vga.RemoveObserver(&retraces);
   machine.vga.RemoveObserver(&stop);
-  EXPECT_EQ(retraces.ends, (std::vector<pc::Picoseconds>{RetraceEnd(0)}));
+  EXPECT_EQ(retraces.shown, (std::vector<pc::Picoseconds>{FrameShown(0)}));
   EXPECT_EQ(retraces.starts, (std::vector<pc::Picoseconds>{RetraceStart(1)}))
       << "the stopping observer ran first";
   EXPECT_EQ(machine.frame_count(), 2u);

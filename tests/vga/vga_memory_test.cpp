@@ -175,6 +175,41 @@ TEST_F(VgaMemory, EachWriteModeGivesThePlaneBytesOfItsCase) {
   }
 }
 
+// The pixel path's plain write is chosen once its registers are written: each of them, set
+// on its own from the plain state, turns a write away from it, and set back, returns to it.
+struct PlainWriteBreaker {
+  const char* what;
+  uint8_t index;  // a graphics controller register
+  uint8_t value;
+  uint8_t plain;  // its value in the plain state
+  uint8_t after;  // plane 0's byte after writing 3Ch over C3h with the latches loaded
+};
+
+const PlainWriteBreaker kPlainWriteBreakers[] = {
+    {"set/reset enabled for plane 0 (set/reset 0)", 0x01, 0x01, 0x00, 0x00},
+    {"rotate by 4", 0x03, 0x04, 0x00, 0xC3},
+    {"logical operation xor", 0x03, 0x18, 0x00, 0xFF},
+    {"write mode 1: the latches", 0x05, 0x41, 0x40, 0xC3},
+    {"write mode 2: bit 0 of the byte to every bit", 0x05, 0x42, 0x40, 0x00},
+    {"bit mask keeps the low nibble", 0x08, 0xF0, 0xFF, 0x33},
+};
+
+TEST_F(VgaMemory, EachRegisterOfThePlainWriteTakesEffectAtItsOwnWrite) {
+  constexpr uint16_t address = 0x0200;
+  for (const PlainWriteBreaker& c : kPlainWriteBreakers) {
+    SCOPED_TRACE(c.what);
+    WriteIndexed(0x3CE, 0x00, 0x00);
+    WriteIndexed(0x3CE, c.index, c.value);
+    SetByte(0, address, 0xC3);
+    PeekByte(Window, address);
+    PokeByte(Window, address, 0x3C);
+    EXPECT_EQ(Byte(0, address), c.after);
+    WriteIndexed(0x3CE, c.index, c.plain);
+    PokeByte(Window, address, 0x5A);
+    EXPECT_EQ(Byte(0, address), 0x5A) << "back to the plain write";
+  }
+}
+
 TEST_F(VgaMemory, WriteMode1CopiesTheLatchesOfTheLastReadToAnotherAddress) {
   for (int p = 0; p < 4; ++p) SetByte(p, 100, static_cast<uint8_t>(0x10 + p));
   WriteIndexed(0x3CE, 0x05, 0x41);

@@ -2,6 +2,8 @@
 // the attribute controller's flip-flop, the CRTC's split fields and the DAC's transfers.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "machine_fixture.h"
 #include "platform/platform.h"
 #include "vga_test_support.h"
@@ -57,6 +59,63 @@ TEST_F(VgaRegisters, ReadBackThroughIndexAndDataPortsBothByteAndWordWrites) {
   }
 }
 
+// Every register of every indexed unit holds exactly the bits the card has: all ones read back
+// as its bits, all zeros as zero; an index past the last register reads open bus.
+struct UnitBits {
+  const char* unit;
+  uint16_t index_port;
+  std::vector<uint8_t> bits;  // by index, from 0
+  uint8_t first_missing;      // the first index without a register
+};
+
+const UnitBits kUnitBits[] = {
+    {"sequencer", 0x3C4, {0x03, 0xFF, 0x0F, 0x3F, 0x0E}, 0x05},
+    {"graphics", 0x3CE, {0x0F, 0x0F, 0x0F, 0x1F, 0x03, 0x7B, 0x0F, 0x0F, 0xFF}, 0x09},
+    {"crtc",
+     0x3D4,
+     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x3F, 0x7F, 0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF},
+     0x19},
+};
+
+TEST_F(VgaRegisters, EachRegisterHoldsExactlyTheBitsOfTheCard) {
+  for (const UnitBits& unit : kUnitBits) {
+    for (uint8_t index = 0; index < unit.bits.size(); ++index) {
+      SCOPED_TRACE(testing::Message() << unit.unit << " index " << int(index));
+      if (unit.index_port == 0x3D4 && index == 0x11) continue;  // its protect bit, below
+      WriteIndexed(unit.index_port, index, 0xFF);
+      EXPECT_EQ(ReadIndexed(unit.index_port, index), unit.bits[index]);
+      WriteIndexed(unit.index_port, index, 0x00);
+      EXPECT_EQ(ReadIndexed(unit.index_port, index), 0x00);
+    }
+    EXPECT_EQ(ReadIndexed(unit.index_port, unit.first_missing), 0xFF) << unit.unit;
+  }
+  WriteIndexed(0x3D4, 0x11, 0x7F);
+  EXPECT_EQ(ReadIndexed(0x3D4, 0x11), 0x7F) << "vertical retrace end holds all its bits";
+}
+
+TEST_F(VgaRegisters, AttributeRegistersHoldTheirBitsAndTheIndexItsPaletteSourceBit) {
+  const auto attribute_bits = [](uint8_t index) -> uint8_t {
+    if (index < 0x10) return 0x3F;
+    if (index == 0x10) return 0xEF;
+    return index == 0x11 ? 0xFF : 0x0F;
+  };
+  for (uint8_t index = 0; index <= 0x15; ++index) {
+    SCOPED_TRACE(testing::Message() << "attribute index " << int(index));
+    InPort(0x3DA);
+    OutPort(0x3C0, index);
+    OutPort(0x3C0, 0xFF);
+    OutPort(0x3C0, index);
+    EXPECT_EQ(InPort(0x3C1), index == 0x15 ? 0xFF : attribute_bits(index));
+  }
+  InPort(0x3DA);
+  OutPort(0x3C0, 0xF3);  // bits 6 and 7 of the index are not held
+  EXPECT_EQ(InPort(0x3C0), 0x33);
+  OutPort(0x3C2, 0xFF);
+  EXPECT_EQ(InPort(0x3CC), 0xEF) << "misc output holds all but bit 4";
+  OutPort(0x3C2, 0x63);
+}
+
 TEST_F(VgaRegisters, CrtcSplitsTheVerticalCountsOverTheOverflowRegisters) {
   WriteIndexed(0x3D4, 0x11, 0x0E);
   WriteIndexed(0x3D4, 0x06, 0xBF);
@@ -65,11 +124,11 @@ TEST_F(VgaRegisters, CrtcSplitsTheVerticalCountsOverTheOverflowRegisters) {
   WriteIndexed(0x3D4, 0x12, 0x8F);
   WriteIndexed(0x3D4, 0x09, 0x41);
   const auto& crtc = machine.vga.crtc;
-  EXPECT_EQ(crtc.vertical_total, 0x1BF);
-  EXPECT_EQ(crtc.vertical_retrace_start, 0x19C);
-  EXPECT_EQ(crtc.vertical_display_end, 0x18F);
-  EXPECT_EQ(crtc.line_compare & 0x300, 0x300) << "bit 8 from 07h bit 4, bit 9 from 09h bit 6";
-  EXPECT_EQ(crtc.maximum_scan_line, 1);
+  EXPECT_EQ(crtc.vertical_total(), 0x1BF);
+  EXPECT_EQ(crtc.vertical_retrace_start(), 0x19C);
+  EXPECT_EQ(crtc.vertical_display_end(), 0x18F);
+  EXPECT_EQ(crtc.line_compare() & 0x300, 0x300) << "bit 8 from 07h bit 4, bit 9 from 09h bit 6";
+  EXPECT_EQ(crtc.maximum_scan_line(), 1);
 }
 
 TEST_F(VgaRegisters, CrtcProtectBitGuardsTheTimingRegistersButNotLineCompareBit8) {
@@ -98,16 +157,16 @@ TEST_F(VgaRegisters, AttributeFlipFlopAlternatesAndA3DAReadResetsIt) {
   InPort(0x3DA);
   OutPort(0x3C0, 0x13);  // index 13h, palette address source clear
   OutPort(0x3C0, 0x04);  // data: panning 4
-  EXPECT_EQ(machine.vga.attribute.pel_panning, 4);
-  EXPECT_FALSE(machine.vga.attribute.palette_address_source);
+  EXPECT_EQ(machine.vga.attribute.pel_panning(), 4);
+  EXPECT_FALSE(machine.vga.attribute.palette_address_source());
   OutPort(0x3C0, 0x20);  // index again: bit 5 set, index 0
-  EXPECT_TRUE(machine.vga.attribute.palette_address_source);
+  EXPECT_TRUE(machine.vga.attribute.palette_address_source());
   EXPECT_EQ(InPort(0x3C0), 0x20) << "the index port reads back index and bit 5";
   InPort(0x3DA);         // back to the index state in the middle of a pair
   OutPort(0x3C0, 0x33);  // so this is an index (13h with bit 5), not data
   OutPort(0x3C0, 0x06);
-  EXPECT_EQ(machine.vga.attribute.pel_panning, 6);
-  EXPECT_EQ(machine.vga.attribute.palette[0], 0) << "nothing reached palette register 0";
+  EXPECT_EQ(machine.vga.attribute.pel_panning(), 6);
+  EXPECT_EQ(machine.vga.attribute.palette(0), 0) << "nothing reached palette register 0";
   EXPECT_EQ(InPort(0x3C1), 0x06);
 }
 

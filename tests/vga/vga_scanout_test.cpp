@@ -14,21 +14,7 @@ using platform::OutPort;
 class VgaScanout : public MachineTest {
  protected:
   VgaScanout() {
-    SetPlanarMemory();
-    SetSeventyHertzTiming();
-    WriteIndexed(0x3D4, 0x01, 0x4F);  // 80 character clocks of display
-    WriteIndexed(0x3D4, 0x09, 0x41);  // two scan lines per row: 200 rows
-    WriteIndexed(0x3D4, 0x13, 0x28);  // 80 bytes per row
-    WriteIndexed(0x3D4, 0x14, 0x00);
-    WriteIndexed(0x3D4, 0x17, 0xE3);  // byte addressing
-    platform::InPort(0x3DA);
-    for (uint8_t i = 0; i < 16; ++i) {
-      OutPort(0x3C0, i);
-      OutPort(0x3C0, i);  // identity palette registers
-    }
-    OutPort(0x3C0, 0x10);
-    OutPort(0x3C0, 0x41);  // graphics, 8-bit colour
-    OutPort(0x3C0, 0x20);  // palette address source: display on
+    SetUnchainedGraphics();
     machine.vga.RestartFrame();
     for (int p = 0; p < 4; ++p) {
       for (uint32_t a = 0; a < 0x10000; ++a) machine.vga.planes.SetByte(p, a, Pattern(p, a));
@@ -112,7 +98,7 @@ TEST_F(VgaScanout, ScreenOffAndPaletteAccessBothGiveADarkFrame) {
   platform::InPort(0x3DA);
   OutPort(0x3C0, 0x00);  // palette address source clear: the border shows
   frame = Compose();
-  for (uint8_t pixel : frame.pixels) ASSERT_EQ(pixel, machine.vga.attribute.overscan_colour);
+  for (uint8_t pixel : frame.pixels) ASSERT_EQ(pixel, machine.vga.attribute.overscan_colour());
 }
 
 TEST_F(VgaScanout, TextFrameDrawsGlyphsFromPlane2InTheAttributeColours) {

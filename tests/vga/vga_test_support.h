@@ -1,5 +1,5 @@
 // Register set-ups the VGA tests start from, written through the ports as a program would:
-// planar memory at A000h, and the 449-line timing of the 70 Hz modes.
+// planar memory at A000h, the 449-line timing of the 70 Hz modes, and unchained graphics.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,26 @@ inline void SetSeventyHertzTiming() {
   WriteIndexed(0x3D4, 0x07, 0x1F);  // overflow: bit 8 of total, display end, retrace start
   WriteIndexed(0x3D4, 0x10, 0x9C);  // retrace start 19Ch = 412
   WriteIndexed(0x3D4, 0x12, 0x8F);  // display end 18Fh = 399
+}
+
+// 320x200 of 256 colours from unchained planes, 80 bytes a row, each row two scan lines, with
+// the palette registers passing colours through as they are.
+inline void SetUnchainedGraphics() {
+  SetPlanarMemory();
+  SetSeventyHertzTiming();
+  WriteIndexed(0x3D4, 0x01, 0x4F);  // 80 character clocks of display
+  WriteIndexed(0x3D4, 0x09, 0x41);  // two scan lines per row: 200 rows
+  WriteIndexed(0x3D4, 0x13, 0x28);  // 80 bytes per row
+  WriteIndexed(0x3D4, 0x14, 0x00);
+  WriteIndexed(0x3D4, 0x17, 0xE3);  // byte addressing
+  platform::InPort(0x3DA);
+  for (uint8_t i = 0; i < 16; ++i) {
+    platform::OutPort(0x3C0, i);
+    platform::OutPort(0x3C0, i);  // identity palette registers
+  }
+  platform::OutPort(0x3C0, 0x10);
+  platform::OutPort(0x3C0, 0x41);  // graphics, 8-bit colour
+  platform::OutPort(0x3C0, 0x20);  // palette address source: display on
 }
 
 }  // namespace kaax_test

@@ -136,6 +136,7 @@ TEST_F(VgaTiming, AModeSetInsideARetraceStillDeliversThatRetracesFrame) {
   EXPECT_EQ(observer.frames, (std::vector<uint64_t>{retrace})) << "composed at the mode set";
   WaitForRetraceStart();
   while (InPort(Status) & Retrace) {}
+  WaitFrameShown();
   machine.vga.RemoveObserver(&observer);
   EXPECT_EQ(observer.frames, (std::vector<uint64_t>{retrace, retrace + 1}));
 }

@@ -64,7 +64,7 @@ TEST_F(ModeSetTest, LoadsTheRegistersOfEachModeFromEitherModeBefore) {
       EXPECT_EQ(platform::InPort(0x3C6), 0xFF) << "pel mask";
       // The set ends with the screen on: palette address source set in the index.
       platform::InPort(0x3DA);
-      EXPECT_TRUE(machine.vga.attribute.palette_address_source);
+      EXPECT_TRUE(machine.vga.attribute.palette_address_source());
       EXPECT_EQ(platform::PeekByte(0x0040, 0x0049), expected.mode);
     }
   }

@@ -342,13 +342,15 @@ TEST(MachineLink, TypesKeysAtTheNextRetraceAndTheNewestFrameWins) {
 
   pc::Frame taken;
   ASSERT_TRUE(link.TakeFrame(taken));
-  EXPECT_EQ(taken.number, 2u);  // the last one composed before the key was read
+  // The retrace the key was read in: its frame is shown to its end as the program ends.
+  EXPECT_EQ(taken.number, 3u);
   link.Shown(taken.number);
   const std::vector<host::MachineLink::FrameTimes> times = link.frame_times();
-  ASSERT_EQ(times.size(), 2u);
+  ASSERT_EQ(times.size(), 3u);
   EXPECT_EQ(times[0].number, 1u);
-  EXPECT_EQ(times[0].shown_us, -1);  // frame 1, which the window never took
-  EXPECT_GE(times[1].shown_us, 0);
+  EXPECT_EQ(times[0].shown_us, -1);  // frames 1 and 2, which the window never took
+  EXPECT_EQ(times[1].shown_us, -1);
+  EXPECT_GE(times[2].shown_us, 0);
   EXPECT_FALSE(link.TakeFrame(taken));
   EXPECT_EQ(wakes, 1);  // woken once, since the window never said it had woken
 }

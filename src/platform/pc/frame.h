@@ -14,8 +14,8 @@ struct DacColour {
 };
 
 struct Frame {
-  uint64_t number = 0;  // the retrace that ended when this frame was composed (1, 2, ...)
-  bool text = false;    // composed from the 80x25 text screen
+  uint64_t number = 0;             // the retrace whose display period showed this frame (1, 2, ...)
+  bool text = false;               // composed from the 80x25 text screen
   uint16_t width = 0, height = 0;  // 320x200 in the graphics modes, 720x400 in text mode
   std::vector<uint8_t> pixels;     // width * height indices, row by row
   std::array<DacColour, 256> palette{};
@@ -32,7 +32,7 @@ class FrameObserver {
   // At the start of retrace `number`, once the CRTC has taken over the new start address.
   virtual void OnRetraceStart(uint64_t /*number*/) {}
   virtual bool WantsFrame(uint64_t /*number*/) const { return false; }
-  // At the end of the retrace, with the frame the display period that follows will show.
+  // At the end of the display period after retrace `frame.number`, with what it showed.
   virtual void OnFrame(const Frame& /*frame*/) {}
 };
 

@@ -57,17 +57,25 @@ uint8_t Machine::PollStatus(uint16_t port) {
   return status;
 }
 
+// However the program ends, the display shows the frame of the last retrace to its end, so
+// every retrace has its frame; an observer may stop the machine there too.
 int RunProgram(Machine& machine, void (*program)()) {
   ContractBinding binding(machine);
+  int exit_code = 0;
   try {
     machine.dos.StartUp();  // the run-time's start comes before the program's first statement
     program();
-    return 0;
   } catch (const ProgramEnded& ended) {
-    return ended.exit_code;
+    exit_code = ended.exit_code;
   } catch (const MachineStopped& stopped) {
     return stopped.exit_code;
   }
+  try {
+    machine.vga.FinishFrame();
+  } catch (const MachineStopped& stopped) {
+    return stopped.exit_code;
+  }
+  return exit_code;
 }
 
 }  // namespace pc

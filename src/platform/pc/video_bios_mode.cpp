@@ -35,7 +35,7 @@ void VideoBios::SetMode(uint8_t mode_and_flags) {
   if (parameters == nullptr) return NoteUnserved({{"AH", 0x00}, {"AL", mode_number}});
   const bool keep_memory = mode_and_flags & KeepMemory;
 
-  machine_.vga.FinishRetrace();
+  machine_.vga.FinishFrame();
   LoadRegisters(*parameters);
   if (!keep_memory) ClearDisplayMemory(parameters->text);
   if (parameters->text) LoadTextFont();

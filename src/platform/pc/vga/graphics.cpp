@@ -2,70 +2,31 @@
 // rotate and logical operation, read map, the graphics mode, memory map and bit mask.
 #include "platform/pc/vga/vga.h"
 
-#include "platform/pc/unmodelled.h"
-
 namespace pc::vga {
 
 namespace {
-constexpr uint8_t RotateCountBits = 0x07;
-constexpr uint8_t OperationShift = 3;
-constexpr uint8_t WriteModeBits = 0x03;
-constexpr uint8_t ReadModeBit = 0x08;
-constexpr uint8_t HostOddEvenBit = 0x10;
-constexpr uint8_t ShiftModeShift = 5;
-constexpr uint8_t GraphicsBit = 0x01;
-constexpr uint8_t ChainOddEvenBit = 0x02;
-constexpr uint8_t MemoryMapShift = 2;
+// The bits each register holds: the plane sets of 00h-02h and 07h, rotate and operation,
+// the read map, the graphics mode (write mode, read mode, host odd/even, shift mode), the
+// miscellaneous register (graphics, chain odd/even, memory map) and the whole bit mask.
+constexpr RegisterBytes<gc::RegisterCount>::Table Writable = {0x0F, 0x0F, 0x0F, 0x1F, 0x03,
+                                                              0x7B, 0x0F, 0x0F, 0xFF};
+// Every plane cared for, every bit of a write let through.
+constexpr RegisterBytes<gc::RegisterCount>::Table PowerOn = {0, 0, 0, 0, 0, 0, 0, 0x0F, 0xFF};
 }  // namespace
 
-uint8_t GraphicsController::ReadData() const {
-  switch (index) {
-    case gc::SetReset: return set_reset;
-    case gc::EnableSetReset: return enable_set_reset;
-    case gc::ColourCompare: return colour_compare;
-    case gc::DataRotate:
-      return static_cast<uint8_t>(rotate_count |
-                                  (static_cast<uint8_t>(operation) << OperationShift));
-    case gc::ReadMapSelect: return read_map;
-    case gc::GraphicsMode:
-      return static_cast<uint8_t>(write_mode | (read_mode ? ReadModeBit : 0) |
-                                  (host_odd_even ? HostOddEvenBit : 0) |
-                                  (shift_mode << ShiftModeShift));
-    case gc::Miscellaneous:
-      return static_cast<uint8_t>((graphics ? GraphicsBit : 0) |
-                                  (chain_odd_even ? ChainOddEvenBit : 0) |
-                                  (memory_map << MemoryMapShift));
-    case gc::ColourDontCare: return colour_dont_care;
-    case gc::BitMask: return bit_mask;
-    default:  // no register behind the index
-      unmodelled_.Note("Graphics Controller register", index, "read");
-      return 0xFF;
-  }
-}
+GraphicsController::GraphicsController(UnmodelledNotices& unmodelled)
+    : IndexedUnit(unmodelled, "Graphics Controller register", Writable, PowerOn) {}
 
+// The write path follows the registers it depends on as they are written.
 void GraphicsController::WriteOtherData(uint8_t value) {
-  switch (index) {
-    case gc::SetReset: set_reset = value & 0x0F; break;
-    case gc::EnableSetReset: enable_set_reset = value & 0x0F; break;
-    case gc::ColourCompare: colour_compare = value & 0x0F; break;
-    case gc::DataRotate:
-      rotate_count = value & RotateCountBits;
-      operation = static_cast<LogicalOperation>((value >> OperationShift) & 0x03);
-      break;
-    case gc::GraphicsMode:
-      write_mode = value & WriteModeBits;
-      read_mode = (value & ReadModeBit) ? 1 : 0;
-      host_odd_even = value & HostOddEvenBit;
-      shift_mode = (value >> ShiftModeShift) & 0x03;
-      break;
-    case gc::Miscellaneous:
-      graphics = value & GraphicsBit;
-      chain_odd_even = value & ChainOddEvenBit;
-      memory_map = (value >> MemoryMapShift) & 0x03;
-      break;
-    case gc::ColourDontCare: colour_dont_care = value & 0x0F; break;
-    case gc::BitMask: bit_mask = value; break;
-    default: unmodelled_.Note("Graphics Controller register", index, "written"); break;
+  WriteAt(index, value);
+  if (write_mode() == 1) {
+    write_path_ = WritePath::LatchCopy;
+  } else if (write_mode() == 0 && enable_set_reset() == 0 && regs[gc::DataRotate] == 0 &&
+             bit_mask() == 0xFF) {
+    write_path_ = WritePath::PassThrough;  // no rotation, Replace, no set/reset, all bits
+  } else {
+    write_path_ = WritePath::Pipeline;
   }
 }
 

@@ -20,15 +20,15 @@ struct Target {
 // shares one plane address. Not modelled: the card's substitution of a higher address bit for
 // the bits it takes away (the plane byte's low bits stay 0).
 Target WriteTarget(uint32_t address, const Sequencer& seq) {
-  if (seq.chain4) {
-    return {static_cast<uint8_t>(seq.map_mask & (1u << (address & 3))),
+  if (seq.chain4()) {
+    return {static_cast<uint8_t>(seq.map_mask() & (1u << (address & 3))),
             address & PlaneAddressBits & ~3u};
   }
-  if (!seq.odd_even_disabled) {
+  if (!seq.odd_even_disabled()) {
     const uint8_t pair = (address & 1) ? 0x0A : 0x05;
-    return {static_cast<uint8_t>(seq.map_mask & pair), address & PlaneAddressBits & ~1u};
+    return {static_cast<uint8_t>(seq.map_mask() & pair), address & PlaneAddressBits & ~1u};
   }
-  return {seq.map_mask, address & PlaneAddressBits};
+  return {seq.map_mask(), address & PlaneAddressBits};
 }
 
 uint8_t RotateRight(uint8_t value, uint8_t count) {
@@ -54,21 +54,21 @@ void Planes::FillPlane(int plane, uint8_t value) {
 uint8_t Planes::ReadThroughPipeline(uint32_t address, const Sequencer& seq,
                                     const GraphicsController& gc) {
   uint32_t offset = address & PlaneAddressBits;
-  uint8_t read_plane = gc.read_map;
-  if (seq.chain4) {
+  uint8_t read_plane = gc.read_map();
+  if (seq.chain4()) {
     read_plane = address & 3;
     offset &= ~3u;
-  } else if (gc.host_odd_even) {
-    read_plane = static_cast<uint8_t>((gc.read_map & 2) | (address & 1));
+  } else if (gc.host_odd_even()) {
+    read_plane = static_cast<uint8_t>((gc.read_map() & 2) | (address & 1));
     offset &= ~1u;
   }
   latch_ = words_[offset];
-  if (gc.read_mode == 0) return Latch(read_plane);
+  if (gc.read_mode() == 0) return Latch(read_plane);
 
   // Read mode 1: a 1 for each pixel whose colour matches the compare value in the planes
   // that the don't-care register keeps.
   uint32_t differ =
-      (latch_ ^ PlaneByteMask(gc.colour_compare)) & PlaneByteMask(gc.colour_dont_care);
+      (latch_ ^ PlaneByteMask(gc.colour_compare())) & PlaneByteMask(gc.colour_dont_care());
   differ |= differ >> 16;
   differ |= differ >> 8;
   return static_cast<uint8_t>(~differ);
@@ -82,18 +82,18 @@ void Planes::WriteThroughPipeline(uint32_t address, uint8_t value, const Sequenc
   const uint32_t enabled = PlaneByteMask(target.planes);
 
   // Write mode 1, the latch copy: the enabled planes take the latches as the last read left them.
-  if (gc.write_mode == 1) {
+  if (gc.write_mode() == 1) {
     word = (word & ~enabled) | (latch_ & enabled);
     return;
   }
 
-  const uint32_t rotated = RotateRight(value, gc.rotate_count) * EveryPlane;
-  const uint32_t set_reset = PlaneByteMask(gc.set_reset);
+  const uint32_t rotated = RotateRight(value, gc.rotate_count()) * EveryPlane;
+  const uint32_t set_reset = PlaneByteMask(gc.set_reset());
   uint32_t data = 0;
-  uint32_t mask = gc.bit_mask * EveryPlane;
-  switch (gc.write_mode) {
+  uint32_t mask = gc.bit_mask() * EveryPlane;
+  switch (gc.write_mode()) {
     case 0: {
-      const uint32_t from_set_reset = PlaneByteMask(gc.enable_set_reset);
+      const uint32_t from_set_reset = PlaneByteMask(gc.enable_set_reset());
       data = (set_reset & from_set_reset) | (rotated & ~from_set_reset);
       break;
     }
@@ -103,7 +103,7 @@ void Planes::WriteThroughPipeline(uint32_t address, uint8_t value, const Sequenc
       mask &= rotated;
       break;
   }
-  const uint32_t combined = Combine(gc.operation, data, latch_);
+  const uint32_t combined = Combine(gc.operation(), data, latch_);
   const uint32_t written = (combined & mask) | (latch_ & ~mask);
   word = (word & ~enabled) | (written & enabled);
 }

@@ -1,5 +1,5 @@
 // The display's time line: line and frame periods from the CRTC and dot clock, input status 1
-// with its polling rule, and the retrace events on the machine's scheduler that latch and compose.
+// with its polling rule, retuning, and the card's events on the machine's scheduler.
 #include "platform/pc/vga/vga.h"
 
 #include <algorithm>
@@ -12,33 +12,76 @@ constexpr uint32_t CharacterClocksAdded = 5;  // the horizontal total counts fro
 constexpr uint32_t LinesAdded = 2;            // the vertical total counts from 2 below
 }  // namespace
 
-void Vga::RestartFrame() {
-  const uint64_t dots_per_character = sequencer.eight_dot_characters ? 8 : 9;
-  uint64_t dot_hz = DotClockHz[misc.clock_select];
-  if (sequencer.half_dot_clock) dot_hz /= 2;
+// The vertical timing the registers give: the line period from the horizontal total, the
+// character clock's dots and the dot clock; the frame's lines from the vertical counts.
+DisplayTiming Vga::TimingFromRegisters() const {
+  const uint64_t dots_per_character = sequencer.eight_dot_characters() ? 8 : 9;
+  uint64_t dot_hz = DotClockHz[misc.clock_select()];
+  if (sequencer.half_dot_clock()) dot_hz /= 2;
   const uint64_t dots_per_line =
-      (crtc.horizontal_total + CharacterClocksAdded) * dots_per_character;
+      (crtc.horizontal_total() + CharacterClocksAdded) * dots_per_character;
 
-  timing_.line_ps = (dots_per_line * PicosecondsPerSecond + dot_hz / 2) / dot_hz;
-  timing_.total_lines = crtc.vertical_total + LinesAdded;
-  timing_.display_lines = std::min<uint32_t>(crtc.vertical_display_end + 1u, timing_.total_lines);
-  timing_.retrace_start_line =
-      std::min<uint32_t>(crtc.vertical_retrace_start, timing_.total_lines - 1);
+  DisplayTiming timing{};
+  timing.line_ps = (dots_per_line * PicosecondsPerSecond + dot_hz / 2) / dot_hz;
+  timing.total_lines = crtc.vertical_total() + LinesAdded;
+  timing.display_lines = std::min<uint32_t>(crtc.vertical_display_end() + 1u, timing.total_lines);
+  timing.retrace_start_line =
+      std::min<uint32_t>(crtc.vertical_retrace_start(), timing.total_lines - 1);
   // The retrace ends at the first later line whose low four bits match the end register.
-  uint32_t end = timing_.retrace_start_line + 1;
-  while ((end & 0x0F) != crtc.vertical_retrace_end) ++end;
-  timing_.retrace_end_line = std::min(end, timing_.total_lines);
+  uint32_t end = timing.retrace_start_line + 1;
+  while ((end & 0x0F) != crtc.vertical_retrace_end()) ++end;
+  timing.retrace_end_line = std::min(end, timing.total_lines);
+  return timing;
+}
 
+void Vga::RestartFrame() {
+  timing_ = TimingFromRegisters();
   frame_start_ps_ = clock_.now();
+  frame_pending_ = display_under_way_ = beam_on_ = false;
+  watch_size_ = 0;
   scheduler_.Cancel(*this);
   scheduler_.Schedule(frame_start_ps_ + timing_.retrace_start_line * timing_.line_ps, *this,
                       RetraceStart);
 }
 
-// The retrace under way ends at once: its frame is composed from the registers still in force,
-// before the mode set changes them, and the next retrace starts a new frame number.
-void Vga::FinishRetrace() {
-  if (scheduler_.Cancel(*this, RetraceEnd)) EndRetrace();
+// A timing register written outside a mode set: the counters run on from the line the beam is
+// on (line 0 again if the new total leaves it behind) and the events follow the new timing.
+void Vga::Retune() {
+  const DisplayTiming next = TimingFromRegisters();
+  if (next == timing_) return;
+  CatchUpBeam();
+  const Picoseconds now = clock_.now();
+  const Picoseconds into_frame = (now - frame_start_ps_) % timing_.frame_ps();
+  uint64_t line = into_frame / timing_.line_ps;
+  Picoseconds into_line = std::min(into_frame % timing_.line_ps, next.line_ps - 1);
+  if (line >= next.total_lines || line * next.line_ps + into_line > now) line = into_line = 0;
+  timing_ = next;
+  frame_start_ps_ = now - line * timing_.line_ps - into_line;
+
+  scheduler_.Cancel(*this);
+  const Picoseconds retrace_at = frame_start_ps_ + timing_.retrace_start_line * timing_.line_ps;
+  scheduler_.Schedule(retrace_at > now ? retrace_at : retrace_at + timing_.frame_ps(), *this,
+                      RetraceStart);
+  if (!frame_pending_) return;
+  if (!display_under_way_) {
+    const bool at_line_0 = line == 0 && into_line == 0;
+    scheduler_.Schedule(frame_start_ps_ + (at_line_0 ? 0 : timing_.frame_ps()), *this,
+                        DisplayStart);
+    return;
+  }
+  display_start_ps_ = frame_start_ps_;
+  if (beam_on_) row_ps_ = LinesPerFrameRow(frame_) * timing_.line_ps;
+  if (line >= timing_.display_lines) return EndDisplay();
+  scheduler_.Schedule(frame_start_ps_ + timing_.display_lines * timing_.line_ps, *this, DisplayEnd);
+}
+
+// A frame under way ends at once: what the beam has not shown yet is composed from the
+// registers still in force, before a mode set changes them.
+void Vga::FinishFrame() {
+  if (!frame_pending_) return;
+  scheduler_.Cancel(*this, DisplayStart);
+  scheduler_.Cancel(*this, DisplayEnd);
+  EndDisplay();
 }
 
 uint32_t Vga::LineAt(Picoseconds when) const {
@@ -100,42 +143,32 @@ uint8_t Vga::InputStatus1() {
   return status;
 }
 
-// The card's two events on the machine's scheduler, each the next one's scheduler: the
-// retrace's end one retrace period after its start, the next start the rest of a frame later.
+// The card's events on the machine's scheduler, each scheduling the next: a retrace start the
+// next one a frame later and its display period's start; that start the period's end.
 // An event's bookkeeping, the next event included, is done before any observer runs, so an
 // observer that stops the machine by throwing leaves the display and the queue consistent.
 void Vga::RunEvent(uint8_t event) {
-  if (event == RetraceStart) {
-    StartRetrace();
-  } else {
-    EndRetrace();
+  switch (event) {
+    case RetraceStart: StartRetrace(); break;
+    case DisplayStart: StartDisplay(); break;
+    default: EndDisplay(); break;
   }
-}
-
-Picoseconds Vga::RetracePeriod() const {
-  return (timing_.retrace_end_line - timing_.retrace_start_line) * timing_.line_ps;
 }
 
 void Vga::StartRetrace() {
-  latched_start_address_ = crtc.start_address;
-  ++retrace_count_;
-  scheduler_.Schedule(clock_.now() + RetracePeriod(), *this, RetraceEnd);
-  for (size_t i = 0; i < observers_.size(); ++i) observers_[i]->OnRetraceStart(retrace_count_);
-}
-
-void Vga::EndRetrace() {
-  scheduler_.Schedule(clock_.now() + timing_.frame_ps() - RetracePeriod(), *this, RetraceStart);
-  bool composed = false;
-  for (size_t i = 0; i < observers_.size(); ++i) {
-    FrameObserver* observer = observers_[i];
-    if (!observer->WantsFrame(retrace_count_)) continue;
-    if (!composed) {
-      Compose(frame_);
-      frame_.number = retrace_count_;
-      composed = true;
-    }
-    observer->OnFrame(frame_);
+  const Picoseconds now = clock_.now();
+  scheduler_.Schedule(now + timing_.frame_ps(), *this, RetraceStart);
+  if (frame_pending_) {  // a display period that runs into the retrace ends with it
+    scheduler_.Cancel(*this, DisplayStart);
+    scheduler_.Cancel(*this, DisplayEnd);
+    EndDisplay();
   }
+  latched_start_address_ = crtc.start_address();
+  ++retrace_count_;
+  frame_pending_ = true;
+  const uint32_t lines_to_display = timing_.total_lines - timing_.retrace_start_line;
+  scheduler_.Schedule(now + lines_to_display * timing_.line_ps, *this, DisplayStart);
+  for (size_t i = 0; i < observers_.size(); ++i) observers_[i]->OnRetraceStart(retrace_count_);
 }
 
 }  // namespace pc::vga

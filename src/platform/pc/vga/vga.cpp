@@ -9,11 +9,6 @@
 namespace pc::vga {
 
 namespace {
-constexpr uint8_t MiscColourIo = 0x01;
-constexpr uint8_t MiscRamEnable = 0x02;
-constexpr uint8_t MiscClockShift = 2;
-constexpr uint8_t MiscOddEvenPage = 0x20;
-constexpr uint8_t MiscSyncShift = 6;
 
 // The CRTC and status ports of the addressing not in force (3Bxh with colour, 3Dxh with mono),
 // which the card leaves alone.
@@ -26,19 +21,24 @@ bool IsOtherIoPort(uint16_t port, bool colour_io) {
 
 }  // namespace
 
-uint8_t MiscOutput::Read() const {
-  return static_cast<uint8_t>((colour_io ? MiscColourIo : 0) | (ram_enable ? MiscRamEnable : 0) |
-                              (clock_select << MiscClockShift) |
-                              (odd_even_page ? MiscOddEvenPage : 0) |
-                              (sync_polarity << MiscSyncShift));
+// The registers the display's timing comes from: the dot clock, the character clock's dots
+// and the CRTC's totals, display end and retrace.
+bool Vga::ChangesTiming(uint16_t port) const {
+  constexpr uint32_t CrtcTimingRegisters = 1u << crtc::HorizontalTotal | 1u << crtc::VerticalTotal |
+                                           1u << crtc::Overflow | 1u << crtc::VerticalRetraceStart |
+                                           1u << crtc::VerticalRetraceEnd |
+                                           1u << crtc::VerticalDisplayEnd;
+  if (port == MiscOutputWritePort) return true;
+  if (port == SequencerDataPort) return sequencer.index == seq::ClockingMode;
+  if (port == (misc.colour_io() ? CrtcDataColourPort : CrtcDataMonoPort))
+    return (CrtcTimingRegisters >> crtc.index) & 1;
+  return false;
 }
 
-void MiscOutput::Write(uint8_t value) {
-  colour_io = value & MiscColourIo;
-  ram_enable = value & MiscRamEnable;
-  clock_select = (value >> MiscClockShift) & 0x03;
-  odd_even_page = value & MiscOddEvenPage;
-  sync_polarity = (value >> MiscSyncShift) & 0x03;
+uint8_t NoteNoRegister(UnmodelledNotices& unmodelled, const char* unit, uint8_t index,
+                       const char* access) {
+  unmodelled.Note(unit, index, access);
+  return OpenBus;
 }
 
 Vga::Vga(Scheduler& scheduler, UnmodelledNotices& unmodelled)
@@ -70,35 +70,51 @@ uint8_t Vga::ReadPort(uint16_t port) {
     case DacWriteIndexPort: return dac.write_index;
     case DacDataPort: return dac.ReadData();
     case FeatureControlReadPort: return 0x00;
-    case MiscOutputReadPort: return misc.Read();
+    case MiscOutputReadPort: return misc.value;
     case GraphicsIndexPort: return graphics.index;
     case GraphicsDataPort: return graphics.ReadData();
-    case CrtcIndexColourPort: return misc.colour_io ? crtc.index : OpenBus;
-    case CrtcDataColourPort: return misc.colour_io ? crtc.ReadData() : OpenBus;
-    case InputStatus1ColourPort: return misc.colour_io ? InputStatus1() : OpenBus;
-    case CrtcIndexMonoPort: return misc.colour_io ? OpenBus : crtc.index;
-    case CrtcDataMonoPort: return misc.colour_io ? OpenBus : crtc.ReadData();
-    case InputStatus1MonoPort: return misc.colour_io ? OpenBus : InputStatus1();
+    case CrtcIndexColourPort: return misc.colour_io() ? crtc.index : OpenBus;
+    case CrtcDataColourPort: return misc.colour_io() ? crtc.ReadData() : OpenBus;
+    case InputStatus1ColourPort: return misc.colour_io() ? InputStatus1() : OpenBus;
+    case CrtcIndexMonoPort: return misc.colour_io() ? OpenBus : crtc.index;
+    case CrtcDataMonoPort: return misc.colour_io() ? OpenBus : crtc.ReadData();
+    case InputStatus1MonoPort: return misc.colour_io() ? OpenBus : InputStatus1();
     default: unmodelled_.Note("port", port, "read"); return OpenBus;
   }
 }
 
 void Vga::WriteOtherPort(uint16_t port, uint8_t value) {
-  if (port == (misc.colour_io ? CrtcIndexColourPort : CrtcIndexMonoPort)) {
+  if (port == (misc.colour_io() ? CrtcIndexColourPort : CrtcIndexMonoPort)) {
     crtc.index = value & 0x1F;
     return;
   }
-  if (port == (misc.colour_io ? CrtcDataColourPort : CrtcDataMonoPort))
+  // Any of the rest may change what is on screen: the beam first shows what it has passed
+  // as it was, and the display follows the timing the registers now give.
+  CatchUpBeam();
+  WriteRegister(port, value);
+  if (ChangesTiming(port)) Retune();
+  if (beam_on_) WatchRowsAhead();
+}
+
+void Vga::WriteRegister(uint16_t port, uint8_t value) {
+  if (port == (misc.colour_io() ? CrtcDataColourPort : CrtcDataMonoPort))
     return crtc.WriteData(value);
   switch (port) {
+    case SequencerDataPort: sequencer.WriteData(value); break;
+    case GraphicsDataPort: graphics.WriteData(value); break;
     case AttributeIndexPort: attribute.Write(value); break;
     case MiscOutputWritePort: misc.Write(value); break;
     case DacPelMaskPort: dac.pel_mask = value; break;
     case DacReadIndexPort: dac.SetReadIndex(value); break;
     case DacWriteIndexPort: dac.SetWriteIndex(value); break;
-    case DacDataPort: dac.WriteData(value); break;
+    case DacDataPort:
+      // The frame keeps the colours its display period began with.
+      if (beam_on_)
+        unmodelled_.Note("DAC colour changed during the display period: shown from the next frame");
+      dac.WriteData(value);
+      break;
     default:
-      if (!IsOtherIoPort(port, misc.colour_io)) unmodelled_.Note("port", port, "written");
+      if (!IsOtherIoPort(port, misc.colour_io())) unmodelled_.Note("port", port, "written");
       break;
   }
 }

@@ -1,0 +1,179 @@
+// The beam: a retrace's frame is composed row by row through the display period after it, so a
+// change after the beam has passed a row shows there only from the next frame on; and the
+// display's timing follows its registers whenever they are written.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "machine_fixture.h"
+#include "platform/platform.h"
+#include "vga_test_support.h"
+
+namespace kaax_test {
+namespace {
+
+using platform::InPort;
+using platform::OutPort;
+using platform::PokeByte;
+
+constexpr uint16_t Window = 0xA000;
+constexpr uint16_t RowBytes = 80;
+
+class FrameCatcher : public pc::FrameObserver {
+ public:
+  bool WantsFrame(uint64_t) const override { return true; }
+  void OnFrame(const pc::Frame& frame) override { frames.push_back(frame); }
+  std::vector<pc::Frame> frames;
+};
+
+// The clock moved by hand, as the program's own work moves it: the beam falls behind the
+// program's writes, and only the rows it has begun show what memory held before them.
+class VgaBeam : public MachineTest {
+ protected:
+  VgaBeam() {
+    SetUnchainedGraphics();
+    machine.vga.RestartFrame();
+    machine.vga.planes.Fill(0x11);
+    machine.vga.AddObserver(&catcher);
+  }
+  ~VgaBeam() override { machine.vga.RemoveObserver(&catcher); }
+
+  pc::Picoseconds Line() const { return machine.vga.timing().line_ps; }
+  // From a retrace's start to `lines` into the display period after it (412 to 449 first).
+  void WaitRetraceThenLines(uint32_t lines) {
+    while (InPort(0x3DA) & 0x08) {}
+    while (!(InPort(0x3DA) & 0x08)) {}
+    const pc::vga::DisplayTiming timing = machine.vga.timing();
+    machine.WaitFor((timing.total_lines - timing.retrace_start_line + lines) * Line());
+  }
+  // Every pixel of a graphics row, as planar writes of all four planes at once.
+  static void FillRow(int row, uint8_t colour) {
+    for (int x = 0; x < RowBytes; ++x)
+      PokeByte(Window, static_cast<uint16_t>(row * RowBytes + x), colour);
+  }
+  pc::Frame Shown() {
+    WaitFrameShown();
+    EXPECT_FALSE(catcher.frames.empty());
+    return catcher.frames.back();
+  }
+
+  FrameCatcher catcher;
+};
+
+TEST_F(VgaBeam, AWriteToThePageOnDisplayShowsOnlyInTheRowsBelowTheBeam) {
+  // 100 lines into the display: rows 0-49 (two lines each) have begun, row 50 begins now.
+  WaitRetraceThenLines(100);
+  for (int row : {10, 49, 50, 150}) FillRow(row, 0x77);
+  const pc::Frame frame = Shown();
+  EXPECT_EQ(frame.at(5, 10), 0x11) << "passed: the next frame shows it";
+  EXPECT_EQ(frame.at(319, 49), 0x11) << "the row the beam is on";
+  EXPECT_EQ(frame.at(0, 50), 0x77) << "a row beginning at the write shows it";
+  EXPECT_EQ(frame.at(200, 150), 0x77);
+  WaitRetraceThenLines(0);
+  const pc::Frame next = Shown();
+  EXPECT_EQ(next.at(5, 10), 0x77);
+  EXPECT_EQ(next.number, frame.number + 1);
+}
+
+TEST_F(VgaBeam, AWriteDuringTheRetraceShowsInTheWholeFrameAfterIt) {
+  // What a program without CPU time does: all its work right as a retrace begins.
+  while (InPort(0x3DA) & 0x08) {}
+  while (!(InPort(0x3DA) & 0x08)) {}
+  const uint64_t retrace = machine.frame_count();
+  FillRow(0, 0x55);
+  FillRow(199, 0x55);
+  const pc::Frame frame = Shown();
+  EXPECT_EQ(frame.number, retrace);
+  EXPECT_EQ(frame.at(0, 0), 0x55);
+  EXPECT_EQ(frame.at(319, 199), 0x55);
+}
+
+TEST_F(VgaBeam, ARegisterOfTheScanOutChangesTheRowsBelowTheBeam) {
+  WaitRetraceThenLines(60);  // rows 0-29 begun
+  OutPort(0x3C6, 0x0F);      // pel mask
+  const pc::Frame frame = Shown();
+  for (int x = 0; x < 8; ++x) {  // the mask: 11h stays 11h, a byte of 77h would be 07h
+    EXPECT_EQ(frame.at(x, 29), 0x11);
+    EXPECT_EQ(frame.at(x, 30), 0x11 & 0x0F);
+  }
+}
+
+TEST_F(VgaBeam, TheStartAddressWrittenMidFrameIsTakenOverAtTheNextRetrace) {
+  for (int x = 0; x < RowBytes; ++x)
+    PokeByte(Window, static_cast<uint16_t>(100 * RowBytes + x), 0x99);
+  WaitRetraceThenLines(150);
+  WriteIndexed(0x3D4, 0x0C, static_cast<uint8_t>((100 * RowBytes) >> 8));
+  WriteIndexed(0x3D4, 0x0D, static_cast<uint8_t>(100 * RowBytes));
+  const pc::Frame frame = Shown();
+  EXPECT_EQ(frame.at(0, 0), 0x11) << "the frame under way keeps its start address";
+  EXPECT_EQ(frame.at(0, 100), 0x99);
+  WaitRetraceThenLines(0);
+  EXPECT_EQ(Shown().at(0, 0), 0x99) << "taken over at the retrace";
+}
+
+TEST_F(VgaBeam, ADacChangeMidFrameShowsFromTheNextFrameAndIsSaid) {
+  WaitRetraceThenLines(10);
+  OutPort(0x3C8, 0x11);
+  for (int c : {63, 0, 0}) OutPort(0x3C9, static_cast<uint8_t>(c));
+  const pc::Frame frame = Shown();
+  EXPECT_EQ(frame.palette[0x11].red, 0) << "the frame keeps the colours it began with";
+  EXPECT_TRUE(machine.unmodelled.seen(
+      "DAC colour changed during the display period: shown from the next frame"));
+  WaitRetraceThenLines(0);
+  EXPECT_EQ(Shown().palette[0x11].red, 63);
+}
+
+TEST_F(VgaBeam, ACrtcRetuneAfterTheModeSetTakesEffectFromTheBeamsLine) {
+  machine.video_bios.SetMode(0x13);
+  WaitRetraceThenLines(100);
+  const auto in_display = [] { return (InPort(0x3DA) & 0x01) == 0; };
+  ASSERT_TRUE(in_display());
+  // 525 lines a frame (20Bh + 2): the total's low byte, its bit 8 clear and bit 9 set.
+  UnprotectCrtc();
+  WriteIndexed(0x3D4, 0x06, 0x0B);
+  OutPort(0x3D4, 0x07);
+  const uint8_t overflow = InPort(0x3D5);
+  WriteIndexed(0x3D4, 0x07, static_cast<uint8_t>((overflow & ~0x01) | 0x20));
+  EXPECT_EQ(machine.vga.timing().total_lines, 525u);
+  EXPECT_TRUE(in_display()) << "the beam stays on its line";
+  // From one retrace start to the next: a frame of the new timing.
+  while (!(InPort(0x3DA) & 0x08)) {}
+  const pc::Picoseconds first = machine.clock.now();
+  while (InPort(0x3DA) & 0x08) {}
+  while (!(InPort(0x3DA) & 0x08)) {}
+  EXPECT_EQ(machine.clock.now() - first, 525 * Line());
+}
+
+TEST_F(VgaBeam, ALayoutChangeMidFrameLeavesTheRestOfItInTheBorderColour) {
+  WaitRetraceThenLines(100);
+  InPort(0x3DA);
+  OutPort(0x3C0, 0x11);
+  OutPort(0x3C0, 0x05);  // overscan colour 5
+  OutPort(0x3C0, 0x10);
+  OutPort(0x3C0, 0x01);  // 8-bit colour off: 640 pixels a row instead of the frame's 320
+  OutPort(0x3C0, 0x20);
+  const pc::Frame frame = Shown();
+  ASSERT_EQ(frame.width, 320);
+  EXPECT_EQ(frame.at(0, 49), 0x11);
+  EXPECT_EQ(frame.at(319, 50), 5);
+  EXPECT_EQ(frame.at(319, 199), 5);
+  EXPECT_TRUE(machine.unmodelled.seen(
+      "display layout changed during a frame: the rest of it shows the border"));
+  WaitRetraceThenLines(0);
+  EXPECT_EQ(Shown().width, 640) << "the next frame takes the new layout";
+}
+
+TEST_F(VgaBeam, AModeSetMidFrameFinishesItWithTheRegistersBeforeIt) {
+  WaitRetraceThenLines(100);
+  const uint64_t retrace = machine.frame_count();
+  FillRow(150, 0x66);
+  machine.video_bios.SetMode(0x03);
+  ASSERT_FALSE(catcher.frames.empty());
+  const pc::Frame& frame = catcher.frames.back();
+  EXPECT_EQ(frame.number, retrace);
+  EXPECT_FALSE(frame.text) << "composed as the graphics mode stood";
+  EXPECT_EQ(frame.at(0, 150), 0x66);
+}
+
+}  // namespace
+}  // namespace kaax_test
