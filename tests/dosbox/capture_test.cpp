@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -81,6 +82,19 @@ std::vector<Rgb565Frame> RunIntro(const std::filesystem::path& folder) {
   return collector.frames;
 }
 
+// The columns of the band in which two frames differ, first and last; {Width, -1} for none.
+std::pair<int, int> BandColumnsDiffering(const Rgb565Frame& a, const Rgb565Frame& b) {
+  std::pair<int, int> columns{Width, -1};
+  for (int y = BandFirstRow; y <= BandLastRow; ++y) {
+    for (int x = 0; x < Width; ++x) {
+      if (a[static_cast<size_t>(y * Width + x)] == b[static_cast<size_t>(y * Width + x)]) continue;
+      columns.first = std::min(columns.first, x);
+      columns.second = std::max(columns.second, x);
+    }
+  }
+  return columns;
+}
+
 bool BandOnlyDiffers(const Rgb565Frame& a, const Rgb565Frame& b) {
   for (int y = 0; y < Height; ++y) {
     if (y >= BandFirstRow && y <= BandLastRow) continue;
@@ -142,15 +156,20 @@ TEST(DosboxCapture, TheFramesOfTwoTextChangesMatchDosboxsOwnCapturePixelForPixel
     if (ours == dosbox[d]) {
       ++identical;
     } else if (BandOnlyDiffers(ours, dosbox[d])) {
+      // The line drawn while the beam scans the band: the two machines may part in the glyph
+      // that is being drawn as the beam passes, a character cell and no more.
       ++text_while_scanned;
+      const auto [first, last_column] = BandColumnsDiffering(ours, dosbox[d]);
+      EXPECT_LT(last_column - first, 8) << "DOSBox's frame " << d << " differs in columns " << first
+                                        << ".." << last_column << " of the band";
     } else {
       ++other;
       ADD_FAILURE() << "DOSBox's frame " << d << " differs outside the text band";
     }
   }
   std::printf(
-      "compared %zu frames: %zu identical, %zu differ in the band only (the line drawn while the "
-      "beam scans it), %zu otherwise; %zu empty-band frames\n",
+      "compared %zu frames: %zu identical, %zu differ in one glyph of the band (the line drawn "
+      "while the beam scans it), %zu otherwise; %zu empty-band frames\n",
       compared, identical, text_while_scanned, other, empty_bands);
   EXPECT_GE(empty_bands, 2u) << "two text changes, each with its empty band";
   EXPECT_LE(text_while_scanned, empty_bands) << "at most one frame a change catches the line";
