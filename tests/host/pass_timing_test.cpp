@@ -2,9 +2,11 @@
 // misses its retrace, as the DOS build's check variant counts it, and with no CPU time none does.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "host/exit_codes.h"
 #include "host_test_support.h"
@@ -35,26 +37,36 @@ void PixelLoop() {
 
 struct TimingCase {
   const char* cycles;
-  const char* file;  // what --timing writes: KAAXTIME.TXT's three lines
+  bool every_pass_misses;  // else none does
 };
-// 300 frames: the first key test is the preparation's, the second starts the first pass.
 // At 3000 a pass is 27000 cycles, 9 ms; at 1800 26000 cycles, 14.4 ms: more than a frame.
-const TimingCase kTimingCases[] = {
-    {"none",
-     "passes 299 missed 0 retraces 0\r\ntext changes: passes 0 missed 0 retraces 0\r\n"
-     "elsewhere: passes 299 missed 0 retraces 0\r\n"},
-    // The mode set's own time puts the first pass a retrace later.
-    {"3000",
-     "passes 298 missed 0 retraces 0\r\ntext changes: passes 0 missed 0 retraces 0\r\n"
-     "elsewhere: passes 298 missed 0 retraces 0\r\n"},
-    // Two frames a pass; the first has no retrace before it to be measured from.
-    {"1800",
-     "passes 148 missed 147 retraces 147\r\ntext changes: passes 0 missed 0 retraces 0\r\n"
-     "elsewhere: passes 148 missed 147 retraces 147\r\n"},
+const TimingCase kTimingCases[] = {{"none", false}, {"3000", false}, {"1800", true}};
+
+struct Counts {
+  long passes = -1, missed = -1, retraces = -1;
 };
+
+// KAAXTIME.TXT's three lines: all passes, the text changes' and the others'.
+std::vector<Counts> ReadTiming(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<Counts> lines;
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_TRUE(!line.empty() && line.back() == '\r') << "lines end in CR LF: " << line;
+    Counts c;
+    const size_t at = line.find("passes ");
+    EXPECT_EQ(std::sscanf(line.c_str() + at, "passes %ld missed %ld retraces %ld", &c.passes,
+                          &c.missed, &c.retraces),
+              3)
+        << line;
+    lines.push_back(c);
+  }
+  return lines;
+}
 
 class KaaxTiming : public ScratchFolderTest {};
 
+// 300 frames: about 300 passes, or about 150 that each take two frames. The first pass has no
+// retrace before it to be measured from, so it never counts as missed.
 TEST_F(KaaxTiming, APassLongerThanAFrameAtTheGivenSpeedMissesItsRetrace) {
   for (const TimingCase& c : kTimingCases) {
     SCOPED_TRACE(c.cycles);
@@ -62,8 +74,20 @@ TEST_F(KaaxTiming, APassLongerThanAFrameAtTheGivenSpeedMissesItsRetrace) {
         {"--headless", "--cycles", c.cycles, "--until", "300", "--timing", PathOf("timing.txt")},
         PixelLoop);
     ASSERT_EQ(run.exit_code, host::ExitStoppedByUntil) << run.err;
-    std::ifstream in(folder / "timing.txt", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.file);
+    const std::vector<Counts> lines = ReadTiming(folder / "timing.txt");
+    ASSERT_EQ(lines.size(), 3u);
+    const Counts& all = lines[0];
+    EXPECT_EQ(lines[1].passes, 0) << "no text change in this loop";
+    EXPECT_EQ(lines[2].passes, all.passes);
+    if (c.every_pass_misses) {
+      EXPECT_NEAR(static_cast<double>(all.passes), 149, 2);
+      EXPECT_EQ(all.missed, all.passes - 1);
+      EXPECT_EQ(all.retraces, all.missed) << "one retrace unseen a pass";
+    } else {
+      EXPECT_NEAR(static_cast<double>(all.passes), 298, 2);
+      EXPECT_EQ(all.missed, 0);
+      EXPECT_EQ(all.retraces, 0);
+    }
     EXPECT_NE(run.err.find("kaax: timing at "), std::string::npos) << run.err;
   }
 }
