@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# The DOS build's speed figures in DOSBox: the instructions of one plain and one masked latch
-# copy of a bob (BLITCOST.COM), KAAXCHK's missed retraces at DOSBox's default speed and at
-# cycles=fixed 1800, and with --lowest the lowest cycles=fixed setting at which no pass outside
+# The DOS build's speed figures in DOSBox: the instructions of the routines the emulated PC's
+# cost table is made from (CALLCOST.COM) and of the frame loop's passes (PASSCOST.COM),
+# KAAXCHK's missed retraces at DOSBox's default speed and at cycles=fixed 1800, and with --lowest the lowest cycles=fixed setting at which no pass outside
 # a text change misses its retrace. Usage: bench/dos_figures.sh [BUILD_DIR] [--lowest]
 set -euo pipefail
 build=${1:-build/default}
 lowest=${2:-}
 dos_dir=$build/dos
-for file in "$dos_dir/BLITCOST.COM" "$dos_dir/KAAXCHK.COM" "$build/kaax.dat" "$build/kaax.ovr"; do
+for file in "$dos_dir/CALLCOST.COM" "$dos_dir/PASSCOST.COM" "$dos_dir/KAAXCHK.COM" "$build/kaax.dat" "$build/kaax.ovr"; do
   [ -f "$file" ] || { echo "dos_figures: $file is missing; build $build first" >&2; exit 2; }
 done
 command -v dosbox > /dev/null || { echo "dos_figures: needs dosbox (Debian package dosbox)" >&2; exit 2; }
@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 # core, CPU type and cycles) and leaves the drive's folder name in $drive.
 dosbox_run() {
   drive=$(mktemp -d "$work/drive.XXXX")
-  cp "$dos_dir/BLITCOST.COM" "$dos_dir/KAAXCHK.COM" "$build/kaax.dat" "$build/kaax.ovr" "$drive/"
+  cp "$dos_dir/CALLCOST.COM" "$dos_dir/PASSCOST.COM" "$dos_dir/KAAXCHK.COM" "$build/kaax.dat" "$build/kaax.ovr" "$drive/"
   local cpu=""
   [ "$1" = default ] || cpu=$'core=normal\ncputype=386\ncycles='"$1"
   cat > "$drive.conf" <<CONF
@@ -63,8 +63,10 @@ missed_elsewhere() {
   awk '/^elsewhere:/ { print $5 }' "$drive/KAAXTIME.TXT"
 }
 
-dosbox_run max BLITCOST
-echo "instructions per 9 x 20 latch copy: $(tr -d '\r' < "$drive/BLITCOST.TXT" | paste -sd ',' | sed 's/,/, /')"
+dosbox_run max CALLCOST
+echo "instructions of the routines the cost table is made from: $(tr -d "\r" < "$drive/CALLCOST.TXT" | paste -sd " ")"
+dosbox_run max PASSCOST
+echo "instructions of the work of passes (PASSCOST, seed 7): $(tr -d '\r' < "$drive/PASSCOST.TXT" | awk '$3 == "instructions" && ($2 == 12 || $2 == 20 || $2 == 21 || $2 == 200 || $2 == 201) { printf "%s%s %s", sep, $2, $8; sep = ", " }')"
 echo "KAAXCHK 300 7 at DOSBox's default: $(timing default)"
 echo "KAAXCHK 300 7 at cycles=fixed 1800: $(timing "fixed 1800")"
 

@@ -41,16 +41,26 @@ StepCountRemove:               // extern "C" void StepCountRemove(void)
         .type   StepCountOn, @function
 StepCountOn:                   // extern "C" void StepCountOn(void): StepCount := 0, trap on
         movl    $0, StepCount
-        pushfl
-        orw     $TrapFlag, (%esp)
-        popfl
-        retl
+        jmp     StepCountResume
 
+// Counting held and taken up again without a new start: the instructions from the call that
+// holds it to the POPF that clears the trap, and from the POPF that sets it on, still count.
+        .globl  StepCountPause
+        .type   StepCountPause, @function
         .globl  StepCountOff
         .type   StepCountOff, @function
 StepCountOff:                  // extern "C" void StepCountOff(void): trap off
+StepCountPause:                // extern "C" void StepCountPause(void): the same, count kept
         pushfl
         andw    $~TrapFlag, (%esp)
+        popfl
+        retl
+
+        .globl  StepCountResume
+        .type   StepCountResume, @function
+StepCountResume:               // extern "C" void StepCountResume(void): trap on, count kept
+        pushfl
+        orw     $TrapFlag, (%esp)
         popfl
         retl
 

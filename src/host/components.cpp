@@ -6,6 +6,7 @@
 #include "host/key_presses.h"
 #include "host/led_trace.h"
 #include "host/no_picture_hint.h"
+#include "host/pass_timing.h"
 #include "host/record/recorder.h"
 #include "host/screenshot.h"
 #include "host/signals.h"
@@ -20,6 +21,7 @@ void AddOptionComponents(Run& run, const KaaxOptions& options, std::ostream& err
   if (!options.screenshots.empty()) run.Add<Screenshots>(options.screenshots);
   if (options.record) run.Add<Recorder>(*options.record);
   if (options.dump) run.Add<Dump>(*options.dump, options.pass_sums);
+  if (options.timing) run.Add<PassTiming>(*options.timing, err);
   if (options.until_frame) run.Add<StopAtFrame>(*options.until_frame, ExitStoppedByUntil);
   run.Add<StopOnSignal>();  // Ctrl+C and SIGTERM end the run at the next retrace
 }

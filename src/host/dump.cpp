@@ -77,7 +77,7 @@ void Dump::BeforeProgram(pc::Machine& machine, RunReport& report) {
                                      std::strerror(error)));
     }
   }
-  machine.dos.SetKeyTestObserver([this, &machine] { OnKeyTest(machine); });
+  machine.dos.AddKeyTestObserver([this, &machine] { OnKeyTest(machine); });
 }
 
 void Dump::OnKeyTest(pc::Machine& machine) {
@@ -157,7 +157,7 @@ void Dump::TakeText(pc::Machine& machine) {
 
 // The program's end, by return or by a stop, is the text dump's point.
 void Dump::AtEnd(pc::Machine& machine, RunReport& report) {
-  machine.dos.SetKeyTestObserver({});
+  machine.dos.ClearKeyTestObservers();
   if (display_taken_) TakeText(machine);
   if (sums_file_.is_open()) {
     const int error = sums_file_.Commit();

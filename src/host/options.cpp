@@ -132,6 +132,19 @@ uint32_t ReadSeed(const std::string& text) {
   return seed;
 }
 
+// --cycles: DOSBox's count of instructions a millisecond, or none for the program's work in no
+// time at all.
+uint32_t ReadCycles(const std::string& text) {
+  if (text == "none") return pc::NoCpuTime;
+  uint32_t cycles = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, cycles);
+  if (text.empty() || error != std::errc{} || stop != end || cycles == 0 || cycles > pc::MaxCycles)
+    throw std::invalid_argument(
+        fmt::format("N is a whole number from 1 to {}, or none", pc::MaxCycles));
+  return cycles;
+}
+
 const std::map<std::string, pc::CardKind> MachineNames = {
     {"vga", pc::CardKind::Vga},
     {"ega", pc::CardKind::Ega},
@@ -258,9 +271,22 @@ void DeclareOptions(CLI::App& app, KaaxOptions& options) {
       [&options](const std::string& t) { options.pass_sums = ReadPassSums(t); })
       ->needs(dump);
   AddReadOption(
+      app, "--timing", "FILE",
+      "At the end, write to FILE the frame loop's passes, those that missed a retrace and the "
+      "retraces they let go by, for the text changes and the others, as KAAXCHK.COM writes "
+      "KAAXTIME.TXT on a real PC; also said as one line on standard error",
+      [&options](const std::string& t) { options.timing = ReadPassSums(t); });
+  AddReadOption(
       app, "--seed", "N",
       "Seed the program's random numbers with N instead of the time of day, for repeatable runs",
       [&options](const std::string& t) { options.machine.seed = ReadSeed(t); });
+  AddReadOption(
+      app, "--cycles", "N|none",
+      fmt::format("Run the program's own work at N instructions of KAAX.COM a millisecond, as "
+                  "DOSBox's cycles=fixed N (default {}, DOSBox's own), or none: only its waits "
+                  "take time",
+                  pc::DefaultCycles),
+      [&options](const std::string& t) { options.machine.cycles = ReadCycles(t); });
   AddReadOption(
       app, "--record", "FILE",
       "Record the run into FILE: .gif at about 35 frames a second (giflib), or .mp4, .webm or "

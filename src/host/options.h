@@ -64,9 +64,13 @@ struct KeyRequest {
 };
 
 struct KaaxOptions {
-  // The machine as the options build it (--machine, --seed); the frontend adds its clock and
-  // the streams.
-  pc::MachineOptions machine;
+  // The machine as the options build it (--machine, --seed, --cycles); the frontend adds its
+  // clock and the streams. The program's work runs at DOSBox's default speed unless told.
+  pc::MachineOptions machine = [] {
+    pc::MachineOptions defaults;
+    defaults.cycles = pc::DefaultCycles;
+    return defaults;
+  }();
   bool headless = false;
   std::optional<std::filesystem::path> intro_folder;  // --dir: where the intro runs
   std::optional<uint64_t> until_frame;                // stop once this frame has been composed
@@ -76,6 +80,7 @@ struct KaaxOptions {
   bool trace_unmodelled = false;    // what the machine does not model, on standard error
   std::optional<DumpRequest> dump;  // display memory after a pass count (dump.h)
   std::optional<std::filesystem::path> pass_sums;  // hashes of it after every pass up to the dump
+  std::optional<std::filesystem::path> timing;     // the frame loop's missed retraces (--timing)
   std::optional<RecordRequest> record;             // the run's frames into a GIF or a video
   WindowOptions window;                            // a headless run takes no notice of them
   // The folder chosen for the intro and where kaax looked: RunKaax sets it from intro_folder.

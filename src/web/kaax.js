@@ -10,6 +10,7 @@ const MostRunTimesKept = 36000;  // ten minutes of animation frames at 60 Hz, fo
 const params = new URLSearchParams(location.search);
 const manualClock = params.get('clock') === 'manual';
 const seed = parseSeed(params.get('seed'));
+const cycles = parseCycles(params.get('cycles'));
 
 // seed=N as `kaax --seed N` takes it: a decimal number that fits 32 bits; else the clock's seed.
 function parseSeed(text) {
@@ -17,6 +18,17 @@ function parseSeed(text) {
   if (/^\d+$/.test(text) && Number(text) <= 0xFFFFFFFF) return Number(text);
   console.warn(`kaax: seed=${text} is not a number from 0 to 4294967295; the clock seeds the run`);
   return null;
+}
+
+// cycles=N|none as `kaax --cycles` takes it: N from 1 to 1000000 instructions a millisecond, or
+// none (0 to the machine); else DOSBox's default, 3000.
+function parseCycles(text) {
+  const DefaultCycles = 3000;
+  if (text === null) return DefaultCycles;
+  if (text === 'none') return 0;
+  if (/^\d+$/.test(text) && Number(text) >= 1 && Number(text) <= 1000000) return Number(text);
+  console.warn(`kaax: cycles=${text} is not a number from 1 to 1000000 or none; the run takes ${DefaultCycles}`);
+  return DefaultCycles;
 }
 
 const canvas = document.getElementById('screen');
@@ -102,7 +114,7 @@ function startRun() {
   page.shownFrame = -1;  // the new run's frames count from power-on again
   page.redrawAll = true;
   againButton.hidden = true;
-  page.wasm._kaax_start(seed === null ? 0 : 1, seed ?? 0, knownLocks());
+  page.wasm._kaax_start(seed === null ? 0 : 1, seed ?? 0, knownLocks(), cycles);
   draw();
 }
 

@@ -82,10 +82,10 @@ EMSCRIPTEN_KEEPALIVE int kaax_install_file(int kind, const uint8_t* data, uint32
 }
 
 // Runs the intro from power-on: `seed_given` with `seed` as `kaax --seed`, `locks` the visitor's
-// lock flags (-1: not known, the machine's own). Returns at the run's first park; the run's end
-// comes through kaaxEnded. Does nothing while a run is under way (stop it, and start again once
-// it has ended).
-EMSCRIPTEN_KEEPALIVE void kaax_start(int seed_given, uint32_t seed, int locks) {
+// lock flags (-1: not known, the machine's own), `cycles` as `kaax --cycles` (0: none). Returns at
+// the run's first park; the run's end comes through kaaxEnded. Does nothing while a run is under
+// way (stop it, and start again once it has ended).
+EMSCRIPTEN_KEEPALIVE void kaax_start(int seed_given, uint32_t seed, int locks, uint32_t cycles) {
   Page& page = ThePage();
   if (page.running) return;
   page.running = true;
@@ -97,6 +97,7 @@ EMSCRIPTEN_KEEPALIVE void kaax_start(int seed_given, uint32_t seed, int locks) {
   page.on_show = pc::Frame{};
   host::KaaxOptions options;
   if (seed_given != 0) options.machine.seed = seed;
+  options.machine.cycles = cycles <= pc::MaxCycles ? cycles : pc::DefaultCycles;
   options.machine.current_directory = ShowFolder;
   page.run = std::make_unique<host::Run>(
       host::MachineOptionsFor(options, pc::ClockMode::Virtual, page.console, page.errors),

@@ -130,6 +130,11 @@ TEST(KaaxOptions, WrongKeyAndSeedArgumentsAreUsageErrorsNamingTheOption) {
       {{"--headless", "--key", "a"}, "expected FRAME:KEY"},
       {{"--headless", "--seed", "-1"}, "--seed \"-1\""},
       {{"--headless", "--seed", "4294967296"}, "--seed \"4294967296\""},
+      {{"--headless", "--cycles", "0"},
+       "--cycles \"0\": N is a whole number from 1 to 1000000, or none"},
+      {{"--headless", "--cycles", "1000001"}, "--cycles \"1000001\""},
+      {{"--headless", "--cycles", "fast"}, "--cycles \"fast\""},
+      {{"--headless", "--cycles", "-5"}, "--cycles \"-5\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());

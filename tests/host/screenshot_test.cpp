@@ -46,10 +46,12 @@ TEST(WidenDacComponent, SpreadsTheSixBitLevelsOverTheFullEightBitRange) {
 
 class KaaxScreenshot : public ScratchFolderTest {};
 
+// The numbered-frames program redraws the whole screen every frame, which takes a 386 several
+// frames: these run with no CPU time, as ComposedFrame's machine does.
 TEST_F(KaaxScreenshot, WritesTheComposedGraphicsFrameAsAnExactPalettePng) {
-  const KaaxRun run =
-      RunKaaxWith({"--headless", "--screenshot", "4:" + PathOf("four.png"), "--until", "6"},
-                  demo::DrawNumberedFrames);
+  const KaaxRun run = RunKaaxWith(
+      {"--headless", "--cycles", "none", "--screenshot", "4:" + PathOf("four.png"), "--until", "6"},
+      demo::DrawNumberedFrames);
   ASSERT_EQ(run.exit_code, host::ExitStoppedByUntil) << run.err;
 
   const pc::Frame frame = ComposedFrame(demo::DrawNumberedFrames, 4);
@@ -70,10 +72,10 @@ TEST_F(KaaxScreenshot, WritesTheComposedGraphicsFrameAsAnExactPalettePng) {
 }
 
 TEST_F(KaaxScreenshot, TakesEveryRequestedFrameIncludingTheLastOneOfUntil) {
-  const KaaxRun run =
-      RunKaaxWith({"--headless", "--screenshot", "3:" + PathOf("c.png"), "--screenshot",
-                   "1:" + PathOf("a.png"), "--screenshot", "3:" + PathOf("b.png"), "--until", "3"},
-                  demo::DrawNumberedFrames);
+  const KaaxRun run = RunKaaxWith(
+      {"--headless", "--cycles", "none", "--screenshot", "3:" + PathOf("c.png"), "--screenshot",
+       "1:" + PathOf("a.png"), "--screenshot", "3:" + PathOf("b.png"), "--until", "3"},
+      demo::DrawNumberedFrames);
   EXPECT_EQ(run.exit_code, host::ExitStoppedByUntil);
   EXPECT_EQ(run.err, "kaax: stopped at frame 3 (--until)\n");
   const std::pair<const char*, unsigned char> shots[] = {{"a.png", 1}, {"b.png", 3}, {"c.png", 3}};

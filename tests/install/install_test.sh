@@ -45,11 +45,11 @@ run)
   installed="$work/stage/usr/bin/kaax"
   [ -x "$installed" ] || fail "no installed kaax"
   # The reference: the build tree's kaax beside the build's data files.
-  run_in "$build" 124 "$build/src/host/kaax" --headless --seed 3 --until 600 --screenshot "600:$work/reference.png"
+  run_in "$build" 124 "$build/src/host/kaax" --headless --seed 3 --until 900 --screenshot "900:$work/reference.png"
 
   # From an empty folder the installed kaax finds the installed data files.
   mkdir "$work/empty"
-  run_in "$work/empty" 124 "$installed" --headless --seed 3 --until 600 --screenshot "600:$work/installed.png"
+  run_in "$work/empty" 124 "$installed" --headless --seed 3 --until 900 --screenshot "900:$work/installed.png"
   cmp -s "$work/reference.png" "$work/installed.png" || fail "the installed show differs from the build tree's"
   [ -z "$(ls -A "$work/empty")" ] || fail "the run left files in the empty folder"
 
@@ -58,8 +58,8 @@ run)
   cp "$build/kaax.dat" "$work/mine/KAAX.DAT"
   printf 'A line of my own\nAnd another one\n' > "$work/mine.txt"
   "$build/tools/kaaxtool/kaaxtool" ovr encode "$work/mine.txt" "$work/mine/kaax.ovr" > /dev/null
-  run_in "$work/mine" 124 "$build/src/host/kaax" --headless --seed 3 --until 600 --screenshot "600:$work/mine-here.png"
-  run_in "$work/empty" 124 "$installed" --headless --seed 3 --until 600 --dir "$work/mine" --screenshot "600:$work/mine-dir.png"
+  run_in "$work/mine" 124 "$build/src/host/kaax" --headless --seed 3 --until 900 --screenshot "900:$work/mine-here.png"
+  run_in "$work/empty" 124 "$installed" --headless --seed 3 --until 900 --dir "$work/mine" --screenshot "900:$work/mine-dir.png"
   cmp -s "$work/mine-here.png" "$work/mine-dir.png" || fail "--dir did not run the intro on the folder's files"
   ! cmp -s "$work/reference.png" "$work/mine-dir.png" || fail "--dir showed the installed files"
 

@@ -64,7 +64,10 @@ void ShowPictureAndReadKeys() {
 
 }  // namespace
 
+// The picture goes up byte by byte with no CPU time, so the first frame that shows a part of it
+// shows all of it: the tests look at the window, not at a 386's speed.
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::vector<std::string_view> args = {"--cycles", "none"};
+  args.insert(args.end(), argv + (argc > 0 ? 1 : 0), argv + argc);
   return host::RunKaax(args, ShowPictureAndReadKeys, std::cout, std::cerr);
 }

@@ -28,6 +28,9 @@ class Clock {
   // clock has reached that point of the machine's timeline; a late wake-up costs nothing but
   // lateness, so the program never misses an event by oversleeping.
   void AdvanceTo(Picoseconds when);
+  // Moves time to `when`, not before now, without sleeping: the CPU's own work, which catches
+  // up with the wall clock at the program's next wait.
+  void MoveTo(Picoseconds when) { now_ps_ = when; }
 
  private:
   // Wall-clock time of the machine's time point, the one a real-time wait sleeps until.

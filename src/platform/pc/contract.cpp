@@ -1,5 +1,6 @@
 // The platform contract on the emulated PC: ports, memory, interrupts and far addresses all go
 // to the machine that a ContractBinding names.
+#include "platform/pc/cpu_costs.h"
 #include "platform/pc/machine.h"
 
 namespace pc {
@@ -14,40 +15,123 @@ ContractBinding::~ContractBinding() { current_machine = previous_; }
 
 Machine& CurrentMachine() { return *current_machine; }
 
+namespace {
+
+bool InDisplayMemory(uint16_t segment, uint16_t offset) {
+  return (Linear(segment, offset) >> 16) == 0xA;  // A000:0000-FFFF
+}
+
+// What the port call costs, besides DOSBox's delay: the latch copy's and the masked copy's
+// set-up are charged at their first port write, each group of the masked copy at its Map Mask.
+cpu_costs::Cost PortWriteCost(uint16_t port) {
+  switch (port) {
+    case vga::GraphicsIndexPort: return cpu_costs::Cost::BlitStart;
+    case vga::SequencerIndexPort: return cpu_costs::Cost::MaskedBlitStart;
+    case vga::SequencerDataPort: return cpu_costs::Cost::MaskedGroup;
+    default: return cpu_costs::Cost::PortAccess;
+  }
+}
+
+// A byte written to display memory right after one was read from it is the latch copy's write,
+// charged with its group; after a font row it is a glyph's pixel; otherwise a line's pixel.
+void ChargeDisplayWrite(Machine& machine) {
+  if (machine.last_call == Machine::LastCall::DisplayMemoryRead) return;
+  machine.cpu.Charge(machine.last_read_from_display_memory ? cpu_costs::Cost::LinePixel
+                                                           : cpu_costs::Cost::GlyphPixel);
+}
+
+}  // namespace
+
+void ChargeService(cpu_costs::Cost cost) {
+  Machine& machine = CurrentMachine();
+  machine.cpu.Charge(cost);
+  machine.last_call = Machine::LastCall::Other;
+}
+
 }  // namespace pc
 
 namespace platform {
 
 using pc::CurrentMachine;
+namespace cpu_costs = pc::cpu_costs;
+using LastCall = pc::Machine::LastCall;
 
-uint8_t InPort(uint16_t port) { return CurrentMachine().In(port); }
-void OutPort(uint16_t port, uint8_t value) { CurrentMachine().Out(port, value); }
+uint8_t InPort(uint16_t port) {
+  pc::Machine& machine = CurrentMachine();
+  if (port == pc::vga::InputStatus1ColourPort || port == pc::vga::InputStatus1MonoPort) {
+    const uint8_t status = machine.cpu.charges() ? machine.PollStatus(port) : machine.In(port);
+    if (machine.status_read_observer) machine.status_read_observer(status);
+    return status;
+  }
+  if (machine.cpu.charges()) {
+    machine.cpu.Charge(cpu_costs::Cost::PortAccess, pc::PortDelay::Read);
+    machine.last_call = LastCall::Other;
+  }
+  return machine.In(port);
+}
+void OutPort(uint16_t port, uint8_t value) {
+  pc::Machine& machine = CurrentMachine();
+  if (machine.cpu.charges()) {
+    machine.cpu.Charge(pc::PortWriteCost(port), pc::PortDelay::Write);
+    machine.last_call = LastCall::Other;
+  }
+  machine.Out(port, value);
+}
 void OutPortWord(uint16_t port, uint16_t value) {
   pc::Machine& machine = CurrentMachine();
+  if (machine.cpu.charges()) {
+    machine.cpu.Charge(cpu_costs::Cost::PortAccess, pc::PortDelay::Write);
+    machine.last_call = LastCall::Other;
+  }
   machine.Out(port, static_cast<uint8_t>(value));
   machine.Out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
 }
 
+// A read of display memory is the latch copy's, charged with its group; the intro reads other
+// memory only for its font's rows.
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
-  return CurrentMachine().ReadByte(segment, offset);
+  pc::Machine& machine = CurrentMachine();
+  if (machine.cpu.charges()) {
+    const bool display = pc::InDisplayMemory(segment, offset);
+    if (!display) machine.cpu.Charge(cpu_costs::Cost::GlyphRow);
+    machine.last_call = display ? LastCall::DisplayMemoryRead : LastCall::Other;
+    machine.last_read_from_display_memory = display;
+  }
+  return machine.ReadByte(segment, offset);
 }
 uint16_t PeekWord(uint16_t segment, uint16_t offset) {
+  pc::ChargeService(cpu_costs::Cost::MemoryAccess);
   return CurrentMachine().ReadWord(segment, offset);
 }
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
-  CurrentMachine().WriteByte(segment, offset, value);
+  pc::Machine& machine = CurrentMachine();
+  if (machine.cpu.charges()) {
+    if (pc::InDisplayMemory(segment, offset)) {
+      pc::ChargeDisplayWrite(machine);
+    } else {
+      machine.cpu.Charge(cpu_costs::Cost::MemoryAccess);
+    }
+    machine.last_call = LastCall::Other;
+  }
+  machine.WriteByte(segment, offset, value);
 }
+// Display memory takes words from the mode set's clear; the intro writes other memory by the
+// word only for the scroll step's display start.
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  pc::ChargeService(pc::InDisplayMemory(segment, offset) ? cpu_costs::Cost::MemoryAccess
+                                                         : cpu_costs::Cost::ScrollStepWord);
   CurrentMachine().WriteWord(segment, offset, value);
 }
 // The program has one thread and the keyboard's interrupt is not preemptive here: a read and
 // a write of the machine's memory in one call cannot be split.
 void OrByte(uint16_t segment, uint16_t offset, uint8_t bits) {
+  pc::ChargeService(cpu_costs::Cost::MemoryAccess);
   pc::Machine& machine = CurrentMachine();
   machine.WriteByte(segment, offset,
                     static_cast<uint8_t>(machine.ReadByte(segment, offset) | bits));
 }
 void AndByte(uint16_t segment, uint16_t offset, uint8_t bits) {
+  pc::ChargeService(cpu_costs::Cost::MemoryAccess);
   pc::Machine& machine = CurrentMachine();
   machine.WriteByte(segment, offset,
                     static_cast<uint8_t>(machine.ReadByte(segment, offset) & bits));
@@ -58,6 +142,11 @@ void AndByte(uint16_t segment, uint16_t offset, uint8_t bits) {
 void MoveBytes(uint16_t source_segment, uint16_t source_offset, uint16_t destination_segment,
                uint16_t destination_offset, uint16_t count) {
   pc::Machine& machine = CurrentMachine();
+  if (machine.cpu.charges()) {
+    machine.cpu.Charge(cpu_costs::Cost::BlockMoveRow);
+    machine.cpu.ChargeQuarters(uint64_t{count} * cpu_costs::BlockMoveByte);
+    machine.last_call = LastCall::Other;
+  }
   for (uint16_t i = 0; i < count; ++i) {
     const uint8_t value =
         machine.ReadByte(source_segment, static_cast<uint16_t>(source_offset + i));
@@ -66,7 +155,12 @@ void MoveBytes(uint16_t source_segment, uint16_t source_offset, uint16_t destina
 }
 
 // The CPU loads the nine input fields as they stand; the handler's registers come back whole.
-void Interrupt(uint8_t number, Registers& regs) { CurrentMachine().Interrupt(number, regs); }
+void Interrupt(uint8_t number, Registers& regs) {
+  pc::ChargeService(number == pc::KeyboardInterrupt ? cpu_costs::Cost::KeyboardService
+                    : number == pc::VideoInterrupt  ? cpu_costs::Cost::VideoService
+                                                    : cpu_costs::Cost::RunTimeService);
+  CurrentMachine().Interrupt(number, regs);
+}
 
 FarPtr FarAddressOf(const void* data) {
   pc::Machine& machine = CurrentMachine();

@@ -2,12 +2,15 @@
 // in-process run of a program with its exit code.
 #include "platform/pc/machine.h"
 
+#include "platform/pc/cpu_costs.h"
+
 namespace pc {
 
 Machine::Machine(const MachineOptions& options)
     : unmodelled(options.unmodelled_output),
       clock(options.clock),
       scheduler(clock),
+      cpu(scheduler, options.cycles),
       vga(scheduler, unmodelled),
       memory(vga),
       video_bios(*this, options.card),
@@ -34,6 +37,24 @@ void Machine::Interrupt(uint8_t number, platform::Registers& regs) {
     case KeyboardInterrupt: keyboard.Handle(regs); break;
     default: unmodelled.Note("INT", number); break;
   }
+}
+
+// A read of input status 1 is one turn of a retrace wait's loop. When the turn before was the
+// same wait's and saw the same status, the loop goes on until the status changes: its turns
+// are counted at once, to the first that reads the change, and that turn reads.
+uint8_t Machine::PollStatus(uint16_t port) {
+  const uint32_t turn = cpu.QuartersOf(cpu_costs::Cost::StatusPoll, PortDelay::Read);
+  cpu.Charge(cpu_costs::Cost::StatusPoll, PortDelay::Read);
+  cpu.CountAsWaiting(cpu.QuartersOf(cpu_costs::Cost::StatusPoll));
+  uint8_t status = In(port);
+  if (last_call == LastCall::StatusPoll && status == last_status_) {
+    scheduler.WaitUntil(
+        cpu.FirstTurnAtOrAfter(clock.now(), vga.NextStatusChange(clock.now()), turn));
+    status = In(port);
+  }
+  last_call = LastCall::StatusPoll;
+  last_status_ = status;
+  return status;
 }
 
 // However the program ends, the display shows the frame of the last retrace to its end, so

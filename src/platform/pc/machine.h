@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/cpu_costs.h"
+#include "platform/pc/cpu_time.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/memory.h"
 #include "platform/pc/runtime/dos.h"
@@ -27,6 +29,9 @@ constexpr uint8_t KeyboardInterrupt = 0x16;  // the keyboard BIOS
 struct MachineOptions {
   CardKind card = CardKind::Vga;
   ClockMode clock = ClockMode::Virtual;
+  // Instructions of the DOS build a millisecond that the program's work costs, as DOSBox's
+  // cycles; NoCpuTime: the work takes no time, only the waits move the clock.
+  uint32_t cycles = NoCpuTime;
   std::optional<uint32_t> seed;  // replaces the time-of-day seed of SeedRandom
   std::filesystem::path current_directory = ".";
   std::ostream* console_echo = nullptr;  // each console line as UTF-8, when set
@@ -79,6 +84,16 @@ class Machine {
 
   const MachineOptions& options() const { return options_; }
 
+  // The CPU's time for the contract's calls (contract.cpp): each charges its cost from the
+  // table in cpu_costs.h, told apart by the port or memory it reaches and the call before it,
+  // as the loop it sits in decides what KAAX.COM spends around it.
+  uint8_t PollStatus(uint16_t port);
+  // Told of every input status 1 value the program reads (kaax --timing's missed retraces).
+  std::function<void(uint8_t status)> status_read_observer;
+  enum class LastCall : uint8_t { Other, StatusPoll, DisplayMemoryRead };
+  LastCall last_call = LastCall::Other;
+  bool last_read_from_display_memory = true;  // else a font row: the pixels after it are glyph's
+
   // A stop asked for from outside the machine (a signal, a closed window), looked for by the
   // services that can keep the host busy between two retraces, such as reading a huge file:
   // `check` throws MachineStopped when there is one. Retraces see such stops on their own.
@@ -92,6 +107,7 @@ class Machine {
   UnmodelledNotices unmodelled;
   Clock clock;
   Scheduler scheduler;
+  CpuTime cpu;
   vga::Vga vga;
   AddressSpace memory;
   VideoBios video_bios;
@@ -105,6 +121,7 @@ class Machine {
 
   MachineOptions options_;
   std::function<void()> stop_check_;
+  uint8_t last_status_ = 0;
 };
 
 // While it lives, `machine` is the one the platform contract's functions reach.
@@ -119,6 +136,8 @@ class ContractBinding {
   Machine* previous_;
 };
 Machine& CurrentMachine();
+// Charges the current machine's CPU for a call the table prices as a whole (contract.cpp).
+void ChargeService(cpu_costs::Cost cost);
 
 // How a program run on the machine ended, carried out of the program by unwinding.
 struct ProgramEnded {

@@ -56,6 +56,12 @@ class Scheduler {
     while (next_ps_ <= when && count_ != 0) RunNext();
     clock_.AdvanceTo(when);
   }
+  // The same for the CPU's work: the events on the way run at their times, but the clock does
+  // not wait for the wall clock at `when` itself.
+  [[gnu::always_inline]] void RunUntil(Picoseconds when) {
+    while (next_ps_ <= when && count_ != 0) RunNext();
+    clock_.MoveTo(when);
+  }
 
  private:
   struct Pending {

@@ -1,7 +1,7 @@
 // The check variant's video BIOS hook: INT 10h AX=1130h BH=03h answers with the emulated PC's
 // 8x8 glyphs, so both machines draw the same letters; every other call goes to the BIOS as it is.
 // Video ROMs differ in their drawings of the letters, not in what the dump compares.
-#ifdef KAAX_CHECK
+#if defined(KAAX_CHECK) || defined(KAAX_PASS_COST)
         .code16
         .text
 

@@ -95,10 +95,11 @@ void TeletypeNumber(uint16_t value);
 // ---- The check variant ------------------------------------------------------------------------
 // Compiled with KAAX_CHECK (check.cpp, check_timing.cpp): a fixed seed, a dump of display memory
 // after a pass count given on the command line and pass sums up to it, a dump of the text screen
-// at the end, and a count of the retraces the program missed. Without it the hooks are empty
-// and the compiler drops them.
+// at the end, and a count of the retraces the program missed. The pass cost counter of the
+// benchmarks (KAAX_PASS_COST, bench/dos/pass_cost.cpp) has hooks of its own. Without either the
+// hooks are empty and the compiler drops them.
 
-#ifdef KAAX_CHECK
+#if defined(KAAX_CHECK) || defined(KAAX_PASS_COST)
 void CheckStart();               // reads the command tail, before the program's first statement
 bool CheckSeed(uint32_t& seed);  // true, with the fixed seed
 void CheckKeyTest();             // before each key test

@@ -72,7 +72,7 @@ void Dos::TextMode(uint8_t mode) {
 }
 
 bool Dos::KeyAvailable() {
-  if (key_test_observer_) key_test_observer_();
+  for (const auto& observer : key_test_observers_) observer();
   if (pending_scan_code_ != 0) return true;
   platform::Registers regs{};
   regs.set_ah(KeyStatusFunction);

@@ -69,11 +69,13 @@ class Dos {
   // LEDs in line. ReadKey gives an extended key (character 0) as 0, then its scan code.
   bool KeyAvailable();
   uint8_t ReadKey();
-  // Told at the start of each key test, before it looks for a key: the display dump of
-  // kaax --dump counts the frame loop's passes by them. Empty for none.
-  void SetKeyTestObserver(std::function<void()> observer) {
-    key_test_observer_ = std::move(observer);
+  // Told at the start of each key test, before it looks for a key, in the order they were
+  // added: the display dump of kaax --dump and its pass timing count the frame loop's passes
+  // by them. Cleared at a run's end.
+  void AddKeyTestObserver(std::function<void()> observer) {
+    key_test_observers_.push_back(std::move(observer));
   }
+  void ClearKeyTestObservers() { key_test_observers_.clear(); }
   // The program's word that the pass under way is one of a text change's, passed on to
   // whoever times the passes. Empty for none.
   void TextChangePass() {
@@ -139,7 +141,7 @@ class Dos {
   Heap heap_;
   RandomGenerator random_;
   uint8_t pending_scan_code_ = 0;  // the second half of an extended key, 0 when none
-  std::function<void()> key_test_observer_;
+  std::vector<std::function<void()>> key_test_observers_;
   std::function<void()> text_change_pass_observer_;
   OpenFailureObserver open_failure_observer_;
   std::array<std::optional<OpenFile>, FileHandleCount> files_;

@@ -1,18 +1,32 @@
 // The platform contract's DOS run-time services: each goes to the DOS of the machine that a
 // ContractBinding names.
+#include "platform/pc/cpu_costs.h"
 #include "platform/pc/machine.h"
 
 namespace platform {
 
 namespace {
-pc::Dos& CurrentDos() { return pc::CurrentMachine().dos; }
+namespace cpu_costs = pc::cpu_costs;
+// Each service charges the CPU before it runs: the key test its measured cost, the others a
+// round figure and a unit a byte they move (none of them is timed in the show).
+pc::Dos& CurrentDos(cpu_costs::Cost cost = cpu_costs::Cost::RunTimeService) {
+  pc::ChargeService(cost);
+  return pc::CurrentMachine().dos;
+}
+// A service that moves `count` bytes.
+pc::Dos& CurrentDosMoving(uint32_t count) {
+  pc::CurrentMachine().cpu.ChargeQuarters(uint64_t{count} * cpu_costs::ServiceByte);
+  return CurrentDos();
+}
 }  // namespace
 
 void ClearScreen() { CurrentDos().ClearScreen(); }
-void WriteLine(const char* text, uint8_t length) { CurrentDos().WriteLine({text, length}); }
+void WriteLine(const char* text, uint8_t length) {
+  CurrentDosMoving(length).WriteLine({text, length});
+}
 void TextMode(uint8_t mode) { CurrentDos().TextMode(mode); }
 
-bool KeyAvailable() { return CurrentDos().KeyAvailable(); }
+bool KeyAvailable() { return CurrentDos(cpu_costs::Cost::KeyTest).KeyAvailable(); }
 char ReadKey() { return static_cast<char>(CurrentDos().ReadKey()); }
 
 void Delay(uint16_t delay_ms) { CurrentDos().Delay(delay_ms); }
@@ -25,10 +39,10 @@ uint16_t OpenForBlocks(File& file, const char* name, uint16_t record_size) {
   return CurrentDos().OpenForBlocks(file, name, record_size);
 }
 void BlockRead(File& file, void* buffer, uint16_t count) {
-  CurrentDos().BlockRead(file, buffer, count, nullptr);
+  CurrentDosMoving(count).BlockRead(file, buffer, count, nullptr);
 }
 void BlockRead(File& file, void* buffer, uint16_t count, uint16_t& count_read) {
-  CurrentDos().BlockRead(file, buffer, count, &count_read);
+  CurrentDosMoving(count).BlockRead(file, buffer, count, &count_read);
 }
 void Seek(File& file, uint32_t offset) { CurrentDos().Seek(file, offset); }
 uint32_t FileSize(File& file) { return CurrentDos().FileSize(file); }

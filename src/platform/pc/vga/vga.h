@@ -541,6 +541,7 @@ class Vga : public TimedDevice {
   // period after it shows that retrace's frame, each row composed as the beam reaches it, and
   // at its end the frame goes to the observers.
   uint8_t InputStatus1();  // the 3DAh read: polling waits on the scheduler (see timing.cpp)
+  Picoseconds NextStatusChange(Picoseconds after) const;  // of input status 1, after `after`
   DisplayTiming timing() const { return timing_; }
   // A mode set restarts the display's timing from the registers, at line 0 now, and schedules
   // the next retrace anew; timing registers written at any other time retune the display
@@ -581,7 +582,6 @@ class Vga : public TimedDevice {
   void Retune();
   uint32_t LineAt(Picoseconds when) const;
   uint8_t StatusAt(Picoseconds when) const;
-  Picoseconds NextStatusChange(Picoseconds after) const;
 
   // The beam (beam.cpp): the frame under way, composed row by row as the beam passes.
   bool AnyObserverWants(uint64_t number) const;

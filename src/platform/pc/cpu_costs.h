@@ -1,0 +1,90 @@
+// What each contract call costs the CPU: instructions of KAAX.COM, the DOS build, for the call
+// with its share of the loop the intro makes it from, in quarters of an instruction.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Where the figures come from. CALLCOST.COM (bench/dos/call_costs.cpp) single-steps the DOS
+// build's routines in DOSBox and counts their instructions:
+//   plain9x20 412, plain9x1 46, plain1x20 252       latch copy, 9 groups x 20 rows and smaller
+//   masked9x20 2399, masked9x1 198, masked1x20 399   the same through a mask
+//   line319 5426, line2 37                           DrawLine of 319 and of 2 pixels
+//   charnone 758, charall 1462, charone 846          DrawChar of 0, 64 and 8 set bits
+//   text1none 758, text5none 3819                    DrawText of 1 and 5 characters
+//   movebob 3503                                     MoveBob that moves: 3 latch copies + 280
+//   chasenostep 1, chasestep 184                     ChaseLights without and with a step
+//   keytest 79, setcolour 64, flipwrite 3            KeyAvailable, SetColour, ShowPage's write
+// PASSCOST.COM (bench/dos/pass_cost.cpp) single-steps KAAX.COM's own frame loop pass by pass:
+//   an ordinary pass 21752 instructions of work besides its waits; the first text change's
+//   passes 183391 and 54684, the second's 180125 and 51418 (seed 7, the emulated PC's glyphs).
+// The retrace waits and the scroll step are read off KAAX.COM's disassembly.
+namespace pc::cpu_costs {
+
+constexpr uint32_t Quarters = 4;  // cost units an instruction
+
+// The costs the contract's calls charge, each priced once by the machine's CpuTime.
+enum class Cost : uint8_t {
+  StatusPoll,       // in, test, jump: one turn of a retrace wait (disassembly)
+  PortAccess,       // one in or out, its operands already set
+  BlitStart,        // Graphics index written first in a latch copy
+  MaskedBlitStart,  // Sequencer index written alone: the masked copy
+  MaskedGroup,      // Sequencer data: one group of the masked copy
+  BlockMoveRow,     // a block move, one row of the plain copy, before its bytes
+  MemoryAccess,     // one mov to or from memory
+  LinePixel,        // a byte of a line's pixel, after its Map Mask write
+  GlyphPixel,       // a byte of a glyph's set pixel, after its Map Mask write
+  GlyphRow,         // a glyph row read from the font
+  ScrollStepWord,   // the word a scroll step leaves in the BIOS data area
+  KeyTest,
+  KeyboardService,
+  VideoService,
+  RunTimeService,
+  Count
+};
+
+constexpr uint32_t BlockMoveByte = 1 * Quarters;  // REP MOVSB: one a byte
+constexpr uint32_t ServiceByte = 1 * Quarters;    // each byte a service moves (reads, lines)
+
+constexpr uint32_t QuartersOf[static_cast<size_t>(Cost::Count)] = {
+    3 * Quarters,  // StatusPoll
+    1 * Quarters,  // PortAccess
+    // BlitStart: the copy's set-up, (412 - 20 x 19) - 4 port calls = 28, and a third of
+    // MoveBob's own 280 instructions between its three copies (93).
+    (28 + 93) * Quarters,
+    // MaskedBlitStart: the masked copy's set-up and row ends, what masked9x20 spends beyond the
+    // plain copy's set-up and its 180 groups, 2399 - 32 - 180 x 12.5 = 117, and MoveBob's last.
+    (117 + 1) * Quarters,
+    // MaskedGroup: its latch read and write included, (2399 - 198) / (180 - 9) and
+    // (399 - 198) / 11 round to 12.5 a group.
+    50,
+    // BlockMoveRow: (412 - 46) / 19 - 9 = about 10 a row, besides 1 a byte (412 - 252) / 160.
+    10 * Quarters,
+    1 * Quarters,  // MemoryAccess
+    // LinePixel: a pixel of DrawLine, its Map Mask write (1) apart. CALLCOST's own DrawLine
+    // takes (5426 - 37) / 317 = 17, but KAAX.COM's keeps its variables on the stack: PASSCOST
+    // finds 64450 instructions from the first text change's key test to its first scroll
+    // wait, the key test (731) and a band clear of 8 x 319 pixels: 25 a pixel.
+    24 * Quarters,
+    // GlyphPixel and GlyphRow: a set bit of DrawChar costs (1462 - 758) / 64 = 11 more than a
+    // clear one, the write apart, and a row with its eight bit tests and DrawText's share
+    // 3819 / 40 = 95.5 in CALLCOST's own DrawText; KAAX.COM's, single-stepped by PASSCOST in the
+    // text changes' second passes (54684 and 51418, less an ordinary pass's 21870), takes
+    // 0.859 and 0.853 of that for the first two lines: both scaled by 0.856.
+    34,   // 9.5 a set pixel, its Map Mask write (1) apart
+    327,  // 81.75 a row
+    // ScrollStepWord: the step's own instructions around its waits and its caller's loop
+    // (disassembly: 15 before the first wait, 4 setting the waits up, 12 after them, 8 in the
+    // caller's loop).
+    39 * Quarters,
+    // KeyTest: keytest 79, the chase's idle call 1, and the frame loop's own work, which calls
+    // nothing of the contract: PASSCOST.COM finds an ordinary pass 21752 instructions besides
+    // its waits, of which the six bobs' moves (6 x movebob), the key test, the idle chase and
+    // the page flip's write are 21101; the rest, 651, is the loop's and MoveBobs' bookkeeping.
+    (79 + 1 + 651) * Quarters,
+    91 * Quarters,   // KeyboardService: INT 16h of the chase, (184 - 2) / 2
+    64 * Quarters,   // VideoService: INT 10h, setcolour
+    100 * Quarters,  // RunTimeService: the others, a round figure: none is timed in the show
+};
+
+}  // namespace pc::cpu_costs

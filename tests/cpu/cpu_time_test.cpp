@@ -1,0 +1,145 @@
+// The CPU's time: costs that add up exactly at any speed, DOSBox's port delays, the contract's
+// calls charged as the loops they sit in, and retrace waits that end where a poll would.
+#include <gtest/gtest.h>
+
+#include "platform/pc/cpu_costs.h"
+#include "platform/pc/machine.h"
+#include "platform/platform.h"
+
+namespace {
+
+namespace costs = pc::cpu_costs;
+constexpr uint16_t StatusPort = 0x3DA;
+constexpr uint8_t VerticalRetrace = 0x08;
+
+struct SpeedCase {
+  uint32_t cycles;
+  uint32_t read_delay;  // instructions
+  uint32_t write_delay;
+};
+const SpeedCase kSpeeds[] = {
+    {3000, 2, 2},  // DOSBox's default: 3000 / 1024 and 3000 / 1365
+    {1800, 1, 1},  // the slow setting of the DOS build's timing check
+    {1100, 1, 0},  // a read delay but no write delay
+    {7, 0, 0},     // below both
+    {1000000, 976, 732},
+};
+
+TEST(CpuTime, InstructionsAddUpToExactMillisecondsAtEverySpeed) {
+  for (const SpeedCase& speed : kSpeeds) {
+    pc::Clock clock;
+    pc::Scheduler scheduler(clock);
+    pc::CpuTime cpu(scheduler, speed.cycles);
+    // One instruction at a time, priced and not: the fractions of a picosecond must not be lost.
+    for (uint32_t i = 0; i < speed.cycles / 2; ++i) cpu.Charge(costs::Cost::MemoryAccess);
+    for (uint32_t i = speed.cycles / 2; i < speed.cycles; ++i) cpu.ChargeQuarters(costs::Quarters);
+    EXPECT_EQ(clock.now(), pc::PicosecondsPerMillisecond) << speed.cycles;
+    cpu.ChargeQuarters(speed.cycles * 2 * costs::Quarters);
+    EXPECT_EQ(clock.now(), 3 * pc::PicosecondsPerMillisecond) << speed.cycles;
+    EXPECT_EQ(cpu.read_delay(), speed.read_delay * costs::Quarters) << speed.cycles;
+    EXPECT_EQ(cpu.write_delay(), speed.write_delay * costs::Quarters) << speed.cycles;
+  }
+}
+
+TEST(CpuTime, NoCpuTimeChargesNothingAndTooFastIsRefused) {
+  pc::Clock clock;
+  pc::Scheduler scheduler(clock);
+  pc::CpuTime none(scheduler, pc::NoCpuTime);
+  none.ChargeQuarters(1000 * costs::Quarters);
+  none.Charge(costs::Cost::KeyTest, pc::PortDelay::Write);
+  EXPECT_EQ(clock.now(), 0u);
+  EXPECT_FALSE(none.charges());
+  EXPECT_THROW(pc::CpuTime(scheduler, pc::MaxCycles + 1), std::invalid_argument);
+}
+
+// The counted turns of a wait end where turning one by one would end, fraction and all.
+TEST(CpuTime, AWaitsCountedTurnsEndWhereTurnsOneByOneEnd) {
+  for (const uint32_t cycles : {3000u, 1663u, 7u}) {
+    pc::Clock clock_a, clock_b;
+    pc::Scheduler scheduler_a(clock_a), scheduler_b(clock_b);
+    pc::CpuTime a(scheduler_a, cycles), b(scheduler_b, cycles);
+    const uint32_t turn = a.QuartersOf(costs::Cost::StatusPoll, pc::PortDelay::Read);
+    a.ChargeQuarters(7);
+    b.ChargeQuarters(7);
+    const pc::Picoseconds change = 5'123'456'789;
+    scheduler_a.WaitUntil(a.FirstTurnAtOrAfter(clock_a.now(), change, turn));
+    while (clock_b.now() < change) b.Charge(costs::Cost::StatusPoll, pc::PortDelay::Read);
+    EXPECT_EQ(clock_a.now(), clock_b.now()) << cycles;
+    a.ChargeQuarters(1);
+    b.ChargeQuarters(1);
+    EXPECT_EQ(clock_a.now(), clock_b.now()) << cycles << ": the fraction went on alike";
+  }
+}
+
+// The machine behind the contract, at DOSBox's default speed, in mode 13h.
+class ContractCosts : public ::testing::Test {
+ protected:
+  ContractCosts() : machine(Options()), binding(machine) {
+    platform::Registers regs{};
+    regs.ax = 0x0013;
+    platform::Interrupt(0x10, regs);
+  }
+  static pc::MachineOptions Options() {
+    pc::MachineOptions options;
+    options.cycles = 3000;
+    return options;
+  }
+  // The picoseconds `call` takes.
+  template <typename Call>
+  double TimeOf(Call call) {
+    const pc::Picoseconds start = machine.clock.now();
+    call();
+    return static_cast<double>(machine.clock.now() - start);
+  }
+  static double Instructions(double count) { return count * 1e9 / 3000; }
+  pc::Machine machine;
+  pc::ContractBinding binding;
+};
+
+TEST_F(ContractCosts, EachCallCostsWhatItsLoopCostsKaaxCom) {
+  constexpr uint16_t Vga = 0xA000;
+  constexpr double Delay = 2;  // DOSBox's port delay at 3000
+  // A pixel of a line: its Map Mask write and its byte.
+  EXPECT_NEAR(TimeOf([] {
+                platform::OutPortWord(0x3C4, 0x0102);
+                platform::PokeByte(Vga, 10, 1);
+              }),
+              Instructions(25 + Delay), 1);
+  // A glyph's row and one of its pixels: the pixels after a font read are the glyph's.
+  EXPECT_NEAR(TimeOf([] { platform::PeekByte(0xC000, 0x100); }), Instructions(81.75), 1);
+  EXPECT_NEAR(TimeOf([] {
+                platform::OutPortWord(0x3C4, 0x0102);
+                platform::PokeByte(Vga, 11, 1);
+              }),
+              Instructions(9.5 + Delay), 1);
+  // A group of the masked latch copy: its Map Mask, its read and its write.
+  EXPECT_NEAR(TimeOf([] {
+                platform::OutPort(0x3C5, 0x0F);
+                platform::PokeByte(Vga, 12, platform::PeekByte(Vga, 20));
+              }),
+              Instructions(12.5 + Delay), 1);
+  // After the latch copy's read a line's pixel costs a line's again.
+  EXPECT_NEAR(TimeOf([] {
+                platform::OutPortWord(0x3C4, 0x0102);
+                platform::PokeByte(Vga, 13, 1);
+              }),
+              Instructions(25 + Delay), 1);
+  // A row of the plain copy: the loop and a byte a byte.
+  EXPECT_NEAR(TimeOf([] { platform::MoveBytes(Vga, 0, Vga, 100, 9); }), Instructions(10 + 9), 1);
+}
+
+// A retrace wait ends at the first turn of its loop at or after the retrace's start, whatever
+// the speed: never before it, never a whole turn after it.
+TEST_F(ContractCosts, ARetraceWaitEndsWithinOneTurnOfTheRetracesStart) {
+  while (platform::InPort(StatusPort) & VerticalRetrace) {}
+  const uint64_t retraces = machine.vga.retrace_count();
+  while (!(platform::InPort(StatusPort) & VerticalRetrace)) {}
+  EXPECT_EQ(machine.vga.retrace_count(), retraces + 1);
+  // The retrace began within the last turn (in, test, jump and DOSBox's read delay).
+  const pc::Picoseconds now = machine.clock.now();
+  const auto turn = static_cast<pc::Picoseconds>(Instructions(3 + 2));
+  EXPECT_LE(machine.vga.NextStatusChange(now - turn), now);
+  EXPECT_GT(machine.vga.NextStatusChange(now - turn), now - turn);
+}
+
+}  // namespace
