@@ -86,11 +86,11 @@ run)
   # A user: the installed files are root's, mode 0644, which the user may read and not write.
   chmod 755 "$work"
   mkdir -m 777 "$work/user"   # the user's screenshots
-  run_in "$work/empty" 124 "${as_user[@]}" "$installed" --headless --seed 3 --until 600 --screenshot "600:$work/user/installed.png"
+  run_in "$work/empty" 124 "${as_user[@]}" "$installed" --headless --seed 3 --until 900 --screenshot "900:$work/user/installed.png"
   cmp -s "$work/reference.png" "$work/user/installed.png" || fail "a user's installed show differs from the build tree's"
   ! grep -q 'no picture' "$work/err" || fail "a user's installed show said: $(cat "$work/err")"
   # --dir on a folder the user may read but not write.
-  run_in "$work/empty" 124 "${as_user[@]}" "$installed" --headless --seed 3 --until 600 --dir "$work/mine" --screenshot "600:$work/user/mine-dir.png"
+  run_in "$work/empty" 124 "${as_user[@]}" "$installed" --headless --seed 3 --until 900 --dir "$work/mine" --screenshot "900:$work/user/mine-dir.png"
   cmp -s "$work/mine-here.png" "$work/user/mine-dir.png" || fail "a user's --dir on a read-only folder did not run its files"
   # A read-only mount of files without write permission, as a CD-ROM, where mounting can be done.
   mkdir "$work/disc"
@@ -98,7 +98,7 @@ run)
   chmod 444 "$work/disc/"*
   if unshare -m true 2> /dev/null; then
     run_in "$work/empty" 124 unshare -m sh -c 'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$@"' \
-      "$work/disc" "${as_user[@]}" "$installed" --headless --seed 3 --until 600 --dir "$work/disc" --screenshot "600:$work/user/disc.png"
+      "$work/disc" "${as_user[@]}" "$installed" --headless --seed 3 --until 900 --dir "$work/disc" --screenshot "900:$work/user/disc.png"
     cmp -s "$work/mine-here.png" "$work/user/disc.png" || fail "the show on a read-only mount differs"
     disc="a read-only mount"
   else
