@@ -16,16 +16,19 @@
 
 #include "host/exit_codes.h"
 #include "host/run.h"
+#include "platform/pc/vga/ports.h"
 #include "platform/platform.h"
 
 namespace kaax_test {
 namespace {
 
+using pc::vga::InputStatus1ColourPort;
+
 using ::testing::ElementsAre;
 
 void WaitForRetraceStart() {
-  while (platform::InPort(0x3DA) & 0x08) {}
-  while (!(platform::InPort(0x3DA) & 0x08)) {}
+  while (platform::InPort(InputStatus1ColourPort) & 0x08) {}
+  while (!(platform::InPort(InputStatus1ColourPort) & 0x08)) {}
 }
 
 void ThreeRetracesThenExit7() {
