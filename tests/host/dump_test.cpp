@@ -58,7 +58,7 @@ uint32_t Hash(const std::vector<uint8_t>& bytes, size_t from, size_t count) {
   return h;
 }
 
-class KaaxDump : public ScratchFolderTest {
+class KaaxDump : public ScratchFolder {
  protected:
   std::vector<uint8_t> Bytes(std::string_view name) const {
     std::ifstream in(folder / name, std::ios::binary);

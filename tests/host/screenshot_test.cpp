@@ -44,7 +44,7 @@ TEST(WidenDacComponent, SpreadsTheSixBitLevelsOverTheFullEightBitRange) {
     EXPECT_EQ(host::WidenDacComponent(six_bit), eight_bit) << int{six_bit};
 }
 
-class KaaxScreenshot : public ScratchFolderTest {};
+class KaaxScreenshot : public ScratchFolder {};
 
 TEST_F(KaaxScreenshot, WritesTheComposedGraphicsFrameAsAnExactPalettePng) {
   const KaaxRun run =
@@ -131,7 +131,7 @@ TEST_F(KaaxScreenshot, AFileThatCannotBeWrittenStopsTheRunAndLeavesNothingBehind
   EXPECT_TRUE(std::filesystem::is_empty(folder / "taken.png"));
 }
 
-class WriteIndexedPng : public ScratchFolderTest {
+class WriteIndexedPng : public ScratchFolder {
  protected:
   // Every index once per row, over a palette of 256 different colours.
   static pc::Frame AllIndices(uint16_t width, uint16_t height) {
