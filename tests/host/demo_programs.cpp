@@ -7,12 +7,7 @@
 
 namespace demo {
 
-using pc::vga::CrtcIndexColourPort;
-using pc::vga::DacDataPort;
-using pc::vga::DacWriteIndexPort;
-using pc::vga::InputStatus1ColourPort;
-using pc::vga::SequencerDataPort;
-using pc::vga::SequencerIndexPort;
+using namespace pc::vga::ports;
 
 namespace {
 

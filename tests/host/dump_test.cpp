@@ -16,9 +16,7 @@
 namespace kaax_test {
 namespace {
 
-using pc::vga::DacDataPort;
-using pc::vga::DacWriteIndexPort;
-using pc::vga::InputStatus1ColourPort;
+using namespace pc::vga::ports;
 
 // A frame loop in miniature: a key test and a retrace wait per pass, until a key comes.
 void KeyTestingLoop() {

@@ -23,7 +23,7 @@
 namespace kaax_test {
 namespace {
 
-using pc::vga::InputStatus1ColourPort;
+using namespace pc::vga::ports;
 
 using ::testing::ElementsAre;
 

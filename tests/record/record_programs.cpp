@@ -6,9 +6,7 @@
 
 namespace record_test {
 
-using pc::vga::DacDataPort;
-using pc::vga::DacWriteIndexPort;
-using pc::vga::InputStatus1ColourPort;
+using namespace pc::vga::ports;
 
 namespace {
 constexpr uint8_t VerticalRetrace = 0x08;

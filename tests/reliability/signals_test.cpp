@@ -29,7 +29,7 @@
 namespace kaax_test {
 namespace {
 
-using pc::vga::InputStatus1ColourPort;
+using namespace pc::vga::ports;
 
 constexpr uint8_t GifTrailer = 0x3B;  // the last byte of a finished GIF
 

@@ -13,11 +13,7 @@
 namespace kaax_test {
 namespace {
 
-using pc::vga::CrtcDataColourPort;
-using pc::vga::CrtcIndexColourPort;
-using pc::vga::DacDataPort;
-using pc::vga::DacReadIndexPort;
-using pc::vga::DacWriteIndexPort;
+using namespace pc::vga::ports;
 
 constexpr int Columns = 80;
 constexpr int Rows = 25;

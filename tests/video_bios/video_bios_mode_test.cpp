@@ -13,14 +13,7 @@
 namespace kaax_test {
 namespace {
 
-using pc::vga::CrtcIndexColourPort;
-using pc::vga::DacDataPort;
-using pc::vga::DacPelMaskPort;
-using pc::vga::DacReadIndexPort;
-using pc::vga::GraphicsIndexPort;
-using pc::vga::InputStatus1ColourPort;
-using pc::vga::MiscOutputReadPort;
-using pc::vga::SequencerIndexPort;
+using namespace pc::vga::ports;
 
 // What a mode set loads, read back through the ports: the miscellaneous output, then the
 // sequencer, CRTC, graphics and attribute registers in index order. The values themselves are

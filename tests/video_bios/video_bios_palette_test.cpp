@@ -9,9 +9,7 @@
 namespace kaax_test {
 namespace {
 
-using pc::vga::DacDataPort;
-using pc::vga::DacReadIndexPort;
-using pc::vga::SequencerIndexPort;
+using namespace pc::vga::ports;
 
 using PaletteServices = MachineTest;
 

@@ -10,9 +10,7 @@
 
 namespace kaax_test {
 
-using pc::vga::AttributeIndexPort;
-using pc::vga::AttributeReadPort;
-using pc::vga::InputStatus1ColourPort;
+using namespace pc::vga::ports;
 
 inline platform::Registers Int10(platform::Registers regs) {
   platform::Interrupt(0x10, regs);

@@ -10,7 +10,7 @@
 namespace kaax_test {
 namespace {
 
-using pc::vga::CrtcIndexColourPort;
+using namespace pc::vga::ports;
 
 using TextServices = MachineTest;
 

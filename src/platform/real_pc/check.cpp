@@ -23,12 +23,7 @@ constexpr uint16_t DacBytes = dump_layout::DacBytes;
 constexpr uint16_t TextBufferBytes = dump_layout::TextBytes;
 
 // The VGA's ports are the emulated PC's names for them; the registers are the check's own.
-using pc::vga::CrtcDataColourPort;
-using pc::vga::CrtcIndexColourPort;
-using pc::vga::DacDataPort;
-using pc::vga::DacReadIndexPort;
-using pc::vga::GraphicsDataPort;
-using pc::vga::GraphicsIndexPort;
+using namespace pc::vga::ports;
 constexpr uint8_t ReadMapSelect = 0x04;
 constexpr uint8_t StartAddressHigh = 0x0C;
 constexpr uint8_t StartAddressLow = 0x0D;

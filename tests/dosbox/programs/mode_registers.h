@@ -11,16 +11,11 @@
 namespace mode_registers {
 
 constexpr uint8_t VideoBios = 0x10;
-constexpr uint8_t SetMode = 0x00;   // INT 10h AH=00h: set the video mode in AL
-using pc::vga::AttributeIndexPort;  // index and data writes; data reads at AttributeReadPort
-using pc::vga::AttributeReadPort;
-using pc::vga::CrtcIndexColourPort;  // each index port's data port is the next one up
-using pc::vga::DacDataPort;
-using pc::vga::DacReadIndexPort;
-using pc::vga::GraphicsIndexPort;
-using pc::vga::InputStatus1ColourPort;  // reading it sends the attribute port back to the index
-using pc::vga::MiscOutputReadPort;
-using pc::vga::SequencerIndexPort;
+constexpr uint8_t SetMode = 0x00;  // INT 10h AH=00h: set the video mode in AL
+// The ports are the machine's: each index port has its data port next up; the attribute
+// controller takes index and data at one port, by a flip-flop that a read of input status 1
+// sends back to the index, and is read at the port beside it.
+using namespace pc::vga::ports;
 constexpr uint8_t PaletteAddressSource = 0x20;  // attribute index bit 5: keep the screen on
 
 constexpr uint8_t SequencerCount = 5;   // reset, clocking, map mask, character map, memory mode

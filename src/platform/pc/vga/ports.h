@@ -6,6 +6,10 @@
 
 namespace pc::vga {
 
+// Inline, so that the machine names them as pc::vga's own and a check or a test's program takes
+// them alone with `using namespace pc::vga::ports`.
+inline namespace ports {
+
 constexpr uint16_t AttributeIndexPort = 0x3C0;   // index and data, alternately (flip-flop)
 constexpr uint16_t AttributeReadPort = 0x3C1;    // data of the selected attribute register
 constexpr uint16_t MiscOutputWritePort = 0x3C2;  // write: misc output; read: input status 0
@@ -26,5 +30,7 @@ constexpr uint16_t InputStatus1ColourPort = 0x3DA;
 constexpr uint16_t CrtcIndexMonoPort = 0x3B4;
 constexpr uint16_t CrtcDataMonoPort = 0x3B5;
 constexpr uint16_t InputStatus1MonoPort = 0x3BA;
+
+}  // namespace ports
 
 }  // namespace pc::vga
