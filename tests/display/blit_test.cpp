@@ -12,6 +12,8 @@
 namespace kaax_test {
 namespace {
 
+using namespace pc::vga::ports;  // the ports as the machine names them, apart from the intro
+
 using Planes = std::array<PlaneBytes, 4>;
 
 class LatchBlitter : public DisplayTest {
@@ -97,21 +99,21 @@ TEST_F(LatchBlitter, LeavesGraphicsModeAsItFoundItAndTheIndicesAtMapMaskAndGraph
                    << std::hex << "mode " << int(mode) << (stream ? " masked" : " plain"));
       FillPlanes();
       const Planes before = planes();
-      platform::OutPortWord(GraphicsIndex, static_cast<uint16_t>(GraphicsMode | (mode << 8)));
-      platform::OutPort(SequencerIndex, 0x00);
+      platform::OutPortWord(GraphicsIndexPort, static_cast<uint16_t>(GraphicsMode | (mode << 8)));
+      platform::OutPort(SequencerIndexPort, 0x00);
 
       Blit(2, 0, 0, 0, 40, 40, 36, 20, stream);
 
-      EXPECT_EQ(platform::InPort(SequencerIndex), MapMask);
-      EXPECT_EQ(platform::InPort(GraphicsIndex), GraphicsMode);
-      EXPECT_EQ(platform::InPort(SequencerData), stream ? 0x05 : 0x0F)
+      EXPECT_EQ(platform::InPort(SequencerIndexPort), MapMask);
+      EXPECT_EQ(platform::InPort(GraphicsIndexPort), GraphicsMode);
+      EXPECT_EQ(platform::InPort(SequencerDataPort), stream ? 0x05 : 0x0F)
           << "Map Mask: last nibble, or all planes";
-      EXPECT_EQ(platform::InPort(GraphicsData), mode);
+      EXPECT_EQ(platform::InPort(GraphicsDataPort), mode);
       EXPECT_EQ(PixelOf(planes(), 0, 41, 40), PixelOf(before, 2, 1, 0))
           << "copied whatever the read mode";
     }
   }
-  platform::OutPortWord(GraphicsIndex, static_cast<uint16_t>(GraphicsMode | (0x40 << 8)));
+  platform::OutPortWord(GraphicsIndexPort, static_cast<uint16_t>(GraphicsMode | (0x40 << 8)));
 }
 
 // Destination group k takes nibble k of the stream, low nibble first, on across row ends.
@@ -157,7 +159,7 @@ TEST_F(LatchBlitter, MaskedCopyTakesOneNibbleAGroupCarriedAcrossRows) {
     }
     EXPECT_EQ(wrong, 0);
     const uint8_t lastGroup = c.planesWritten.back().back();
-    EXPECT_EQ(ReadRegister(SequencerIndex, MapMask), lastGroup) << "left at the last nibble";
+    EXPECT_EQ(ReadRegister(SequencerIndexPort, MapMask), lastGroup) << "left at the last nibble";
   }
 }
 

@@ -10,6 +10,8 @@
 namespace kaax_test {
 namespace {
 
+using namespace pc::vga::ports;  // the ports as the machine names them, apart from the intro
+
 class HardwareScrolling : public DisplayTest {};
 
 enum class Step { To, Down, Up };
@@ -70,8 +72,8 @@ TEST_F(HardwareScrolling, EachStepSetsStartAndPanningOneFrameApartOrIsRefusedAtO
     }
     EXPECT_EQ(Now() - from, c.count * FramePs()) << "one frame a step";
     EXPECT_EQ(PanValue, c.pan);
-    EXPECT_EQ(ReadRegister(CrtcIndex, StartAddressHigh), c.start >> 8);
-    EXPECT_EQ(ReadRegister(CrtcIndex, StartAddressLow), c.start & 0xFF);
+    EXPECT_EQ(ReadRegister(CrtcIndexColourPort, StartAddressHigh), c.start >> 8);
+    EXPECT_EQ(ReadRegister(CrtcIndexColourPort, StartAddressLow), c.start & 0xFF);
     EXPECT_EQ(DisplayedStart(), c.start) << "taken over at the retrace the step returned in";
     EXPECT_EQ(machine.vga.attribute.pel_panning(), c.pan);
     EXPECT_TRUE(machine.vga.attribute.palette_address_source()) << "display back on";

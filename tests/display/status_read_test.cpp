@@ -8,13 +8,15 @@
 namespace kaax_test {
 namespace {
 
+using namespace pc::vga::ports;  // the ports as the machine names them, apart from the intro
+
 class RetraceStatus : public DisplayTest {};
 
 TEST_F(RetraceStatus, AReadRightAfterOneThatSawTheRetraceBeginStillSeesTheRetrace) {
   WaitRetraceStart();  // its last read saw bit 3 turn on
   const uint64_t frames = Frames();
   const pc::Picoseconds began = Now();
-  EXPECT_NE(platform::InPort(InputStatus) & VerticalRetrace, 0);
+  EXPECT_NE(platform::InPort(InputStatus1ColourPort) & VerticalRetrace, 0);
   EXPECT_LT(Now() - began, RetracePs()) << "the read did not wait for the retrace to end";
   EXPECT_EQ(Frames(), frames);
 }
@@ -22,7 +24,7 @@ TEST_F(RetraceStatus, AReadRightAfterOneThatSawTheRetraceBeginStillSeesTheRetrac
 TEST_F(RetraceStatus, AReadRightAfterOneThatSawTheRetraceEndStillSeesItEnded) {
   WaitRetraceEnd();  // its last read saw bit 3 turn off
   const pc::Picoseconds ended = Now();
-  EXPECT_EQ(platform::InPort(InputStatus) & VerticalRetrace, 0);
+  EXPECT_EQ(platform::InPort(InputStatus1ColourPort) & VerticalRetrace, 0);
   EXPECT_LT(Now() - ended, FramePs() - RetracePs()) << "the read did not wait for the next retrace";
 }
 

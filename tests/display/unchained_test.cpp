@@ -15,6 +15,8 @@
 namespace kaax_test {
 namespace {
 
+using namespace pc::vga::ports;  // the ports as the machine names them, apart from the intro
+
 using platform::InPort;
 using platform::OutPort;
 
@@ -76,17 +78,17 @@ TEST(InitUnchained, ChangesOnlyTheAddressingBitsOfTheModeSet) {
     uint8_t index, clear, set;
   };
   const Bits changes[] = {
-      {GraphicsIndex, GraphicsMode, HostOddEven, 0},
-      {GraphicsIndex, Miscellaneous, ChainOddEven, 0},
-      {SequencerIndex, MemoryMode, Chain4, OddEvenDisable},
-      {CrtcIndex, UnderlineLocation, DoubleWordMode, 0},
-      {CrtcIndex, ModeControl, 0, ByteMode},
+      {GraphicsIndexPort, GraphicsMode, HostOddEven, 0},
+      {GraphicsIndexPort, Miscellaneous, ChainOddEven, 0},
+      {SequencerIndexPort, MemoryMode, Chain4, OddEvenDisable},
+      {CrtcIndexColourPort, UnderlineLocation, DoubleWordMode, 0},
+      {CrtcIndexColourPort, ModeControl, 0, ByteMode},
   };
   uint8_t before[std::size(changes)];
   for (size_t i = 0; i < std::size(changes); ++i)
     before[i] = ReadRegister(changes[i].port, changes[i].index);
-  const uint8_t mapMaskBefore = ReadRegister(SequencerIndex, MapMask);
-  const uint8_t readMapBefore = ReadRegister(GraphicsIndex, ReadMapSelect);
+  const uint8_t mapMaskBefore = ReadRegister(SequencerIndexPort, MapMask);
+  const uint8_t readMapBefore = ReadRegister(GraphicsIndexPort, ReadMapSelect);
 
   InitUnchained();
 
@@ -96,10 +98,10 @@ TEST(InitUnchained, ChangesOnlyTheAddressingBitsOfTheModeSet) {
     EXPECT_EQ(ReadRegister(changes[i].port, changes[i].index),
               static_cast<uint8_t>((before[i] & ~changes[i].clear) | changes[i].set));
   }
-  EXPECT_EQ(ReadRegister(SequencerIndex, MapMask), mapMaskBefore);
+  EXPECT_EQ(ReadRegister(SequencerIndexPort, MapMask), mapMaskBefore);
   EXPECT_EQ(mapMaskBefore, AllPlanes);
-  EXPECT_EQ(ReadRegister(GraphicsIndex, ReadMapSelect), readMapBefore);
-  EXPECT_EQ(ReadRegister(GraphicsIndex, GraphicsMode) & 0x0B, 0) << "write mode 0, read mode 0";
+  EXPECT_EQ(ReadRegister(GraphicsIndexPort, ReadMapSelect), readMapBefore);
+  EXPECT_EQ(ReadRegister(GraphicsIndexPort, GraphicsMode) & 0x0B, 0) << "write mode 0, read mode 0";
   EXPECT_EQ(DrawBase, 0xA000);
 }
 
@@ -138,7 +140,7 @@ TEST_F(UnchainedDisplay, PutPixelWritesOnlyItsPlaneByteAndGetPixelReadsItBack) {
 
     SetDrawPage(c.page);
     PutPixel(c.x, c.y, colour);
-    EXPECT_EQ(ReadRegister(SequencerIndex, MapMask), 1 << plane) << "left at the pixel's plane";
+    EXPECT_EQ(ReadRegister(SequencerIndexPort, MapMask), 1 << plane) << "left at the pixel's plane";
 
     for (int p = 0; p < 4; ++p) {
       auto expected = before[p];
@@ -147,7 +149,7 @@ TEST_F(UnchainedDisplay, PutPixelWritesOnlyItsPlaneByteAndGetPixelReadsItBack) {
     }
     // Past the window the bus is empty: nothing there answers with a pixel.
     EXPECT_EQ(GetPixel(c.x, c.y), c.plane < 0 ? 0xFF : colour);
-    EXPECT_EQ(ReadRegister(GraphicsIndex, ReadMapSelect), plane) << "left at the pixel's plane";
+    EXPECT_EQ(ReadRegister(GraphicsIndexPort, ReadMapSelect), plane) << "left at the pixel's plane";
   }
 }
 

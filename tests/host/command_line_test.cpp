@@ -41,7 +41,7 @@ struct UsageCase {
   std::string message;  // part of the one-line complaint
 };
 
-class KaaxUsageErrors : public ScratchFolderTest {};
+class KaaxUsageErrors : public ScratchFolder {};
 
 TEST_F(KaaxUsageErrors, EndWithExitCode2AndSayWhatIsWrongBeforeTheProgramRuns) {
   const std::string missing_folder = PathOf("no-such-folder/shot.png");

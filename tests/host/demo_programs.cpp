@@ -2,26 +2,24 @@
 // plane by plane, and a text screen, each through the platform contract.
 #include "demo_programs.h"
 
+#include "platform/pc/vga/ports.h"
 #include "platform/platform.h"
 
 namespace demo {
 
+using namespace pc::vga::ports;
+
 namespace {
 
-constexpr uint16_t InputStatus1 = 0x3DA;  // bit 3: vertical retrace
 constexpr uint8_t VerticalRetrace = 0x08;
-constexpr uint16_t SequencerIndex = 0x3C4;
 constexpr uint8_t MapMask = 0x02;
 constexpr uint8_t MemoryMode = 0x04;  // bit 3: chain 4
 constexpr uint8_t Chain4 = 0x08;
 constexpr uint8_t OddEvenOff = 0x04;
-constexpr uint16_t CrtcIndex = 0x3D4;
 constexpr uint8_t UnderlineLocation = 0x14;  // bit 6: double-word addressing
 constexpr uint8_t DoubleWord = 0x40;
 constexpr uint8_t ModeControl = 0x17;  // bit 6: byte addressing
 constexpr uint8_t ByteMode = 0x40;
-constexpr uint16_t DacWriteIndex = 0x3C8;
-constexpr uint16_t DacData = 0x3C9;
 constexpr uint8_t VideoInterrupt = 0x10;
 constexpr uint16_t GraphicsSegment = 0xA000;
 constexpr uint16_t TextSegment = 0xB800;
@@ -47,13 +45,13 @@ void SetIndexedBits(uint16_t index_port, uint8_t index, uint8_t clear, uint8_t s
 }  // namespace
 
 void WaitForRetraceStart() {
-  while (platform::InPort(InputStatus1) & VerticalRetrace) {}
-  while (!(platform::InPort(InputStatus1) & VerticalRetrace)) {}
+  while (platform::InPort(InputStatus1ColourPort) & VerticalRetrace) {}
+  while (!(platform::InPort(InputStatus1ColourPort) & VerticalRetrace)) {}
   ++retraces_seen;
 }
 
 void WaitForRetraceEnd() {
-  while (platform::InPort(InputStatus1) & VerticalRetrace) {}
+  while (platform::InPort(InputStatus1ColourPort) & VerticalRetrace) {}
 }
 
 void ReturnAtOnce() { Begin(); }
@@ -81,12 +79,12 @@ void DrawNumberedFrames() {
   Begin();
   SetMode(0x13);
   // Unchained: plane = x mod 4, offset 80 * y + x / 4, scanned byte by byte.
-  SetIndexedBits(SequencerIndex, MemoryMode, Chain4, OddEvenOff);
-  SetIndexedBits(CrtcIndex, UnderlineLocation, DoubleWord, 0);
-  SetIndexedBits(CrtcIndex, ModeControl, 0, ByteMode);
+  SetIndexedBits(SequencerIndexPort, MemoryMode, Chain4, OddEvenOff);
+  SetIndexedBits(CrtcIndexColourPort, UnderlineLocation, DoubleWord, 0);
+  SetIndexedBits(CrtcIndexColourPort, ModeControl, 0, ByteMode);
   for (int plane = 0; plane < 4; ++plane) {
-    platform::OutPort(SequencerIndex, MapMask);
-    platform::OutPort(SequencerIndex + 1, static_cast<uint8_t>(1 << plane));
+    platform::OutPort(SequencerIndexPort, MapMask);
+    platform::OutPort(SequencerDataPort, static_cast<uint8_t>(1 << plane));
     for (int y = 0; y < ScreenHeight; ++y) {
       for (int x = plane; x < ScreenWidth; x += 4) {
         platform::PokeByte(GraphicsSegment, static_cast<uint16_t>(RowBytes * y + x / 4),
@@ -95,14 +93,14 @@ void DrawNumberedFrames() {
     }
   }
   // Red runs through all 64 levels four times; green and blue differ from it and each other.
-  platform::OutPort(DacWriteIndex, 0);
+  platform::OutPort(DacWriteIndexPort, 0);
   for (int entry = 0; entry < 256; ++entry) {
-    platform::OutPort(DacData, static_cast<uint8_t>(entry & 63));
-    platform::OutPort(DacData, static_cast<uint8_t>((entry >> 2) & 63));
-    platform::OutPort(DacData, static_cast<uint8_t>(63 - (entry & 63)));
+    platform::OutPort(DacDataPort, static_cast<uint8_t>(entry & 63));
+    platform::OutPort(DacDataPort, static_cast<uint8_t>((entry >> 2) & 63));
+    platform::OutPort(DacDataPort, static_cast<uint8_t>(63 - (entry & 63)));
   }
-  platform::OutPort(SequencerIndex, MapMask);
-  platform::OutPort(SequencerIndex + 1, 0x01);  // pixel (0, 0) is in plane 0
+  platform::OutPort(SequencerIndexPort, MapMask);
+  platform::OutPort(SequencerDataPort, 0x01);  // pixel (0, 0) is in plane 0
   for (;;) {
     WaitForRetraceStart();
     platform::PokeByte(GraphicsSegment, 0, static_cast<uint8_t>(retraces_seen));

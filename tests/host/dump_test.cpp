@@ -10,16 +10,19 @@
 
 #include "host_test_support.h"
 #include "platform/dump_layout.h"
+#include "platform/pc/vga/ports.h"
 #include "platform/platform.h"
 
 namespace kaax_test {
 namespace {
 
+using namespace pc::vga::ports;
+
 // A frame loop in miniature: a key test and a retrace wait per pass, until a key comes.
 void KeyTestingLoop() {
   while (!platform::KeyAvailable()) {
-    while (platform::InPort(0x3DA) & 0x08) {}
-    while (!(platform::InPort(0x3DA) & 0x08)) {}
+    while (platform::InPort(InputStatus1ColourPort) & 0x08) {}
+    while (!(platform::InPort(InputStatus1ColourPort) & 0x08)) {}
   }
 }
 
@@ -32,12 +35,12 @@ void NumberingLoop() {
   while (!platform::KeyAvailable()) {
     platform::PokeByte(0xA000, static_cast<uint16_t>(0x1000 + pass),
                        static_cast<uint8_t>(0x80 + pass));
-    platform::OutPort(0x3C8, pass);
+    platform::OutPort(DacWriteIndexPort, pass);
     for (int level = 0; level < 3; ++level)
-      platform::OutPort(0x3C9, static_cast<uint8_t>(pass + level));
+      platform::OutPort(DacDataPort, static_cast<uint8_t>(pass + level));
     ++pass;
-    while (platform::InPort(0x3DA) & 0x08) {}
-    while (!(platform::InPort(0x3DA) & 0x08)) {}
+    while (platform::InPort(InputStatus1ColourPort) & 0x08) {}
+    while (!(platform::InPort(InputStatus1ColourPort) & 0x08)) {}
   }
 }
 
@@ -53,7 +56,7 @@ uint32_t Hash(const std::vector<uint8_t>& bytes, size_t from, size_t count) {
   return h;
 }
 
-class KaaxDump : public ScratchFolderTest {
+class KaaxDump : public ScratchFolder {
  protected:
   std::vector<uint8_t> Bytes(std::string_view name) const {
     std::ifstream in(folder / name, std::ios::binary);

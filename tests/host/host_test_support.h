@@ -1,5 +1,5 @@
-// What the host tests share: kaax run in-process with captured output, a scratch folder per
-// test, PNG files read back exactly, and the frame a program shows, taken straight off the VGA.
+// What the host tests share beside the support's run of kaax and scratch folder: PNG files
+// read back exactly, and the frame a program shows, taken straight off the VGA.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -17,47 +17,13 @@
 #include <string_view>
 #include <vector>
 
-#include "host/kaax.h"
 #include "host/run.h"
 #include "host/stop_at_frame.h"
+#include "kaax_run.h"
 #include "platform/pc/machine.h"
+#include "test_files.h"
 
 namespace kaax_test {
-
-struct KaaxRun {
-  int exit_code;
-  std::string out, err;
-};
-
-inline KaaxRun RunKaaxWith(const std::vector<std::string>& args, void (*program)()) {
-  const std::vector<std::string_view> views(args.begin(), args.end());
-  std::ostringstream out, err;
-  const int exit_code = host::RunKaax(views, program, out, err);
-  return KaaxRun{exit_code, out.str(), err.str()};
-}
-
-// A fresh folder for the test's files, removed afterwards.
-class ScratchFolderTest : public ::testing::Test {
- protected:
-  ScratchFolderTest() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::filesystem::temp_directory_path() /
-             (std::string("kaax-host-") + test->name() + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-  }
-  ~ScratchFolderTest() override { std::filesystem::remove_all(folder); }
-
-  std::string PathOf(std::string_view name) const { return (folder / name).string(); }
-  std::vector<std::string> FilesInFolder() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      names.push_back(entry.path().filename());
-    return names;
-  }
-
-  std::filesystem::path folder;
-};
 
 // A PNG as stored: no conversion, so a palette image gives its indices and its palette.
 struct StoredPng {

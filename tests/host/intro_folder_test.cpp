@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class IntroFolder : public ScratchFolderTest {
+class IntroFolder : public ScratchFolder {
  protected:
   fs::path MakeFolder(const std::string& name, const std::string& file = {}) {
     const fs::path made = folder / name;

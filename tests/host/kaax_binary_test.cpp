@@ -26,7 +26,7 @@ struct ProcessRun {
   std::string out, err;
 };
 
-class KaaxBinary : public ScratchFolderTest {
+class KaaxBinary : public ScratchFolder {
  protected:
   // `out_file` empty: standard output into a file of the folder, read back as run.out.
   ProcessRun Run(const std::vector<std::string>& args, std::string out_file = {}) {

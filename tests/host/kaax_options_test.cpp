@@ -7,24 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "host/kaax.h"
+#include "kaax_run.h"
 #include "platform/pc/key_names.h"
 #include "platform/platform.h"
 
 namespace kaax_test {
 namespace {
-
-struct KaaxRun {
-  int exit_code;
-  std::string out, err;
-};
-
-KaaxRun Kaax(const std::vector<std::string>& args, void (*program)()) {
-  const std::vector<std::string_view> views(args.begin(), args.end());
-  std::ostringstream out, err;
-  const int exit_code = host::RunKaax(views, program, out, err);
-  return KaaxRun{exit_code, out.str(), err.str()};
-}
 
 void Write(const std::string& line) {
   platform::WriteLine(line.data(), static_cast<uint8_t>(line.size()));
@@ -41,9 +29,9 @@ void ReadKeysUntilEscape() {
 }
 
 TEST(KaaxOptions, KeysArriveAtTheirFramesAndExtendedKeysReadAsZeroThenTheScanCode) {
-  const KaaxRun run = Kaax({"--headless", "--key", "3:F1", "--key", "5:up", "--key", "5:a", "--key",
-                            "7:capslock", "--key", "9:escape"},
-                           ReadKeysUntilEscape);
+  const KaaxRun run = RunKaaxWith({"--headless", "--key", "3:F1", "--key", "5:up", "--key", "5:a",
+                                   "--key", "7:capslock", "--key", "9:escape"},
+                                  ReadKeysUntilEscape);
   EXPECT_EQ(run.out, "0 +\n59\n0 +\n72 +\n97\n27\n") << "the lock key adds no key";
   EXPECT_EQ(run.exit_code, 3);
   EXPECT_EQ(run.err, "");
@@ -58,7 +46,7 @@ void WriteTwoLinesAndExit42() {
 }
 
 TEST(KaaxOptions, HeadlessRunPrintsTheProgramsLinesAndExitsWithItsCode) {
-  const KaaxRun run = Kaax({"--headless"}, WriteTwoLinesAndExit42);
+  const KaaxRun run = RunKaaxWith({"--headless"}, WriteTwoLinesAndExit42);
   EXPECT_EQ(run.out, "Wait a moment for KAAX stuff !!!\nüber\n");
   EXPECT_EQ(run.exit_code, 42);
 }
@@ -69,7 +57,7 @@ void ExhaustTheHeap() {
 }
 
 TEST(KaaxOptions, ARunTimeErrorIsReportedOnStandardErrorAndIsTheExitCode) {
-  const KaaxRun run = Kaax({"--headless"}, ExhaustTheHeap);
+  const KaaxRun run = RunKaaxWith({"--headless"}, ExhaustTheHeap);
   EXPECT_EQ(run.exit_code, 203);
   EXPECT_EQ(run.out, "before\n");
   EXPECT_NE(run.err.find("Runtime error 203"), std::string::npos) << run.err;
@@ -94,7 +82,8 @@ void SwitchLights() {
 }
 
 TEST(KaaxOptions, TraceLedsWritesEachLedChangeWithItsFrame) {
-  const KaaxRun run = Kaax({"--headless", "--trace-leds", "--key", "20:capslock"}, SwitchLights);
+  const KaaxRun run =
+      RunKaaxWith({"--headless", "--trace-leds", "--key", "20:capslock"}, SwitchLights);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err,
             "frame 7: LEDs Num Lock on, Caps Lock on, Scroll Lock off\n"
@@ -102,7 +91,7 @@ TEST(KaaxOptions, TraceLedsWritesEachLedChangeWithItsFrame) {
             "frame 49: LEDs Num Lock off, Caps Lock on, Scroll Lock off\n")
       << "the lock key of frame 20 lights only at the next refresh";
 
-  EXPECT_EQ(Kaax({"--headless", "--key", "20:capslock"}, SwitchLights).err, "")
+  EXPECT_EQ(RunKaaxWith({"--headless", "--key", "20:capslock"}, SwitchLights).err, "")
       << "no trace unless asked";
 }
 
@@ -114,10 +103,10 @@ void WriteThreeRandomNumbers() {
 }
 
 TEST(KaaxOptions, SeedMakesTheRandomNumbersRepeatable) {
-  const KaaxRun first = Kaax({"--headless", "--seed", "12345"}, WriteThreeRandomNumbers);
+  const KaaxRun first = RunKaaxWith({"--headless", "--seed", "12345"}, WriteThreeRandomNumbers);
   EXPECT_EQ(first.out, "385 289 79 \n");
-  EXPECT_EQ(Kaax({"--headless", "--seed", "12345"}, WriteThreeRandomNumbers).out, first.out);
-  EXPECT_NE(Kaax({"--headless", "--seed", "12346"}, WriteThreeRandomNumbers).out, first.out);
+  EXPECT_EQ(RunKaaxWith({"--headless", "--seed", "12345"}, WriteThreeRandomNumbers).out, first.out);
+  EXPECT_NE(RunKaaxWith({"--headless", "--seed", "12346"}, WriteThreeRandomNumbers).out, first.out);
 }
 
 TEST(KaaxOptions, WrongKeyAndSeedArgumentsAreUsageErrorsNamingTheOption) {
@@ -138,7 +127,7 @@ TEST(KaaxOptions, WrongKeyAndSeedArgumentsAreUsageErrorsNamingTheOption) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
-    const KaaxRun run = Kaax(c.args, [] { platform::Exit(9); });
+    const KaaxRun run = RunKaaxWith(c.args, [] { platform::Exit(9); });
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
@@ -178,10 +167,11 @@ void AskForTheCgaPaletteTwice() {
 }
 
 TEST(KaaxOptions, TraceUnmodelledSaysOnceWhatTheProgramUsesThatTheMachineDoesNotModel) {
-  const KaaxRun traced = Kaax({"--headless", "--trace-unmodelled"}, AskForTheCgaPaletteTwice);
+  const KaaxRun traced =
+      RunKaaxWith({"--headless", "--trace-unmodelled"}, AskForTheCgaPaletteTwice);
   EXPECT_EQ(traced.exit_code, 0);
   EXPECT_EQ(traced.err, "kaax: not modelled: INT 10h AH=0Bh\n");
-  EXPECT_EQ(Kaax({"--headless"}, AskForTheCgaPaletteTwice).err, "") << "quiet unless asked";
+  EXPECT_EQ(RunKaaxWith({"--headless"}, AskForTheCgaPaletteTwice).err, "") << "quiet unless asked";
 }
 
 }  // namespace

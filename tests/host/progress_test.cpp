@@ -116,7 +116,7 @@ TEST(HeadlessRun, WarnsOnATerminalWhenNothingButTheProgramEndsTheRun) {
       << "a log or a test's stream is told nothing";
 }
 
-class HeadlessRecording : public ScratchFolderTest {};
+class HeadlessRecording : public ScratchFolder {};
 
 TEST_F(HeadlessRecording, ThatNothingEndsIsRefusedBeforeTheProgramRuns) {
   for (const host::ErrorOutput output : {host::ErrorOutput::Terminal, host::ErrorOutput::Log}) {

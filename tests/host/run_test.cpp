@@ -16,16 +16,20 @@
 
 #include "host/exit_codes.h"
 #include "host/run.h"
+#include "platform/pc/vga/ports.h"
 #include "platform/platform.h"
+#include "test_files.h"
 
 namespace kaax_test {
 namespace {
 
+using namespace pc::vga::ports;
+
 using ::testing::ElementsAre;
 
 void WaitForRetraceStart() {
-  while (platform::InPort(0x3DA) & 0x08) {}
-  while (!(platform::InPort(0x3DA) & 0x08)) {}
+  while (platform::InPort(InputStatus1ColourPort) & 0x08) {}
+  while (!(platform::InPort(InputStatus1ColourPort) & 0x08)) {}
 }
 
 void ThreeRetracesThenExit7() {
@@ -163,9 +167,8 @@ class StopAsked : public host::RunComponent {
 };
 
 TEST(Run, AStopFromOutsideEndsAReadThroughAHugeFileBeforeItsEnd) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kaax-run-huge-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const TemporaryFolder scratch;
+  const std::filesystem::path& folder = scratch.path();
   std::ofstream(folder / "BIG.TXT").close();
   std::filesystem::resize_file(folder / "BIG.TXT", 64u << 20);  // sparse: zeros, no CR
   pc::MachineOptions options;
@@ -176,7 +179,6 @@ TEST(Run, AStopFromOutsideEndsAReadThroughAHugeFileBeforeItsEnd) {
   // No retrace comes while the line is read: the read itself looks for the stop.
   EXPECT_EQ(run.Execute(ReadOneHugeLine), 77);
   EXPECT_EQ(run.machine().frame_count(), 0u);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

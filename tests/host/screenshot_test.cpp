@@ -44,7 +44,7 @@ TEST(WidenDacComponent, SpreadsTheSixBitLevelsOverTheFullEightBitRange) {
     EXPECT_EQ(host::WidenDacComponent(six_bit), eight_bit) << int{six_bit};
 }
 
-class KaaxScreenshot : public ScratchFolderTest {};
+class KaaxScreenshot : public ScratchFolder {};
 
 // The numbered-frames program redraws the whole screen every frame, which takes a 386 several
 // frames: these run with no CPU time, as ComposedFrame's machine does.
@@ -133,7 +133,7 @@ TEST_F(KaaxScreenshot, AFileThatCannotBeWrittenStopsTheRunAndLeavesNothingBehind
   EXPECT_TRUE(std::filesystem::is_empty(folder / "taken.png"));
 }
 
-class WriteIndexedPng : public ScratchFolderTest {
+class WriteIndexedPng : public ScratchFolder {
  protected:
   // Every index once per row, over a palette of 256 different colours.
   static pc::Frame AllIndices(uint16_t width, uint16_t height) {

@@ -1,7 +1,6 @@
 // The encoder's files as the intro itself reads them: kaax.ovr written by EncodeText, read by
 // FillTextLines through the machine's DOS text files, gives back every line.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,33 +11,24 @@
 #include "ovr_codec.h"
 #include "platform/pc/cp437.h"
 #include "scroller/scroller.h"
+#include "test_files.h"
 
 namespace kaax_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ScrollerFolder {
-  ScrollerFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kaaxtool-intro-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-    path = pattern;
-  }
-  ~ScrollerFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
+struct ScrollerFolder : TemporaryFolder {
   static pc::MachineOptions In(const fs::path& folder) {
     pc::MachineOptions options;
     options.current_directory = folder;
     return options;
   }
-  fs::path path;
 };
 
 class IntroReadsEncodedFile : public ScrollerFolder, public MachineTest {
  protected:
-  IntroReadsEncodedFile() : MachineTest(In(path)) {}
+  IntroReadsEncodedFile() : MachineTest(In(path())) {}
 };
 
 TEST_F(IntroReadsEncodedFile, EveryLineOfTheTextLandsInItsEntry) {
@@ -59,7 +49,7 @@ TEST_F(IntroReadsEncodedFile, EveryLineOfTheTextLandsInItsEntry) {
     SCOPED_TRACE(seed);
     const kaaxtool::ovr::Encoded encoded = kaaxtool::ovr::EncodeText(text, seed);
     ASSERT_TRUE(encoded.problems.empty());
-    std::ofstream(path / "kaax.ovr", std::ios::binary)
+    std::ofstream(path() / "kaax.ovr", std::ios::binary)
         .write(reinterpret_cast<const char*>(encoded.bytes.data()),
                static_cast<std::streamsize>(encoded.bytes.size()));
 
@@ -102,7 +92,7 @@ TEST_F(IntroReadsEncodedFile, EveryLineShownPutsTheTextsLastLineAmongTheShownEnt
     const kaaxtool::ovr::Encoded encoded =
         kaaxtool::ovr::EncodeText(text, kaaxtool::ovr::DefaultSeed, c.show_every_line);
     ASSERT_TRUE(encoded.problems.empty());
-    std::ofstream(path / "kaax.ovr", std::ios::binary)
+    std::ofstream(path() / "kaax.ovr", std::ios::binary)
         .write(reinterpret_cast<const char*>(encoded.bytes.data()),
                static_cast<std::streamsize>(encoded.bytes.size()));
 

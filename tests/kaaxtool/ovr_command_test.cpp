@@ -14,41 +14,29 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 namespace kaax_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Folder {
+// The support's temporary folder, read back as text and as a set of names.
+class Folder : public TemporaryFolder {
  public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "kaaxtool-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-    path_ = pattern;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
+  explicit Folder(const std::string& name = "scratch") : TemporaryFolder(name) {}
   std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
+    std::ifstream in(path() / name, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
   std::set<std::string> Names() const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_))
+    for (const auto& entry : fs::directory_iterator(path()))
       names.insert(entry.path().filename().string());
     return names;
   }
-
- private:
-  fs::path path_;
 };
 
 struct ToolRun {
@@ -59,7 +47,7 @@ struct ToolRun {
 // Runs kaaxtool with `args` in `folder`, its standard output and error caught in files
 // outside that folder.
 ToolRun RunTool(const Folder& folder, const std::vector<std::string>& args) {
-  static const Folder streams;
+  static const Folder streams("streams");  // made in the first test that runs kaaxtool
   const fs::path out = streams.path() / "stdout", err = streams.path() / "stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -11,8 +11,8 @@ namespace kaaxtool_test {
 namespace {
 
 Ran Kaaxtool(const std::string& arguments, const TestFolder& folder) {
-  return RunProgram("cd " + Quoted(folder.path) + " && " + Quoted(KAAXTOOL) + " " + arguments,
-                    folder.path);
+  return RunProgram("cd " + Quoted(folder.path()) + " && " + Quoted(KAAXTOOL) + " " + arguments,
+                    folder.path());
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -150,7 +150,7 @@ TEST(KaaxtoolPictureCommands, LeaveAnExistingOutputAloneWhenTheyFail) {
   EXPECT_EQ(Kaaxtool("pcx broken.png kaax.dat", folder).exit_code, 1);
   EXPECT_EQ(ReadBytes(folder / "kaax.dat"), (std::vector<uint8_t>{1, 2, 3}));
   size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path))
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
     ++entries;
   EXPECT_EQ(entries,
             4u);  // kaax.dat, broken.png and the two files of caught output: no temporary file

@@ -17,8 +17,8 @@ using kaaxtool::Converted;
 using kaaxtool::RgbaImage;
 
 Ran Kaaxtool(const std::string& arguments, const TestFolder& folder) {
-  return RunProgram("cd " + Quoted(folder.path) + " && " + Quoted(KAAXTOOL) + " " + arguments,
-                    folder.path);
+  return RunProgram("cd " + Quoted(folder.path()) + " && " + Quoted(KAAXTOOL) + " " + arguments,
+                    folder.path());
 }
 
 bool Contains(const std::string& text, const std::string& part) {

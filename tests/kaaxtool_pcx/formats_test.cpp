@@ -7,14 +7,15 @@ namespace kaaxtool_test {
 namespace {
 
 Ran Kaaxtool(const std::string& arguments, const TestFolder& folder) {
-  return RunProgram("cd " + Quoted(folder.path) + " && " + Quoted(KAAXTOOL) + " " + arguments,
-                    folder.path);
+  return RunProgram("cd " + Quoted(folder.path()) + " && " + Quoted(KAAXTOOL) + " " + arguments,
+                    folder.path());
 }
 
 Ran Python(const std::string& script, const TestFolder& folder) {
   std::ofstream(folder / "make.py") << script;
-  return RunProgram("cd " + Quoted(folder.path) + " && " + Quoted(KAAX_DEBIAN_PYTHON) + " make.py",
-                    folder.path);
+  return RunProgram(
+      "cd " + Quoted(folder.path()) + " && " + Quoted(KAAX_DEBIAN_PYTHON) + " make.py",
+      folder.path());
 }
 
 // kaaxtool pcx OPTIONS on `picture` writes the very file it writes of `reference`.
@@ -49,9 +50,9 @@ TEST(KaaxtoolPcxFormats, LosslessKindsGiveThePngsBytesFittedOrNot) {
     const std::string options = std::string("--fit ") + fit + " ";
     for (const auto& kind : kinds) {
       SCOPED_TRACE(kind.file);
-      ASSERT_EQ(RunProgram("cd " + Quoted(folder.path) + " && " + Quoted(KAAX_IMAGEMAGICK) +
+      ASSERT_EQ(RunProgram("cd " + Quoted(folder.path()) + " && " + Quoted(KAAX_IMAGEMAGICK) +
                                " in.png " + kind.made_by,
-                           folder.path)
+                           folder.path())
                     .exit_code,
                 0);
       ExpectSamePcx(kind.file, "in.png", folder, options);
@@ -112,9 +113,9 @@ TEST(KaaxtoolPcxFormats, NameTheFileAndWhatIsWrongWithIt) {
   WriteBytes(folder / "broken.gif", {'G', 'I', 'F', '8', '9', 'a', 1});
   WriteBytes(folder / "broken.webp", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P', 0});
   WriteBytes(folder / "broken.bmp", {'B', 'M', 0, 0});
-  ASSERT_EQ(RunProgram("cd " + Quoted(folder.path) + " && " + Quoted(KAAX_IMAGEMAGICK) +
+  ASSERT_EQ(RunProgram("cd " + Quoted(folder.path()) + " && " + Quoted(KAAX_IMAGEMAGICK) +
                            " -size 8x8 xc:red -type palette -compress rle BMP3:packed.bmp",
-                       folder.path)
+                       folder.path())
                 .exit_code,
             0);
   const struct {

@@ -17,7 +17,7 @@ IndexedPicture ReadWithImageMagick(const std::filesystem::path& pcx, const TestF
   const std::filesystem::path miff = folder / "imagemagick.miff";
   const Ran ran = RunProgram(
       std::string(KAAX_IMAGEMAGICK) + " " + Quoted(pcx) + " -depth 8 miff:" + Quoted(miff),
-      folder.path);
+      folder.path());
   EXPECT_EQ(ran.exit_code, 0) << ran.err;
   const std::vector<uint8_t> bytes = ReadBytes(miff);
   const char end_of_header[] = ":\x1a";
@@ -49,7 +49,7 @@ IndexedPicture ReadWithPillow(const std::filesystem::path& pcx, const TestFolder
   const std::filesystem::path raw = folder / "pillow.raw";
   const Ran ran = RunProgram(std::string(KAAX_DEBIAN_PYTHON) + " " + Quoted(KAAX_PILLOW_SCRIPT) +
                                  " decode " + Quoted(pcx) + " " + Quoted(raw),
-                             folder.path);
+                             folder.path());
   EXPECT_EQ(ran.exit_code, 0) << ran.err;
   const std::vector<uint8_t> bytes = ReadBytes(raw);
   IndexedPicture picture;
@@ -68,8 +68,8 @@ IndexedPicture ReadWithPillow(const std::filesystem::path& pcx, const TestFolder
 // pcxtoppm gives colours, not indices; with a palette of distinct colours each names its index.
 RgbPicture ReadWithPcxtoppm(const std::filesystem::path& pcx, const TestFolder& folder) {
   const std::filesystem::path ppm = folder / "netpbm.ppm";
-  const Ran ran =
-      RunProgram(std::string(KAAX_PCXTOPPM) + " " + Quoted(pcx) + " >" + Quoted(ppm), folder.path);
+  const Ran ran = RunProgram(std::string(KAAX_PCXTOPPM) + " " + Quoted(pcx) + " >" + Quoted(ppm),
+                             folder.path());
   EXPECT_EQ(ran.exit_code, 0) << ran.err;
   const std::vector<uint8_t> bytes = ReadBytes(ppm);
   std::istringstream header(
@@ -107,9 +107,9 @@ void ExpectSamePicture(const IndexedPicture& decoded, const IndexedPicture& expe
 
 // kaaxtool pcx --keep-palette: the palette PNG's indices and colours go into the PCX as they are.
 std::vector<uint8_t> ConvertKeepingPalette(const TestFolder& folder) {
-  const Ran ran = RunProgram("cd " + Quoted(folder.path) + " && " + Quoted(KAAXTOOL) +
+  const Ran ran = RunProgram("cd " + Quoted(folder.path()) + " && " + Quoted(KAAXTOOL) +
                                  " pcx --keep-palette source.png ours.pcx",
-                             folder.path);
+                             folder.path());
   EXPECT_EQ(ran.exit_code, 0) << ran.err;
   return ReadBytes(folder / "ours.pcx");
 }
@@ -198,7 +198,8 @@ void DrawsOtherWritersPcxAsTheyDecodeIt(uint32_t width, uint32_t height) {
     SCOPED_TRACE(writer.name);
     const TestFolder folder;
     WritePalettePng(folder / "source.png", source);
-    const Ran ran = RunProgram("cd " + Quoted(folder.path) + " && " + writer.command, folder.path);
+    const Ran ran =
+        RunProgram("cd " + Quoted(folder.path()) + " && " + writer.command, folder.path());
     ASSERT_EQ(ran.exit_code, 0) << ran.err;
     const std::vector<uint8_t> file = ReadBytes(folder / "other.pcx");
     ASSERT_GT(file.size(), 128u);
@@ -236,9 +237,9 @@ TEST(IntroLoader, RefusesASixteenColourPcxAsTheToolDoes) {
   for (uint32_t i = 0; i < 64; ++i)
     few.pixels.push_back({uint8_t(i % 16 * 16), uint8_t(i % 4 * 80), 40});
   WriteRgbPng(folder / "few.png", few);
-  const Ran made = RunProgram("cd " + Quoted(folder.path) + " && " + KAAX_IMAGEMAGICK +
+  const Ran made = RunProgram("cd " + Quoted(folder.path()) + " && " + KAAX_IMAGEMAGICK +
                                   " few.png ppm:- | " + KAAX_PPMTOPCX + " > few.pcx",
-                              folder.path);
+                              folder.path());
   ASSERT_EQ(made.exit_code, 0) << made.err;
   const std::vector<uint8_t> file = ReadBytes(folder / "few.pcx");
   const kaaxtool::PcxHeader header = kaaxtool::ReadPcxHeader(file, "few.pcx");
@@ -265,9 +266,9 @@ TEST(Quantise, ErrsNoMoreThanImageMagickWithTheSameNumberOfColours) {
     SCOPED_TRACE(p.what);
     const TestFolder folder;
     WriteRgbPng(folder / "photo.png", p.picture);
-    const Ran ran = RunProgram("cd " + Quoted(folder.path) + " && " + KAAX_IMAGEMAGICK +
+    const Ran ran = RunProgram("cd " + Quoted(folder.path()) + " && " + KAAX_IMAGEMAGICK +
                                    " photo.png +dither -colors 256 theirs.png",
-                               folder.path);
+                               folder.path());
     ASSERT_EQ(ran.exit_code, 0) << ran.err;
     const RgbPicture theirs = ReadRgbPng(folder / "theirs.png");
     ASSERT_EQ(theirs.pixels.size(), p.picture.pixels.size());

@@ -225,7 +225,7 @@ TEST(WriteOutput, ReplacesTheFileWholeAndLeavesNothingBehindOnFailure) {
   std::filesystem::create_directory(folder / "taken.pcx");  // a folder where the file should go
   EXPECT_THROW(kaaxtool::WriteOutput(folder / "taken.pcx", std::vector<uint8_t>{1}), InputError);
   size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path))
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
     ++entries;
   EXPECT_EQ(entries, 2u);  // out.pcx and the folder: no temporary file left
 }

@@ -34,29 +34,14 @@ using kaaxtool::Rgb;
 using kaaxtool::RgbPicture;
 
 using kaax_test::ReadBytes;
+using kaax_test::TemporaryFolder;
 using kaax_test::WriteBytes;
 
 // A folder of the test's own, removed afterwards; `purpose` tells apart several of one test.
-class TestFolder {
+class TestFolder : public TemporaryFolder {
  public:
-  explicit TestFolder(const std::string& purpose = "files") {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("kaaxtool_pcx_") + std::to_string(::getpid()) + "_" +
-                       info->test_suite_name() + "_" + info->name() + "_" + purpose;
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TestFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path operator/(const std::string& name) const { return path / name; }
-
-  std::filesystem::path path;
+  explicit TestFolder(const std::string& purpose = "files") : TemporaryFolder(purpose) {}
+  std::filesystem::path operator/(const std::string& name) const { return path() / name; }
 };
 
 // 256 different colours, each a widened 6-bit level, so a colour names its index and the
@@ -164,7 +149,7 @@ inline Drawn DrawWithIntro(const std::vector<uint8_t>& file, uint32_t width, uin
   const TestFolder folder("intro");
   WriteBytes(folder / "kaax.dat", file);
   pc::MachineOptions options;
-  options.current_directory = folder.path;
+  options.current_directory = folder.path();
   pc::Machine machine(options);
   pc::ContractBinding binding(machine);
   InitUnchained();

@@ -118,20 +118,35 @@ const ChaseStep kChaseSteps[] = {
     {91, pc::CapsLockLed}, {121, pc::NumLockLed}, {151, pc::CapsLockLed},
 };
 
-TEST_F(KeyboardLights, TheChaseStepsAtOnceThenEveryThirtiethCall) {
-  LightsOff(AllLocks);
-  LedTimer = 29;
-  LedStep = 0;
-  size_t next = 0;
-  uint8_t lit = 0;
-  for (int call = 1; call <= 160; ++call) {
-    ChaseLights();
-    if (next < std::size(kChaseSteps) && call == kChaseSteps[next].call)
-      lit = kChaseSteps[next++].leds;
-    ASSERT_EQ(Leds(), lit) << "after call " << call;
-    ASSERT_EQ(Flags() & AllLocks, LockBitsOf(lit)) << "after call " << call;
+// From the show's own start, step 0, and whatever else a caller left in LedStep, the chase
+// runs its own four steps from Num Lock on, one light at a time, and leaves the shift, Ctrl,
+// Alt and Insert bits as they were.
+TEST_F(KeyboardLights, TheChaseStepsAtOnceThenEveryThirtiethCallFromAnyStartingStep) {
+  struct Start {
+    int16_t step;
+    uint8_t flags_behind;  // the shift, Ctrl, Alt and Insert bits beside the locks
+  };
+  const Start starts[] = {
+      {0, 0x00}, {0, 0x8F}, {-1, 0x8F}, {4, 0x8F}, {5, 0x8F}, {200, 0x8F}, {-32768, 0x8F},
+  };
+  for (const Start& start : starts) {
+    SCOPED_TRACE(testing::Message()
+                 << "step " << start.step << ", flags " << int{start.flags_behind});
+    SetFlagsBehindTheLights(start.flags_behind);
+    LightsOff(AllLocks);
+    LedTimer = 29;
+    LedStep = start.step;
+    size_t next = 0;
+    uint8_t lit = 0;
+    for (int call = 1; call <= 160; ++call) {
+      ChaseLights();
+      if (next < std::size(kChaseSteps) && call == kChaseSteps[next].call)
+        lit = kChaseSteps[next++].leds;
+      ASSERT_EQ(Leds(), lit) << "after call " << call;
+      ASSERT_EQ(Flags(), start.flags_behind | LockBitsOf(lit)) << "after call " << call;
+    }
+    EXPECT_EQ(next, std::size(kChaseSteps));
   }
-  EXPECT_EQ(next, std::size(kChaseSteps));
 }
 
 TEST_F(KeyboardLights, ALockTheUserSwitchesKeepsItsStateUntilAStepTouchesIt) {
@@ -152,27 +167,6 @@ TEST_F(KeyboardLights, ALockTheUserSwitchesKeepsItsStateUntilAStepTouchesIt) {
   step();  // step 4: Scroll off, Caps on
   EXPECT_EQ(Flags() & AllLocks, CapsLockBit);
   EXPECT_EQ(Leds(), pc::CapsLockLed);
-}
-
-// Whatever a caller left in LedStep, the chase runs its own four steps from Num Lock on, one
-// light at a time, and leaves the shift, Ctrl, Alt and Insert bits as they were.
-TEST_F(KeyboardLights, AChaseFromAStrayStepRunsItsFourStepsFromNumLockOn) {
-  for (const int16_t stray : {int16_t{-1}, int16_t{4}, int16_t{5}, int16_t{200}, int16_t{-32768}}) {
-    SCOPED_TRACE(stray);
-    SetFlagsBehindTheLights(0x8F);
-    LightsOff(AllLocks);
-    LedTimer = 29;
-    LedStep = stray;
-    size_t next = 0;
-    uint8_t lit = 0;
-    for (int call = 1; call <= 160; ++call) {
-      ChaseLights();
-      if (next < std::size(kChaseSteps) && call == kChaseSteps[next].call)
-        lit = kChaseSteps[next++].leds;
-      ASSERT_EQ(Leds(), lit) << "after call " << call;
-      ASSERT_EQ(Flags(), 0x8F | LockBitsOf(lit)) << "after call " << call;
-    }
-  }
 }
 
 }  // namespace

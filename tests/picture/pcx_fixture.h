@@ -13,6 +13,7 @@
 #include "display/display.h"
 #include "machine_fixture.h"
 #include "plane_bytes.h"
+#include "test_files.h"
 
 namespace kaax_test {
 
@@ -62,26 +63,9 @@ struct PcxFile {
 };
 
 // The test's folder exists before the machine that runs in it.
-class TempFolder {
+class TempFolder : protected TemporaryFolder {
  protected:
-  TempFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::filesystem::temp_directory_path() /
-             ("kaax_picture_" + std::to_string(::getpid()) + "_" + info->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-  void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-  }
-
-  std::filesystem::path folder;
+  const std::filesystem::path& folder = path();
 };
 
 class PictureTest : protected TempFolder, public MachineTest {

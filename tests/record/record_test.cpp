@@ -21,12 +21,13 @@
 #include <string_view>
 #include <vector>
 
-#include "host/kaax.h"
 #include "host/options.h"
 #include "host/record/canvas.h"
 #include "host/record/video_recording.h"
 #include "host/screenshot.h"
+#include "kaax_run.h"
 #include "record_programs.h"
+#include "test_files.h"
 
 namespace record_test {
 namespace {
@@ -35,33 +36,14 @@ using ::testing::HasSubstr;
 
 constexpr double FrameMs = 1000.0 / (25'175'000.0 / (800.0 * 449.0));  // 14.268 ms at 70 Hz
 
-struct KaaxRun {
-  int exit_code;
-  std::string out, err;
-};
+using kaax_test::KaaxRun;
 
+// The recording tests' runs are of their numbered frames unless a test says otherwise.
 KaaxRun Kaax(const std::vector<std::string>& args, void (*program)() = NumberedFramesForever) {
-  const std::vector<std::string_view> views(args.begin(), args.end());
-  std::ostringstream out, err;
-  const int exit_code = host::RunKaax(views, program, out, err);
-  return KaaxRun{exit_code, out.str(), err.str()};
+  return kaax_test::RunKaaxWith(args, program);
 }
 
-class Recording : public ::testing::Test {
- protected:
-  Recording() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kaax-record-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(getpid()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  ~Recording() override { std::filesystem::remove_all(folder_); }
-  std::string PathOf(std::string_view name) const { return (folder_ / name).string(); }
-
-  std::filesystem::path folder_;
-};
+class Recording : public kaax_test::ScratchFolder {};
 
 // The GIF as a viewer composes it: each frame's canvas in RGB after its image is drawn over
 // the one before, with its delay.
@@ -220,18 +202,19 @@ TEST_F(Recording, VideoNamesWithAColonOrALeadingDashAreFilesForFfmpeg) {
   // Names as a user types them in the folder: ffmpeg would take "a:" for a protocol and "-x"
   // for an option.
   const std::filesystem::path here = std::filesystem::current_path();
-  std::filesystem::current_path(folder_);
+  std::filesystem::current_path(folder);
   const KaaxRun colon = Kaax({"--headless", "--record", "a:b.mp4", "--until", "20"});
   const KaaxRun dash = Kaax({"--headless", "--record=-x.webm", "--until", "20"});
   std::filesystem::current_path(here);
   EXPECT_EQ(colon.exit_code, host::ExitStoppedByUntil) << colon.err;
   EXPECT_EQ(dash.exit_code, host::ExitStoppedByUntil) << dash.err;
-  EXPECT_EQ(FramesIn(folder_ / "a:b.mp4"), 20);
-  EXPECT_EQ(FramesIn(folder_ / "-x.webm"), 20);
+  EXPECT_EQ(FramesIn(folder / "a:b.mp4"), 20);
+  EXPECT_EQ(FramesIn(folder / "-x.webm"), 20);
 }
 
 // What --record NAME leaves in the recording's folder, each file's name and bytes.
-std::vector<std::pair<std::string, std::string>> Contents(const std::filesystem::path& folder) {
+std::vector<std::pair<std::string, std::string>> RecordingFolderContents(
+    const std::filesystem::path& folder) {
   std::vector<std::pair<std::string, std::string>> contents;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     std::string bytes;
@@ -277,9 +260,9 @@ TEST_F(Recording, AFailingFfmpegIsReportedWithItsLastLinesAndLeavesWhatWasThere)
          std::filesystem::create_symlink("real/target.mp4", at / "run.mp4");
        }},
   };
-  const std::filesystem::path bin = folder_ / "bin";
+  const std::filesystem::path bin = folder / "bin";
   std::filesystem::create_directories(bin);
-  const std::filesystem::path out = folder_ / "out";
+  const std::filesystem::path out = folder / "out";
   const char* path = std::getenv("PATH");
   const std::string saved = path ? path : "";
   for (const FailureCase& c : cases) {
@@ -295,7 +278,7 @@ TEST_F(Recording, AFailingFfmpegIsReportedWithItsLastLinesAndLeavesWhatWasThere)
       std::filesystem::remove_all(out);
       std::filesystem::create_directory(out);
       place.make(out);
-      const auto before = Contents(out);
+      const auto before = RecordingFolderContents(out);
       setenv("PATH", bin.c_str(), 1);
       const std::string file = (out / "run.mp4").string();
       const KaaxRun run = Kaax({"--headless", "--record", file, "--until", "50"});
@@ -306,7 +289,7 @@ TEST_F(Recording, AFailingFfmpegIsReportedWithItsLastLinesAndLeavesWhatWasThere)
                                      "  ffmpeg: line 6\n"
                                      "  ffmpeg: Error opening output file: Invalid argument\n"));
       EXPECT_THAT(run.err, ::testing::Not(HasSubstr("line 2")));  // the last five lines only
-      EXPECT_EQ(Contents(out), before) << "the failed recording changed its folder";
+      EXPECT_EQ(RecordingFolderContents(out), before) << "the failed recording changed its folder";
     }
   }
 }
@@ -314,7 +297,7 @@ TEST_F(Recording, AFailingFfmpegIsReportedWithItsLastLinesAndLeavesWhatWasThere)
 TEST_F(Recording, VideoWithoutFfmpegSaysWhatToInstallAndRunsNothing) {
   const char* path = std::getenv("PATH");
   const std::string saved = path ? path : "";
-  setenv("PATH", folder_.c_str(), 1);  // a folder without ffmpeg
+  setenv("PATH", folder.c_str(), 1);  // a folder without ffmpeg
   bool ran = false;
   static bool* ran_flag = nullptr;
   ran_flag = &ran;

@@ -1,21 +1,16 @@
 // The data files the reliability tests break: a small picture and a scroller file made with
-// kaaxtool's own writers, and a scratch folder per test to drop them in.
+// kaaxtool's own writers, for the tests' scratch folders (test_files.h) to hold.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "ovr_codec.h"
 #include "pcx.h"
 #include "png.h"
+#include "test_files.h"
 
 namespace kaax_test {
 
@@ -41,43 +36,5 @@ inline Bytes ScrollerFile(const std::string& text) {
   EXPECT_TRUE(encoded.problems.empty()) << text;
   return encoded.bytes;
 }
-
-class ScratchFolder : public ::testing::Test {
- protected:
-  ScratchFolder() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name =
-        std::string("kaax-reliability-") + test->name() + "-" + std::to_string(::getpid());
-    for (char& c : name) c = (c == '/') ? '_' : c;  // parameterised names carry a slash
-    folder = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-  }
-  ~ScratchFolder() override {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
-    }
-    std::filesystem::remove_all(folder, ignored);
-  }
-
-  void Write(const std::string& name, const Bytes& bytes) {
-    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-  }
-  // Every file of the folder with its bytes: what a run must leave as it found it.
-  std::map<std::string, Bytes> Contents() const {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      files[entry.path().filename()] =
-          Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return files;
-  }
-
-  std::filesystem::path folder;
-};
 
 }  // namespace kaax_test

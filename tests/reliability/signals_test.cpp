@@ -23,21 +23,23 @@
 #include "bad_files.h"
 #include "host/exit_codes.h"
 #include "host/kaax.h"
+#include "platform/pc/vga/ports.h"
 #include "platform/platform.h"
 
 namespace kaax_test {
 namespace {
 
-constexpr uint16_t InputStatus = 0x3DA;
+using namespace pc::vga::ports;
+
 constexpr uint8_t GifTrailer = 0x3B;  // the last byte of a finished GIF
 
 int signal_to_raise = SIGINT;
 
 // A program that would run for ever: the signal comes while it polls the retrace.
 void PollAfterASignal() {
-  for (int i = 0; i < 1000; ++i) platform::InPort(InputStatus);
+  for (int i = 0; i < 1000; ++i) platform::InPort(InputStatus1ColourPort);
   std::raise(signal_to_raise);
-  for (;;) platform::InPort(InputStatus);
+  for (;;) platform::InPort(InputStatus1ColourPort);
 }
 
 struct SignalCase {
@@ -124,10 +126,10 @@ TEST_F(SignalTest, ASignalIgnoredWhenTheRunBeganStaysIgnored) {
 // A run whose program takes no notice of the first signal: the second ends the process as the
 // signal does, and the recording's temporary file goes with it.
 void SignalledTwice() {
-  for (int i = 0; i < 1000; ++i) platform::InPort(InputStatus);
+  for (int i = 0; i < 1000; ++i) platform::InPort(InputStatus1ColourPort);
   std::raise(signal_to_raise);
   std::raise(signal_to_raise);
-  for (;;) platform::InPort(InputStatus);
+  for (;;) platform::InPort(InputStatus1ColourPort);
 }
 
 TEST_F(SignalTest, ASecondSignalEndsTheProcessAndLeavesNoTemporaryFile) {

@@ -7,10 +7,13 @@
 
 #include "machine_fixture.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/vga/ports.h"
 #include "platform/platform.h"
 
 namespace kaax_test {
 namespace {
+
+using namespace pc::vga::ports;
 
 constexpr int Columns = 80;
 constexpr int Rows = 25;
@@ -40,10 +43,10 @@ CursorPosition BiosCursor() {
   return {position >> 8, position & 0xFF};
 }
 uint16_t CrtcCursor() {
-  platform::OutPort(0x3D4, 0x0E);
-  const uint8_t high = platform::InPort(0x3D5);
-  platform::OutPort(0x3D4, 0x0F);
-  return static_cast<uint16_t>(high << 8 | platform::InPort(0x3D5));
+  platform::OutPort(CrtcIndexColourPort, 0x0E);
+  const uint8_t high = platform::InPort(CrtcDataColourPort);
+  platform::OutPort(CrtcIndexColourPort, 0x0F);
+  return static_cast<uint16_t>(high << 8 | platform::InPort(CrtcDataColourPort));
 }
 
 void Write(const std::string& line) {
@@ -144,10 +147,10 @@ TEST_F(EchoedConsoleTest, EchoesEachLineAsUtf8OfWhatTheScreenShows) {
 }
 
 uint32_t DacEntry(uint8_t index) {
-  platform::OutPort(0x3C7, index);
-  const uint8_t red = platform::InPort(0x3C9);
-  const uint8_t green = platform::InPort(0x3C9);
-  const uint8_t blue = platform::InPort(0x3C9);
+  platform::OutPort(DacReadIndexPort, index);
+  const uint8_t red = platform::InPort(DacDataPort);
+  const uint8_t green = platform::InPort(DacDataPort);
+  const uint8_t blue = platform::InPort(DacDataPort);
   return static_cast<uint32_t>(red << 16 | green << 8 | blue);
 }
 
@@ -156,8 +159,8 @@ TEST_F(MachineTest, TextModeGivesColourTextWithTheDefaultColoursFromAnyMode) {
     platform::Registers regs{};
     regs.ax = 0x0013;
     platform::Interrupt(0x10, regs);
-    platform::OutPort(0x3C8, 7);
-    for (int i = 0; i < 3; ++i) platform::OutPort(0x3C9, 63);
+    platform::OutPort(DacWriteIndexPort, 7);
+    for (int i = 0; i < 3; ++i) platform::OutPort(DacDataPort, 63);
 
     platform::TextMode(requested);
     EXPECT_EQ(machine.video_bios.mode(), 0x03) << "asked for " << std::hex << int{requested};

@@ -13,41 +13,9 @@
 
 #include "machine_fixture.h"
 #include "platform/pc/machine.h"
+#include "test_files.h"
 
 namespace kaax_test {
-
-// A folder of its own under the test's temporary directory, removed afterwards.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern =
-        (std::filesystem::path(::testing::TempDir()) / "kaax-dos-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
-  // `name` may hold / for a file in a subfolder; `mode` is the file's permission bits.
-  void Write(const std::string& name, std::string_view bytes, mode_t mode = 0644) const {
-    const std::filesystem::path file = path_ / name;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ::chmod(file.c_str(), mode);
-  }
-  void MakeFolder(const std::string& name) const {
-    std::filesystem::create_directories(path_ / name);
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 inline pc::MachineOptions InDirectory(const std::filesystem::path& directory) {
   pc::MachineOptions options;
@@ -58,7 +26,7 @@ inline pc::MachineOptions InDirectory(const std::filesystem::path& directory) {
 // A machine at a scratch directory; the directory is made before the machine.
 class DosFilesTest : public ::testing::Test {
  protected:
-  ScratchDirectory files;
+  TemporaryFolder files;
   pc::Machine machine{InDirectory(files.path())};
   pc::ContractBinding binding{machine};
 };

@@ -18,7 +18,7 @@ class DosNoticesTest : public ::testing::Test {
  protected:
   std::vector<std::string> NoticeLines() const { return LinesOf(notices); }
 
-  ScratchDirectory files;
+  TemporaryFolder files;
   std::ostringstream notices;
   pc::Machine machine{WithNotices(InDirectory(files.path()), notices)};
   pc::ContractBinding binding{machine};

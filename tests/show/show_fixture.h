@@ -26,6 +26,7 @@
 #include "platform/platform.h"
 #include "show/intro.h"
 #include "show/show.h"
+#include "test_files.h"
 #include "test_picture.h"
 #include "unmodelled_fixture.h"
 
@@ -77,11 +78,7 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
     machine_.dos.SetTextChangePassObserver(
         [this] { said_text_change_passes_.push_back(static_cast<int>(flips_.size()) + 1); });
   }
-  ~ShowRun() override {
-    machine_.vga.RemoveObserver(this);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  ~ShowRun() override { machine_.vga.RemoveObserver(this); }
 
   int Run(void (*program)() = IntroMain) { return pc::RunProgram(machine_, program); }
 
@@ -163,34 +160,25 @@ class ShowRun : public pc::FrameObserver, public pc::LedObserver {
  private:
   static bool IsPageStart(uint16_t start) { return start == 0 || start == Page1Start; }
 
-  static std::filesystem::path MakeFolder(const RunSetup& setup) {
-    static int runs = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kaax_show_" + std::to_string(::getpid()) + "_" +
-                                                  info->name() + "_" + std::to_string(++runs));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    if (setup.picture) {
-      const std::vector<uint8_t> bytes = TestPictureFile();
-      std::ofstream(folder / "kaax.dat", std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()),
-                 static_cast<std::streamsize>(bytes.size()));
-    }
-    if (setup.scroller) std::ofstream(folder / "kaax.ovr", std::ios::binary) << *setup.scroller;
+  // The run's current directory with the data files the setup asks for, before the machine.
+  static std::unique_ptr<TemporaryFolder> MakeFolder(const RunSetup& setup) {
+    static int runs = 0;  // a test may make several runs
+    auto folder = std::make_unique<TemporaryFolder>("run " + std::to_string(++runs));
+    if (setup.picture) folder->Write("kaax.dat", TestPictureFile());
+    if (setup.scroller) folder->Write("kaax.ovr", *setup.scroller);
     return folder;
   }
   pc::MachineOptions Options(const RunSetup& setup) {
     pc::MachineOptions options;
     options.card = setup.card;
     options.seed = setup.seed;
-    options.current_directory = folder_;
+    options.current_directory = folder_->path();
     options.console_echo = &console_;
     options.unmodelled_output = &unmodelled_;
     return options;
   }
 
-  std::filesystem::path folder_;
+  std::unique_ptr<TemporaryFolder> folder_;
   std::ostringstream console_;
   std::ostringstream unmodelled_;
   pc::Machine machine_;

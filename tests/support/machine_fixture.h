@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc/machine.h"
+#include "platform/pc/vga/ports.h"
 #include "platform/platform.h"
 
 namespace kaax_test {
@@ -21,10 +22,10 @@ class MachineTest : public ::testing::Test {
 // Polls input status 1 through the display period after the retrace that just ended, to its
 // end: the beam has shown that retrace's frame, and the frame has gone to the observers.
 inline void WaitFrameShown() {
-  constexpr uint16_t InputStatus1 = 0x3DA;
+  using pc::vga::InputStatus1ColourPort;
   constexpr uint8_t DisplayDisabled = 0x01;
-  while (platform::InPort(InputStatus1) & DisplayDisabled) {}
-  while (!(platform::InPort(InputStatus1) & DisplayDisabled)) {}
+  while (platform::InPort(InputStatus1ColourPort) & DisplayDisabled) {}
+  while (!(platform::InPort(InputStatus1ColourPort) & DisplayDisabled)) {}
 }
 
 }  // namespace kaax_test

@@ -8,20 +8,23 @@
 #include <vector>
 
 #include "plane_bytes.h"
+#include "platform/pc/vga/ports.h"
 #include "video_bios_support.h"
 
 namespace kaax_test {
 namespace {
+
+using namespace pc::vga::ports;
 
 // What a mode set loads, read back through the ports: the miscellaneous output, then the
 // sequencer, CRTC, graphics and attribute registers in index order. The values themselves are
 // held to DOSBox's and QEMU's video BIOSes by the probe's tests; here, that they do not depend
 // on the mode before.
 std::vector<uint8_t> ModeRegisters() {
-  std::vector<uint8_t> registers{platform::InPort(0x3CC)};
-  for (uint8_t i = 0; i < 5; ++i) registers.push_back(ReadRegister(0x3C4, i));
-  for (uint8_t i = 0; i < 25; ++i) registers.push_back(ReadRegister(0x3D4, i));
-  for (uint8_t i = 0; i < 9; ++i) registers.push_back(ReadRegister(0x3CE, i));
+  std::vector<uint8_t> registers{platform::InPort(MiscOutputReadPort)};
+  for (uint8_t i = 0; i < 5; ++i) registers.push_back(ReadRegister(SequencerIndexPort, i));
+  for (uint8_t i = 0; i < 25; ++i) registers.push_back(ReadRegister(CrtcIndexColourPort, i));
+  for (uint8_t i = 0; i < 9; ++i) registers.push_back(ReadRegister(GraphicsIndexPort, i));
   for (uint8_t i = 0; i < 21; ++i) registers.push_back(ReadAttribute(i));
   return registers;
 }
@@ -36,9 +39,9 @@ TEST_F(ModeSetTest, LoadsTheSameRegistersOfEachModeFromEitherModeBefore) {
       Int10Ax(from);
       Int10Ax(mode);
       after_each.push_back(ModeRegisters());
-      EXPECT_EQ(platform::InPort(0x3C6), 0xFF) << "pel mask";
+      EXPECT_EQ(platform::InPort(DacPelMaskPort), 0xFF) << "pel mask";
       // The set ends with the screen on: palette address source set in the index.
-      platform::InPort(0x3DA);
+      platform::InPort(InputStatus1ColourPort);
       EXPECT_TRUE(machine.vga.attribute.palette_address_source());
       EXPECT_EQ(platform::PeekByte(0x0040, 0x0049), mode);
     }
@@ -88,7 +91,8 @@ TEST_F(ModeSetTest, Mode3LoadsThe8x16FontIntoPlane2AtMap0) {
                                0xC6, 0xC6, 0xC6, 0xC6, 0x00, 0x00, 0x00, 0x00};
   for (int row = 0; row < 16; ++row) EXPECT_EQ(plane2[0x41 * 32 + row], glyph_a[row]) << row;
   for (int row = 16; row < 32; ++row) EXPECT_EQ(plane2[0x41 * 32 + row], 0) << row;
-  EXPECT_EQ(ReadRegister(0x3C4, 0x03), 0x00) << "character map select: map 0 for both fonts";
+  EXPECT_EQ(ReadRegister(SequencerIndexPort, 0x03), 0x00)
+      << "character map select: map 0 for both fonts";
 }
 
 TEST_F(ModeSetTest, LoadsTheDefaultColoursOfEachMode) {
@@ -107,9 +111,9 @@ TEST_F(ModeSetTest, LoadsTheDefaultColoursOfEachMode) {
   };
   for (const ColourCase& c : cases) {
     Int10Ax(c.mode);
-    platform::OutPort(0x3C7, c.index);
-    const uint8_t red = platform::InPort(0x3C9), green = platform::InPort(0x3C9),
-                  blue = platform::InPort(0x3C9);
+    platform::OutPort(DacReadIndexPort, c.index);
+    const uint8_t red = platform::InPort(DacDataPort), green = platform::InPort(DacDataPort),
+                  blue = platform::InPort(DacDataPort);
     EXPECT_EQ((std::array<uint8_t, 3>{red, green, blue}),
               (std::array<uint8_t, 3>{c.red, c.green, c.blue}))
         << "mode " << int{c.mode} << " colour " << int{c.index};
@@ -140,7 +144,7 @@ TEST_F(ModeSetTest, RecordsTheModeInTheBiosDataArea) {
     EXPECT_EQ(platform::PeekWord(0x0040, 0x0050), 0);
     EXPECT_EQ(platform::PeekWord(0x0040, 0x0060), c.cursor_shape);
     EXPECT_EQ(platform::PeekByte(0x0040, 0x0062), 0);
-    EXPECT_EQ(platform::PeekWord(0x0040, 0x0063), 0x3D4);
+    EXPECT_EQ(platform::PeekWord(0x0040, 0x0063), CrtcIndexColourPort);
     EXPECT_EQ(platform::PeekByte(0x0040, 0x0065), c.mode_select);
     EXPECT_EQ(platform::PeekByte(0x0040, 0x0084), c.last_row);
     EXPECT_EQ(platform::PeekWord(0x0040, 0x0085), c.character_height);
@@ -158,7 +162,7 @@ TEST_F(ModeSetTest, IgnoresModesItDoesNotSet) {
     const platform::Registers after = Int10Ax(ax);
     EXPECT_EQ(after.ax, ax);
     EXPECT_EQ(platform::PeekByte(0x0040, 0x0049), 0x13);
-    EXPECT_EQ(ReadRegister(0x3C4, 0x04), 0x0E) << "still chain 4";
+    EXPECT_EQ(ReadRegister(SequencerIndexPort, 0x04), 0x0E) << "still chain 4";
     EXPECT_EQ(platform::PeekByte(0xA000, 100), 9) << "memory untouched";
   }
 }
@@ -170,8 +174,8 @@ TEST_F(ModeSetTest, PowerOnLeavesMode3WithTheCursorTopLeft) {
   const platform::Registers cursor = Int10(Regs(0x0300, 0x0000));
   EXPECT_EQ(cursor.dx, 0x0000);
   EXPECT_EQ(cursor.cx, 0x0607);
-  EXPECT_EQ(ReadRegister(0x3D4, 0x0E), 0x00);
-  EXPECT_EQ(ReadRegister(0x3D4, 0x0F), 0x00);
+  EXPECT_EQ(ReadRegister(CrtcIndexColourPort, 0x0E), 0x00);
+  EXPECT_EQ(ReadRegister(CrtcIndexColourPort, 0x0F), 0x00);
 }
 
 }  // namespace

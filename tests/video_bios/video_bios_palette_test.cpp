@@ -3,17 +3,20 @@
 #include <array>
 #include <initializer_list>
 
+#include "platform/pc/vga/ports.h"
 #include "video_bios_support.h"
 
 namespace kaax_test {
 namespace {
 
+using namespace pc::vga::ports;
+
 using PaletteServices = MachineTest;
 
 std::array<uint8_t, 3> DacEntry(uint8_t index) {
-  platform::OutPort(0x3C7, index);
-  const uint8_t red = platform::InPort(0x3C9), green = platform::InPort(0x3C9);
-  return {red, green, platform::InPort(0x3C9)};
+  platform::OutPort(DacReadIndexPort, index);
+  const uint8_t red = platform::InPort(DacDataPort), green = platform::InPort(DacDataPort);
+  return {red, green, platform::InPort(DacDataPort)};
 }
 
 TEST_F(PaletteServices, SetOneRegisterNamesItByBlSo256SetsRegister0) {
@@ -65,7 +68,7 @@ TEST_F(PaletteServices, RefreshControlDarkensTheComposedFrameAndBringsItBack) {
 
   const platform::Registers off = Int10(Regs(0x1201, 0x0036));
   EXPECT_EQ(off.al(), 0x12);
-  EXPECT_EQ(ReadRegister(0x3C4, 0x01), 0x21) << "screen-off bit beside the 8-dot bit";
+  EXPECT_EQ(ReadRegister(SequencerIndexPort, 0x01), 0x21) << "screen-off bit beside the 8-dot bit";
   machine.vga.Compose(frame);
   for (int x = 0; x < 320; x += 7) {
     const pc::DacColour c = frame.palette[frame.at(x, 0)];
@@ -81,7 +84,7 @@ TEST_F(PaletteServices, RefreshControlDarkensTheComposedFrameAndBringsItBack) {
 
   const platform::Registers on = Int10(Regs(0x1200, 0x0036));
   EXPECT_EQ(on.al(), 0x12);
-  EXPECT_EQ(ReadRegister(0x3C4, 0x01), 0x01);
+  EXPECT_EQ(ReadRegister(SequencerIndexPort, 0x01), 0x01);
   machine.vga.Compose(frame);
   EXPECT_EQ(frame.palette[frame.at(0, 0)].red, 0x3F);
 }
@@ -91,7 +94,7 @@ TEST_F(PaletteServices, RefreshControlWithOtherArgumentsChangesNothing) {
     const uint16_t bx = ax == 0x1201 ? 0x0010 : 0x0036;  // a bad AL, then another BL
     const platform::Registers after = Int10(Regs(ax, bx));
     EXPECT_EQ(after.ax, ax);
-    EXPECT_EQ(ReadRegister(0x3C4, 0x01) & 0x20, 0);
+    EXPECT_EQ(ReadRegister(SequencerIndexPort, 0x01) & 0x20, 0);
   }
 }
 

@@ -5,9 +5,12 @@
 #include <cstdint>
 
 #include "machine_fixture.h"
+#include "platform/pc/vga/ports.h"
 #include "platform/platform.h"
 
 namespace kaax_test {
+
+using namespace pc::vga::ports;
 
 inline platform::Registers Int10(platform::Registers regs) {
   platform::Interrupt(0x10, regs);
@@ -32,9 +35,9 @@ inline uint8_t ReadRegister(uint16_t index_port, uint8_t index) {
 // The attribute controller is read at 3C1h after its index went to 3C0h; the 3DAh read first
 // puts its flip-flop at the index, and bit 5 of the index keeps the screen on.
 inline uint8_t ReadAttribute(uint8_t index) {
-  platform::InPort(0x3DA);
-  platform::OutPort(0x3C0, static_cast<uint8_t>(index | 0x20));
-  return platform::InPort(0x3C1);
+  platform::InPort(InputStatus1ColourPort);
+  platform::OutPort(AttributeIndexPort, static_cast<uint8_t>(index | 0x20));
+  return platform::InPort(AttributeReadPort);
 }
 
 // A text cell of page 0 at B800h: character in the low byte, attribute in the high.

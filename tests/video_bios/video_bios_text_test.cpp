@@ -4,10 +4,13 @@
 #include <array>
 #include <string>
 
+#include "platform/pc/vga/ports.h"
 #include "video_bios_support.h"
 
 namespace kaax_test {
 namespace {
+
+using namespace pc::vga::ports;
 
 using TextServices = MachineTest;
 
@@ -28,7 +31,8 @@ platform::Registers GetCursor(uint8_t page = 0) {
 }
 
 uint16_t CrtcCursorLocation() {
-  return static_cast<uint16_t>((ReadRegister(0x3D4, 0x0E) << 8) | ReadRegister(0x3D4, 0x0F));
+  return static_cast<uint16_t>((ReadRegister(CrtcIndexColourPort, 0x0E) << 8) |
+                               ReadRegister(CrtcIndexColourPort, 0x0F));
 }
 
 TEST_F(TextServices, CursorShapeTakesCgaLinesAndScalesThemToTheSixteenLineCell) {
@@ -45,8 +49,8 @@ TEST_F(TextServices, CursorShapeTakesCgaLinesAndScalesThemToTheSixteenLineCell) 
   };
   for (const ShapeCase& c : cases) {
     Int10(Regs(0x0100, 0, c.cx));
-    EXPECT_EQ(ReadRegister(0x3D4, 0x0A), c.crtc_start) << std::hex << c.cx;
-    EXPECT_EQ(ReadRegister(0x3D4, 0x0B), c.crtc_end) << std::hex << c.cx;
+    EXPECT_EQ(ReadRegister(CrtcIndexColourPort, 0x0A), c.crtc_start) << std::hex << c.cx;
+    EXPECT_EQ(ReadRegister(CrtcIndexColourPort, 0x0B), c.crtc_end) << std::hex << c.cx;
     EXPECT_EQ(platform::PeekWord(0x0040, 0x0060), c.cx);
     EXPECT_EQ(GetCursor().cx, c.cx);
   }

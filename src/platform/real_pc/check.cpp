@@ -8,6 +8,7 @@
 
 #include "platform/real_pc/check.h"
 #include "platform/dump_layout.h"
+#include "platform/pc/vga/ports.h"
 #include "platform/real_pc/real_pc.h"
 
 // check_font.S: the emulated PC's 8x8 glyphs behind INT 10h AX=1130h BH=03h while the program runs.
@@ -21,13 +22,9 @@ constexpr uint16_t PlaneHalf = dump_layout::PlaneBytes / 2;  // a plane goes out
 constexpr uint16_t DacBytes = dump_layout::DacBytes;
 constexpr uint16_t TextBufferBytes = dump_layout::TextBytes;
 
-constexpr uint16_t GraphicsIndex = 0x3CE;  // Graphics Controller; data at 3CFh
-constexpr uint16_t GraphicsData = 0x3CF;
+// The VGA's ports are the emulated PC's names for them; the registers are the check's own.
+using namespace pc::vga::ports;
 constexpr uint8_t ReadMapSelect = 0x04;
-constexpr uint16_t DacReadIndex = 0x3C7;
-constexpr uint16_t DacData = 0x3C9;
-constexpr uint16_t CrtcIndex = 0x3D4;
-constexpr uint16_t CrtcData = 0x3D5;
 constexpr uint8_t StartAddressHigh = 0x0C;
 constexpr uint8_t StartAddressLow = 0x0D;
 constexpr uint16_t VideoSegment = 0xA000;
@@ -112,25 +109,25 @@ uint32_t HashSelectedPlane() {
 // The plane reads go through Read Map Select, which comes back as the program left it.
 template <typename ReadPlane>
 void ForEachPlane(ReadPlane readPlane) {
-  platform::OutPort(GraphicsIndex, ReadMapSelect);
-  const uint8_t readMap = platform::InPort(GraphicsData);
+  platform::OutPort(GraphicsIndexPort, ReadMapSelect);
+  const uint8_t readMap = platform::InPort(GraphicsDataPort);
   for (uint8_t plane = 0; plane < 4; ++plane) {
-    platform::OutPortWord(GraphicsIndex, static_cast<uint16_t>(ReadMapSelect | plane << 8));
+    platform::OutPortWord(GraphicsIndexPort, static_cast<uint16_t>(ReadMapSelect | plane << 8));
     readPlane(plane);
   }
-  platform::OutPortWord(GraphicsIndex, static_cast<uint16_t>(ReadMapSelect | readMap << 8));
+  platform::OutPortWord(GraphicsIndexPort, static_cast<uint16_t>(ReadMapSelect | readMap << 8));
 }
 
 void ReadDac() {
-  platform::OutPort(DacReadIndex, 0);
-  for (uint8_t& level : DacTable) level = platform::InPort(DacData);
+  platform::OutPort(DacReadIndexPort, 0);
+  for (uint8_t& level : DacTable) level = platform::InPort(DacDataPort);
 }
 
 void ReadStartAddress(uint8_t (&start)[dump_layout::StartAddressBytes]) {
-  platform::OutPort(CrtcIndex, StartAddressHigh);
-  start[0] = platform::InPort(CrtcData);
-  platform::OutPort(CrtcIndex, StartAddressLow);
-  start[1] = platform::InPort(CrtcData);
+  platform::OutPort(CrtcIndexColourPort, StartAddressHigh);
+  start[0] = platform::InPort(CrtcDataColourPort);
+  platform::OutPort(CrtcIndexColourPort, StartAddressLow);
+  start[1] = platform::InPort(CrtcDataColourPort);
 }
 
 // Display memory as the CPU reads it, so the dump shows what the card holds, not what the

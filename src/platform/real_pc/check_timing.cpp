@@ -3,6 +3,7 @@
 #ifdef KAAX_CHECK
 
 #include "platform/dump_layout.h"
+#include "platform/pc/vga/ports.h"
 #include "platform/real_pc/check.h"
 #include "platform/real_pc/real_pc.h"
 #include "platform/real_pc/text_buffer.h"
@@ -20,8 +21,7 @@ constexpr uint8_t LatchChannel0 = 0x00;
 // One frame of the VGA's 70 Hz modes in PIT counts: 1193182 / 70.086.
 constexpr uint32_t FrameCounts = 17025;
 
-constexpr uint16_t InputStatus = 0x3DA;
-constexpr uint8_t VerticalRetrace = 0x08;
+constexpr uint8_t VerticalRetrace = 0x08;  // input status 1, bit 3
 
 bool InFrameLoop = false;
 bool LastReadInRetrace = false;
@@ -104,7 +104,7 @@ void TimingTextChangePass() { PassIsTextChange = true; }
 
 // A retrace start is the first of the program's status reads to find the retrace bit set.
 void TimingStatusRead(uint16_t port, uint8_t value) {
-  if (port != InputStatus) return;
+  if (port != pc::vga::InputStatus1ColourPort) return;
   const bool inRetrace = (value & VerticalRetrace) != 0;
   if (inRetrace && !LastReadInRetrace && InFrameLoop) {
     const uint32_t now = PitTime();

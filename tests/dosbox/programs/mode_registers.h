@@ -4,23 +4,19 @@
 
 #include <cstdint>
 
+#include "platform/pc/vga/ports.h"
 #include "platform/platform.h"
 #include "platform/real_pc/text_buffer.h"
 
 namespace mode_registers {
 
 constexpr uint8_t VideoBios = 0x10;
-constexpr uint8_t SetMode = 0x00;           // INT 10h AH=00h: set the video mode in AL
-constexpr uint16_t MiscOutputRead = 0x3CC;  // Miscellaneous Output, read side
-constexpr uint16_t SequencerIndex = 0x3C4;  // data at 0x3C5
-constexpr uint16_t GraphicsIndex = 0x3CE;   // data at 0x3CF
-constexpr uint16_t CrtcIndex = 0x3D4;       // colour CRTC, data at 0x3D5
-constexpr uint16_t AttributeIndex = 0x3C0;  // index and data writes; data reads at 0x3C1
-constexpr uint16_t AttributeRead = 0x3C1;
-constexpr uint16_t InputStatus1 = 0x3DA;        // reading it sends 0x3C0 back to the index
+constexpr uint8_t SetMode = 0x00;  // INT 10h AH=00h: set the video mode in AL
+// The ports are the machine's: each index port has its data port next up; the attribute
+// controller takes index and data at one port, by a flip-flop that a read of input status 1
+// sends back to the index, and is read at the port beside it.
+using namespace pc::vga::ports;
 constexpr uint8_t PaletteAddressSource = 0x20;  // attribute index bit 5: keep the screen on
-constexpr uint16_t DacReadIndex = 0x3C7;
-constexpr uint16_t DacData = 0x3C9;
 
 constexpr uint8_t SequencerCount = 5;   // reset, clocking, map mask, character map, memory mode
 constexpr uint8_t CrtcCount = 25;       // 00h-18h
@@ -65,22 +61,22 @@ void AppendModeRegisters(real_pc::TextBuffer<Capacity>& out, uint8_t mode, const
   platform::Interrupt(VideoBios, regs);
 
   Heading(out, mode_name, "misc");
-  Value(out, platform::InPort(MiscOutputRead));
+  Value(out, platform::InPort(MiscOutputReadPort));
   out.Append("\r\n");
-  IndexedRegisters(out, mode_name, "sequencer", SequencerIndex, SequencerCount);
-  IndexedRegisters(out, mode_name, "crtc", CrtcIndex, CrtcCount);
-  IndexedRegisters(out, mode_name, "graphics", GraphicsIndex, GraphicsCount);
+  IndexedRegisters(out, mode_name, "sequencer", SequencerIndexPort, SequencerCount);
+  IndexedRegisters(out, mode_name, "crtc", CrtcIndexColourPort, CrtcCount);
+  IndexedRegisters(out, mode_name, "graphics", GraphicsIndexPort, GraphicsCount);
   Heading(out, mode_name, "attribute");
   for (uint8_t i = 0; i < AttributeCount; ++i) {
-    platform::InPort(InputStatus1);
-    platform::OutPort(AttributeIndex, static_cast<uint8_t>(i | PaletteAddressSource));
-    Value(out, platform::InPort(AttributeRead));
+    platform::InPort(InputStatus1ColourPort);
+    platform::OutPort(AttributeIndexPort, static_cast<uint8_t>(i | PaletteAddressSource));
+    Value(out, platform::InPort(AttributeReadPort));
   }
-  platform::InPort(InputStatus1);
+  platform::InPort(InputStatus1ColourPort);
   out.Append("\r\n");
   Heading(out, mode_name, "dac");
-  platform::OutPort(DacReadIndex, 0);
-  for (uint16_t i = 0; i < DacEntries * 3; ++i) Value(out, platform::InPort(DacData));
+  platform::OutPort(DacReadIndexPort, 0);
+  for (uint16_t i = 0; i < DacEntries * 3; ++i) Value(out, platform::InPort(DacDataPort));
   out.Append("\r\n");
 }
 

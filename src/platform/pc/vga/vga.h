@@ -9,6 +9,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/frame.h"
 #include "platform/pc/scheduler.h"
+#include "platform/pc/vga/ports.h"
 #include "platform/pc/vga/registers.h"
 
 namespace pc {
@@ -19,26 +20,7 @@ namespace pc::vga {
 
 // ---- Ports --------------------------------------------------------------------------------
 
-constexpr uint16_t AttributeIndexPort = 0x3C0;   // index and data, alternately (flip-flop)
-constexpr uint16_t AttributeReadPort = 0x3C1;    // data of the selected attribute register
-constexpr uint16_t MiscOutputWritePort = 0x3C2;  // write: misc output; read: input status 0
-constexpr uint16_t InputStatus0Port = 0x3C2;
-constexpr uint16_t SequencerIndexPort = 0x3C4;
-constexpr uint16_t SequencerDataPort = 0x3C5;
-constexpr uint16_t DacPelMaskPort = 0x3C6;
-constexpr uint16_t DacReadIndexPort = 0x3C7;  // write: read index; read: DAC state
-constexpr uint16_t DacWriteIndexPort = 0x3C8;
-constexpr uint16_t DacDataPort = 0x3C9;
-constexpr uint16_t FeatureControlReadPort = 0x3CA;
-constexpr uint16_t MiscOutputReadPort = 0x3CC;
-constexpr uint16_t GraphicsIndexPort = 0x3CE;
-constexpr uint16_t GraphicsDataPort = 0x3CF;
-constexpr uint16_t CrtcIndexColourPort = 0x3D4;  // 3B4h when misc output bit 0 is clear
-constexpr uint16_t CrtcDataColourPort = 0x3D5;
-constexpr uint16_t InputStatus1ColourPort = 0x3DA;
-constexpr uint16_t CrtcIndexMonoPort = 0x3B4;
-constexpr uint16_t CrtcDataMonoPort = 0x3B5;
-constexpr uint16_t InputStatus1MonoPort = 0x3BA;
+// The port numbers are ports.h's.
 
 constexpr uint8_t OpenBus = 0xFF;  // what a port or address without a device reads
 
