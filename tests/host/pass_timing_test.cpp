@@ -63,7 +63,7 @@ std::vector<Counts> ReadTiming(const std::filesystem::path& file) {
   return lines;
 }
 
-class KaaxTiming : public ScratchFolderTest {};
+class KaaxTiming : public ScratchFolder {};
 
 // 300 frames: about 300 passes, or about 150 that each take two frames. The first pass has no
 // retrace before it to be measured from, so it never counts as missed.
