@@ -21,10 +21,17 @@
 
 namespace {
 
+pc::MachineOptions OptionsAt(uint32_t cycles) {
+  pc::MachineOptions options;
+  options.cycles = cycles;
+  return options;
+}
+
 // A machine in the unchained layout with six bobs standing on pages 0 and 1 as the show sets
 // them up, with fixed start rows and speeds.
 struct BobStage {
-  BobStage() : binding(machine) {
+  explicit BobStage(uint32_t cycles = pc::NoCpuTime)
+      : machine(OptionsAt(cycles)), binding(machine) {
     InitUnchained();
     const int blocks[] = {1, 2, 2, 0, 3, 4};
     const int16_t rows[] = {30, 75, 120, 161, 50, 100};
@@ -62,6 +69,19 @@ void BM_PassBobMoves(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());  // passes
 }
 BENCHMARK(BM_PassBobMoves);
+
+// The same with the CPU's time charged at DOSBox's default speed, the clock moving through the
+// card's events as the copies go.
+void BM_PassBobMovesAtDefaultCycles(benchmark::State& state) {
+  BobStage stage(pc::DefaultCycles);
+  uint8_t page = 1;
+  for (auto _ : state) {
+    stage.MoveAll(page);
+    page ^= 1;
+  }
+  state.SetItemsProcessed(state.iterations());  // passes
+}
+BENCHMARK(BM_PassBobMovesAtDefaultCycles);
 
 // A pass without a text change: draw page, light tick, the flip's wait for the retrace on the
 // virtual clock, the six moves.

@@ -143,10 +143,21 @@ void MoveBytes(uint16_t source_segment, uint16_t source_offset, uint16_t destina
                uint16_t destination_offset, uint16_t count) {
   pc::Machine& machine = CurrentMachine();
   if (machine.cpu.charges()) {
-    machine.cpu.Charge(cpu_costs::Cost::BlockMoveRow);
-    machine.cpu.ChargeQuarters(uint64_t{count} * cpu_costs::BlockMoveByte);
+    // The row and its bytes at once: nothing reads the clock between the two.
+    machine.cpu.ChargeQuarters(
+        cpu_costs::QuartersOf[static_cast<size_t>(cpu_costs::Cost::BlockMoveRow)] +
+        uint64_t{count} * cpu_costs::BlockMoveByte);
     machine.last_call = LastCall::Other;
   }
+  // Display memory to display memory without a wrap of either offset, the latch copy's rows.
+  const pc::vga::MemoryWindow window = machine.vga.window();
+  const uint32_t from = pc::Linear(source_segment, source_offset) - window.base;
+  const uint32_t to = pc::Linear(destination_segment, destination_offset) - window.base;
+  if (uint32_t{source_offset} + count <= 0x10000 &&
+      uint32_t{destination_offset} + count <= 0x10000 && from < window.size &&
+      window.size - from >= count && to < window.size && window.size - to >= count &&
+      machine.vga.MoveLatched(from, to, count))
+    return;
   for (uint16_t i = 0; i < count; ++i) {
     const uint8_t value =
         machine.ReadByte(source_segment, static_cast<uint16_t>(source_offset + i));

@@ -434,6 +434,16 @@ class Planes {
     }
     WriteThroughPipeline(address, value, seq, gc);
   }
+  // A group of the latch copy, a Read of `from` and a Write to `to`, for a mode that Read and
+  // Write take inline as planar read mode 0 and the latch copy (see LatchCopies).
+  void CopyGroup(uint32_t from, uint32_t to, uint32_t enabled) {
+    latch_ = words_[from & (PlaneSize - 1)];
+    uint32_t& word = words_[to & (PlaneSize - 1)];
+    word = (word & ~enabled) | (latch_ & enabled);
+  }
+  static bool LatchCopies(const Sequencer& seq, const GraphicsController& gc) {
+    return seq.planar() && gc.plain_read() && gc.write_path() == WritePath::LatchCopy;
+  }
 
  private:
   uint8_t ReadThroughPipeline(uint32_t address, const Sequencer& seq, const GraphicsController& gc);
@@ -516,6 +526,19 @@ class Vga : public TimedDevice {
     if (((address - watch_start_) & (PlaneSize - 1)) < watch_size_) [[unlikely]]
       CatchUpBeam();
     planes.Write(address, value, sequencer, graphics);
+  }
+  // `count` bytes read from `from` on and each written to `to` on as it is read, the same
+  // reads and writes as ReadMemory and WriteMemory would make, with the modes looked at once:
+  // false, having done nothing, unless the modes are the latch copy's.
+  bool MoveLatched(uint32_t from, uint32_t to, uint32_t count) {
+    if (!Planes::LatchCopies(sequencer, graphics)) return false;
+    const uint32_t enabled = PlaneByteMask(sequencer.map_mask());
+    for (uint32_t i = 0; i < count; ++i) {
+      if (((to + i - watch_start_) & (PlaneSize - 1)) < watch_size_) [[unlikely]]
+        CatchUpBeam();
+      planes.CopyGroup(from + i, to + i, enabled);
+    }
+    return true;
   }
 
   // The display's time line, on the machine's clock, with the card's events on the machine's
