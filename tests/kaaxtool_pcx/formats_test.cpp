@@ -113,6 +113,21 @@ TEST(KaaxtoolPcxFormats, NameTheFileAndWhatIsWrongWithIt) {
   WriteBytes(folder / "broken.gif", {'G', 'I', 'F', '8', '9', 'a', 1});
   WriteBytes(folder / "broken.webp", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P', 0});
   WriteBytes(folder / "broken.bmp", {'B', 'M', 0, 0});
+  // A whole BMP header, 24 bits a pixel, 6 columns and no rows.
+  std::vector<uint8_t> no_rows(54, 0);
+  const auto put32 = [&no_rows](size_t at, uint32_t value) {
+    for (size_t i = 0; i < 4; ++i) no_rows[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  no_rows[0] = 'B';
+  no_rows[1] = 'M';
+  put32(2, 54);      // the file's size
+  put32(10, 54);     // where the pixels start
+  put32(14, 40);     // the info header's size
+  put32(18, 6);      // width
+  put32(22, 0);      // height
+  no_rows[26] = 1;   // planes
+  no_rows[28] = 24;  // bits a pixel
+  WriteBytes(folder / "no-rows.bmp", no_rows);
   ASSERT_EQ(RunProgram("cd " + Quoted(folder.path()) + " && " + Quoted(KAAX_IMAGEMAGICK) +
                            " -size 8x8 xc:red -type palette -compress rle BMP3:packed.bmp",
                        folder.path())
@@ -127,6 +142,7 @@ TEST(KaaxtoolPcxFormats, NameTheFileAndWhatIsWrongWithIt) {
       {"broken.gif", "broken.gif: not a readable GIF file: "},
       {"broken.webp", "broken.webp: not a readable WebP file"},
       {"broken.bmp", "broken.bmp: not a readable BMP file: "},
+      {"no-rows.bmp", "no-rows.bmp: not a readable BMP file: it holds no pixels"},
       {"packed.bmp",
        "packed.bmp: a run-length compressed BMP, which kaaxtool does not read; "
        "save it uncompressed, or as a PNG"},

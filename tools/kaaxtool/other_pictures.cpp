@@ -101,6 +101,8 @@ RgbaImage DecodeGifOrBmp(std::span<const uint8_t> bytes, const std::string& name
                      "uncompressed, or as a PNG");
   if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels))
     throw InputError(unreadable + ": " + stbi_failure_reason());
+  // stb_image takes a BMP header that claims no rows (or no columns) and gives no pixels.
+  if (w <= 0 || h <= 0) throw InputError(unreadable + ": it holds no pixels");
   if (std::string problem =
           PixelCountProblem(name, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
       !problem.empty())
