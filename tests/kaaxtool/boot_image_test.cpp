@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -234,14 +233,9 @@ TEST(BootImage, ReadingRefusesImagesItDidNotWrite) {
 }
 
 #ifdef KAAX_BOOT_IMAGE
-std::vector<uint8_t> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // The boot sector's parameter block gives the geometry its reads use: the floppy's own.
 TEST(BootSector, DescribesTheFloppyItIsOnAndCarriesItsLoadWords) {
-  const std::vector<uint8_t> sector = ReadFile(KAAX_BOOT_SECTOR);
+  const std::vector<uint8_t> sector = kaax_test::ReadBytes(KAAX_BOOT_SECTOR);
   ASSERT_EQ(sector.size(), bl::SectorBytes);
   EXPECT_NO_THROW(kaaxtool::CheckBootSector(sector, "BOOTSECT.BIN"));
   EXPECT_EQ(Word(sector, 0x0B), bl::SectorBytes);
@@ -285,7 +279,7 @@ std::vector<Instruction> Disassemble(const char* file, size_t start) {
 // An 8086 or a 286 must get as far as the line that says a 386 is needed: up to the jump that
 // ends the check for one, no instruction is one that only a 186 or a 386 has.
 TEST(BootSector, RunsOnly8086InstructionsUntilItHasFoundA386) {
-  const std::vector<uint8_t> sector = ReadFile(KAAX_BOOT_SECTOR);
+  const std::vector<uint8_t> sector = kaax_test::ReadBytes(KAAX_BOOT_SECTOR);
   ASSERT_EQ(sector.at(0), 0xEB) << "no short jump to the code";
   const std::vector<Instruction> code = Disassemble(KAAX_BOOT_SECTOR, 2 + sector[1]);
   // Two-byte opcodes (MOVZX, near conditional jumps), 60h-6Fh (PUSHA, POPA, BOUND, FS, GS,
@@ -327,7 +321,7 @@ int RunTool(const std::filesystem::path& folder, const std::string& args,
 }
 
 std::string ReadText(const std::filesystem::path& file) {
-  const std::vector<uint8_t> bytes = ReadFile(file);
+  const std::vector<uint8_t> bytes = kaax_test::ReadBytes(file);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -366,7 +360,7 @@ class BootImageCommand : public ::testing::Test {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
       if (entry.is_regular_file() && name != "out.txt" && name != "err.txt")
-        files[name] = ReadFile(entry.path());
+        files[name] = kaax_test::ReadBytes(entry.path());
     }
     return files;
   }
@@ -379,8 +373,8 @@ TEST_F(BootImageCommand, PutsAUsersOwnFilesOnTheSystemOfAnImage) {
       << ReadText(folder / "err.txt");
   EXPECT_NE(ReadText(folder / "out.txt").find("mine.img: a 1.44 MB boot floppy"),
             std::string::npos);
-  const std::vector<uint8_t> theirs = ReadFile(KAAX_BOOT_IMAGE);
-  const std::vector<uint8_t> mine = ReadFile(folder / "mine.img");
+  const std::vector<uint8_t> theirs = kaax_test::ReadBytes(KAAX_BOOT_IMAGE);
+  const std::vector<uint8_t> mine = kaax_test::ReadBytes(folder / "mine.img");
   const auto build = kaaxtool::ReadBootImage(theirs, "kaax.img");
   const auto own = kaaxtool::ReadBootImage(mine, "mine.img");
   EXPECT_EQ(own.system.program, build.system.program);
@@ -388,9 +382,9 @@ TEST_F(BootImageCommand, PutsAUsersOwnFilesOnTheSystemOfAnImage) {
       << "the boot sector's code changed";
   ASSERT_EQ(own.files.size(), 2u);
   EXPECT_EQ(own.files[0].name, "KAAX.DAT");
-  EXPECT_EQ(own.files[0].bytes, ReadFile(folder / "mine.pcx"));
+  EXPECT_EQ(own.files[0].bytes, kaax_test::ReadBytes(folder / "mine.pcx"));
   EXPECT_EQ(own.files[1].name, "KAAX.OVR");
-  EXPECT_EQ(own.files[1].bytes, ReadFile(folder / "lines.ovr"));
+  EXPECT_EQ(own.files[1].bytes, kaax_test::ReadBytes(folder / "lines.ovr"));
 
   // The same from the two parts.
   ASSERT_EQ(RunTool(folder,
@@ -398,7 +392,7 @@ TEST_F(BootImageCommand, PutsAUsersOwnFilesOnTheSystemOfAnImage) {
                     "lines.ovr parts.img"),
             0)
       << ReadText(folder / "err.txt");
-  EXPECT_EQ(ReadFile(folder / "parts.img"), mine);
+  EXPECT_EQ(kaax_test::ReadBytes(folder / "parts.img"), mine);
 }
 
 // No input is written over, whichever form names it and however the output names it: the
