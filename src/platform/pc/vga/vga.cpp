@@ -107,12 +107,7 @@ void Vga::WriteRegister(uint16_t port, uint8_t value) {
     case DacPelMaskPort: dac.pel_mask = value; break;
     case DacReadIndexPort: dac.SetReadIndex(value); break;
     case DacWriteIndexPort: dac.SetWriteIndex(value); break;
-    case DacDataPort:
-      // The frame keeps the colours its display period began with.
-      if (beam_on_)
-        unmodelled_.Note("DAC colour changed during the display period: shown from the next frame");
-      dac.WriteData(value);
-      break;
+    case DacDataPort: dac.WriteData(value); break;  // the rows below the beam show it
     default:
       if (!IsOtherIoPort(port, misc.colour_io())) unmodelled_.Note("port", port, "written");
       break;

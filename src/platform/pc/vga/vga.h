@@ -360,6 +360,7 @@ struct Dac {
   uint8_t component = 0;             // 0 red, 1 green, 2 blue of the entry in transfer
   bool reading = false;              // last index written was the read index (3C7h)
   std::array<uint8_t, 3> pending{};  // components written so far; the entry changes on the third
+  uint32_t entries_written = 0;      // counts the entries changed, so a frame's rows know when to look
 
   uint8_t ReadState() const;  // 3C7h: 00h after 3C8h, 03h after 3C7h
   void SetReadIndex(uint8_t value);
@@ -591,6 +592,9 @@ class Vga : public TimedDevice {
   // The beam (beam.cpp): the frame under way, composed row by row as the beam passes.
   bool AnyObserverWants(uint64_t number) const;
   [[gnu::noinline]] void CatchUpBeam();
+  void ComposeBeamRows(uint32_t to);
+  uint64_t ColoursMark() const;
+  void TakeColoursAt(uint32_t row);
   void WatchRowsAhead();
   void NoteUnmodelledScanout();
 
@@ -602,6 +606,7 @@ class Vga : public TimedDevice {
   };
   FrameLayout LayoutNow() const;
   void StartFrame(Frame& frame) const;
+  void ShownColours(Palette& colours) const;
   uint32_t LinesPerFrameRow(const Frame& frame) const;
   void ComposeRows(Frame& frame, uint32_t from, uint32_t to) const;
   bool ComposeDarkRows(Frame& frame, uint32_t from, uint32_t to) const;
@@ -632,6 +637,7 @@ class Vga : public TimedDevice {
   Picoseconds display_start_ps_ = 0;  // line 0 of the frame's display period
   Picoseconds row_ps_ = 1;            // one row of the frame: its scan lines
   uint32_t beam_rows_ = 0;            // rows composed so far
+  uint64_t colours_mark_ = 0;         // ColoursMark() of the frame's last palette
 };
 
 }  // namespace pc::vga
