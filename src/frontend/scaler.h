@@ -73,8 +73,9 @@ class PictureScaler {
   Scaling scaling_ = Scaling::Sharp;
   int frame_w_ = 0, frame_h_ = 0, width_ = 0, height_ = 0;
   Axis columns_, rows_;
-  pc::Frame last_;                                  // the frame drawn last: pixels and colours
-  std::vector<std::array<uint32_t, 256>> colours_;  // each palette of the frame as area words
+  // The frame drawn last, pixels and colours; this frame's palettes as the area's words.
+  pc::Frame last_;
+  std::vector<std::array<uint32_t, 256>> colours_;
   std::vector<uint32_t> scaled_rows_;        // each frame row scaled to the area's width
   std::vector<uint8_t> dirty_;               // per frame row
   std::vector<ColumnSpan> changed_columns_;  // per frame row: its frame columns that changed

@@ -16,7 +16,7 @@ namespace {
 constexpr uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr uint8_t BitDepth = 8;
 constexpr uint8_t PaletteColourType = 3;
-constexpr uint8_t TruecolourType = 2;  // red, green and blue bytes, no table
+constexpr uint8_t TruecolourType = 2;           // red, green and blue bytes, no table
 constexpr uint8_t NoFilter = 0;                 // each row's filter byte
 constexpr size_t StoredBlockLimit = 0xFFFF;     // bytes of one stored block
 constexpr uint8_t ZlibHeader[] = {0x78, 0x01};  // deflate, 32 KB window, no dictionary
@@ -98,8 +98,8 @@ std::vector<uint8_t> ScreenshotPng(const pc::Frame& frame) {
   std::vector<uint8_t> header;
   PutBigEndian(header, frame.width);
   PutBigEndian(header, frame.height);
-  header.insert(header.end(), {BitDepth, indexed != nullptr ? PaletteColourType : TruecolourType,
-                               0, 0, 0});  // deflate, adaptive, no interlace
+  const uint8_t colour_type = indexed != nullptr ? PaletteColourType : TruecolourType;
+  header.insert(header.end(), {BitDepth, colour_type, 0, 0, 0});  // deflate, adaptive, no interlace
 
   std::vector<uint8_t> rows;
   const size_t row_bytes = width * bytes_per_pixel;

@@ -46,8 +46,7 @@ struct Frame {
   // gave as the beam began it.
   size_t palette_number_of(uint32_t row) const {
     if (palette_changes.empty()) return 0;
-    return static_cast<size_t>(std::upper_bound(palette_changes.begin(), palette_changes.end(),
-                                                row,
+    return static_cast<size_t>(std::upper_bound(palette_changes.begin(), palette_changes.end(), row,
                                                 [](uint32_t r, const PaletteChange& change) {
                                                   return r < change.first_row;
                                                 }) -
@@ -55,9 +54,7 @@ struct Frame {
   }
   const Palette& palette_of(uint32_t row) const { return palette_number(palette_number_of(row)); }
   // Pixel (x, y)'s colour as the display showed it.
-  DacColour colour_at(int x, int y) const {
-    return palette_of(static_cast<uint32_t>(y))[at(x, y)];
-  }
+  DacColour colour_at(int x, int y) const { return palette_of(static_cast<uint32_t>(y))[at(x, y)]; }
 };
 
 // Everything that watches the machine's display: windows, screenshots, recordings, the run's

@@ -360,7 +360,7 @@ struct Dac {
   uint8_t component = 0;             // 0 red, 1 green, 2 blue of the entry in transfer
   bool reading = false;              // last index written was the read index (3C7h)
   std::array<uint8_t, 3> pending{};  // components written so far; the entry changes on the third
-  uint32_t entries_written = 0;      // counts the entries changed, so a frame's rows know when to look
+  uint32_t entries_written = 0;      // entries changed: a frame looks at its colours after one
 
   uint8_t ReadState() const;  // 3C7h: 00h after 3C8h, 03h after 3C7h
   void SetReadIndex(uint8_t value);
