@@ -51,10 +51,10 @@ void Vga::ComposeBeamRows(uint32_t to) {
   beam_rows_ = to;
 }
 
-// What the colours the rows are shown with come from: the DAC's entries written so far and
-// the screen-off bit. The same mark, the same colours.
+// What the colours the rows are shown with come from: the DAC's writes so far and the
+// screen-off bit. The same mark, the same colours.
 uint64_t Vga::ColoursMark() const {
-  return uint64_t{dac.entries_written} << 1 | (sequencer.screen_off() ? 1u : 0u);
+  return uint64_t{dac_writes_} << 1 | (sequencer.screen_off() ? 1u : 0u);
 }
 
 // Row `row` and those after it show the colours of now. Only after a DAC write or a screen-off

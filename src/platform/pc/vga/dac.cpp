@@ -39,7 +39,6 @@ void Dac::WriteData(uint8_t value) {
   pending[component] = value & ComponentBits;
   if (++component == 3) {
     colours[write_index] = DacColour{pending[0], pending[1], pending[2]};
-    ++entries_written;
     component = 0;
     ++write_index;
   }

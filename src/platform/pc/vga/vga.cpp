@@ -107,7 +107,10 @@ void Vga::WriteRegister(uint16_t port, uint8_t value) {
     case DacPelMaskPort: dac.pel_mask = value; break;
     case DacReadIndexPort: dac.SetReadIndex(value); break;
     case DacWriteIndexPort: dac.SetWriteIndex(value); break;
-    case DacDataPort: dac.WriteData(value); break;  // the rows below the beam show it
+    case DacDataPort:  // the rows below the beam show it
+      dac.WriteData(value);
+      ++dac_writes_;
+      break;
     default:
       if (!IsOtherIoPort(port, misc.colour_io())) unmodelled_.Note("port", port, "written");
       break;

@@ -360,7 +360,6 @@ struct Dac {
   uint8_t component = 0;             // 0 red, 1 green, 2 blue of the entry in transfer
   bool reading = false;              // last index written was the read index (3C7h)
   std::array<uint8_t, 3> pending{};  // components written so far; the entry changes on the third
-  uint32_t entries_written = 0;      // entries changed: a frame looks at its colours after one
 
   uint8_t ReadState() const;  // 3C7h: 00h after 3C8h, 03h after 3C7h
   void SetReadIndex(uint8_t value);
@@ -637,6 +636,7 @@ class Vga : public TimedDevice {
   Picoseconds display_start_ps_ = 0;  // line 0 of the frame's display period
   Picoseconds row_ps_ = 1;            // one row of the frame: its scan lines
   uint32_t beam_rows_ = 0;            // rows composed so far
+  uint32_t dac_writes_ = 0;           // to the DAC's data port, so the beam knows when to look
   uint64_t colours_mark_ = 0;         // ColoursMark() of the frame's last palette
 };
 
