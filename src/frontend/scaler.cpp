@@ -196,8 +196,12 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
         const uint8_t* now_pixels = frame.pixels.data() + start;
         const uint8_t* before_pixels = last_.pixels.data() + start;
         int first = 0, last = frame_w_;
-        while (first < last && now_pixels[first] == before_pixels[first]) ++first;
-        while (last > first && now_pixels[last - 1] == before_pixels[last - 1]) --last;
+        if (std::memcmp(now_pixels, before_pixels, frame_w_) == 0) {
+          first = last;  // most rows of most frames: one quick look
+        } else {
+          while (now_pixels[first] == before_pixels[first]) ++first;
+          while (now_pixels[last - 1] == before_pixels[last - 1]) --last;
+        }
         dirty_[y] = first < last;
         changed_columns_[y] = ColumnSpan{first, last};
       }
