@@ -1,5 +1,6 @@
 // Benchmarks of the emulated VGA's beam: pixels written while a frame is being composed, to
-// the page on display (each write first asks the beam to catch up) and to a hidden page.
+// the page on display (each write first asks the beam to catch up) and to a hidden page, and
+// frames whose rows the DAC's changes give palettes of their own.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -53,5 +54,28 @@ BENCHMARK(BM_PutPixelHiddenPageBeamOn);
 
 void BM_PutPixelShownPageBeamOn(benchmark::State& state) { PutPixels(state, 0, true); }
 BENCHMARK(BM_PutPixelShownPageBeamOn);
+
+// Whole frames with the beam on, the program setting one DAC entry every `state.range(0)` rows
+// of the display period (0: never), as a colour bar down the screen does: what the frames'
+// palettes cost beside the frames of one.
+void BM_FrameWithDacChanges(benchmark::State& state) {
+  BeamMachine pc(true);
+  const auto rows_apart = static_cast<uint32_t>(state.range(0));
+  const pc::Picoseconds row = 2 * pc.machine.vga.timing().line_ps;  // a row is two scan lines
+  constexpr uint32_t Rows = 200;
+  uint8_t level = 0;
+  for (auto _ : state) {
+    while (!(platform::InPort(0x3DA) & 0x01)) {}  // to the display period's end
+    while (platform::InPort(0x3DA) & 0x01) {}     // and the next one's start
+    for (uint32_t at = 0; rows_apart != 0 && at + rows_apart < Rows; at += rows_apart) {
+      pc.machine.WaitFor(rows_apart * row);
+      platform::OutPort(0x3C8, 1);
+      for (int component = 0; component < 3; ++component) platform::OutPort(0x3C9, level);
+      level = static_cast<uint8_t>((level + 1) & 0x3F);
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FrameWithDacChanges)->Arg(0)->Arg(100)->Arg(1);
 
 }  // namespace

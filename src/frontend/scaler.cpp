@@ -158,39 +158,58 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
     scaled_rows_.assign(static_cast<size_t>(frame_h_) * width_, 0);
     redraw_all = true;
   }
-  if (std::memcmp(frame.palette.data(), last_palette_.data(),
-                  sizeof(pc::DacColour) * last_palette_.size()) != 0) {
-    redraw_all = true;
-  }
-
-  std::array<uint32_t, 256> colours;
-  for (size_t i = 0; i < colours.size(); ++i) {
-    const pc::DacColour c = frame.palette[i];
-    // Blending treats red and blue alike, so only the colours' own words differ by order.
-    const uint32_t red = images::WidenDacLevel(c.red), green = images::WidenDacLevel(c.green),
-                   blue = images::WidenDacLevel(c.blue);
-    colours[i] = order_ == PixelOrder::Argb ? Opaque | red << 16 | green << 8 | blue
-                                            : Opaque | blue << 16 | green << 8 | red;
+  // Each of the frame's palettes as the area's words.
+  colours_.resize(frame.palette_count());
+  for (size_t n = 0; n < colours_.size(); ++n) {
+    const pc::Palette& palette = frame.palette_number(n);
+    for (size_t i = 0; i < palette.size(); ++i) {
+      const pc::DacColour c = palette[i];
+      // Blending treats red and blue alike, so only the colours' own words differ by order.
+      const uint32_t red = images::WidenDacLevel(c.red), green = images::WidenDacLevel(c.green),
+                     blue = images::WidenDacLevel(c.blue);
+      colours_[n][i] = order_ == PixelOrder::Argb ? Opaque | red << 16 | green << 8 | blue
+                                                  : Opaque | blue << 16 | green << 8 | red;
+    }
   }
   dirty_.assign(frame_h_, redraw_all ? 1 : 0);
   changed_columns_.assign(frame_h_, ColumnSpan{0, frame_w_});
   area_columns_.assign(frame_h_, ColumnSpan{0, 0});
+  // A row whose colours differ from those it had in the last frame is drawn whole again; the
+  // colours are compared once for each run of rows that the two frames show alike.
+  const pc::Palette* now_colours = nullptr;
+  const pc::Palette* last_colours = nullptr;
+  bool recoloured = false;
   for (int y = 0; y < frame_h_; ++y) {
-    const size_t start = static_cast<size_t>(y) * frame_w_;
+    const size_t palette_number = frame.palette_number_of(static_cast<uint32_t>(y));
     if (!redraw_all) {
-      const uint8_t* now = frame.pixels.data() + start;
-      const uint8_t* before = last_pixels_.data() + start;
-      int first = 0, last = frame_w_;
-      while (first < last && now[first] == before[first]) ++first;
-      while (last > first && now[last - 1] == before[last - 1]) --last;
-      dirty_[y] = first < last;
-      changed_columns_[y] = ColumnSpan{first, last};
+      const pc::Palette& now = frame.palette_number(palette_number);
+      const pc::Palette& before = last_.palette_of(static_cast<uint32_t>(y));
+      if (&now != now_colours || &before != last_colours) {
+        now_colours = &now;
+        last_colours = &before;
+        recoloured = std::memcmp(now.data(), before.data(), sizeof now) != 0;
+      }
+      if (recoloured) {
+        dirty_[y] = 1;
+      } else {
+        const size_t start = static_cast<size_t>(y) * frame_w_;
+        const uint8_t* now_pixels = frame.pixels.data() + start;
+        const uint8_t* before_pixels = last_.pixels.data() + start;
+        int first = 0, last = frame_w_;
+        if (std::memcmp(now_pixels, before_pixels, frame_w_) == 0) {
+          first = last;  // most rows of most frames: one quick look
+        } else {
+          while (now_pixels[first] == before_pixels[first]) ++first;
+          while (now_pixels[last - 1] == before_pixels[last - 1]) --last;
+        }
+        dirty_[y] = first < last;
+        changed_columns_[y] = ColumnSpan{first, last};
+      }
     }
     area_columns_[y] = dirty_[y] ? AreaColumnsOf(changed_columns_[y]) : ColumnSpan{0, 0};
-    if (dirty_[y]) ScaleRow(y, colours, frame, area_columns_[y]);
+    if (dirty_[y]) ScaleRow(y, colours_[palette_number], frame, area_columns_[y]);
   }
-  last_pixels_ = frame.pixels;
-  last_palette_ = frame.palette;
+  last_ = frame;
   FindChangedAreas();
 
   RowBand band{height_, 0};

@@ -1,5 +1,6 @@
 // The picture's scaler: a composed frame into a 32-bit area of any size (the window's, the web
-// page's canvas), nearest or sharp, redrawing only the rows whose frame rows or colours changed.
+// page's canvas), nearest or sharp, each row in its own colours, redrawing only the rows whose
+// frame rows or colours changed.
 #pragma once
 
 #include <array>
@@ -72,8 +73,9 @@ class PictureScaler {
   Scaling scaling_ = Scaling::Sharp;
   int frame_w_ = 0, frame_h_ = 0, width_ = 0, height_ = 0;
   Axis columns_, rows_;
-  std::vector<uint8_t> last_pixels_;
-  std::array<pc::DacColour, 256> last_palette_{};
+  // The frame drawn last, pixels and colours; this frame's palettes as the area's words.
+  pc::Frame last_;
+  std::vector<std::array<uint32_t, 256>> colours_;
   std::vector<uint32_t> scaled_rows_;        // each frame row scaled to the area's width
   std::vector<uint8_t> dirty_;               // per frame row
   std::vector<ColumnSpan> changed_columns_;  // per frame row: its frame columns that changed

@@ -236,8 +236,9 @@ void DeclareOptions(CLI::App& app, KaaxOptions& options) {
       [&options](const std::string& t) { options.until_frame = ReadFrame(t); });
   AddRepeatedOption(
       app, "--screenshot", "FRAME:FILE.png",
-      "Write frame FRAME as an 8-bit indexed PNG: the frame's colour indices and its 256 DAC "
-      "colours (repeatable)",
+      "Write frame FRAME as an exact PNG: 8-bit indexed, the frame's colour indices and its 256 "
+      "DAC colours; a frame whose rows the DAC's changes showed in several palettes goes in one "
+      "table of the colours it shows, or in truecolour past 256 (repeatable)",
       [&options](const std::string& t) { options.screenshots.push_back(ReadScreenshot(t)); });
   AddReadOption(
       app, "--machine", "vga|ega",

@@ -1,5 +1,6 @@
-// Screenshots as 8-bit palette PNGs, through the indexed-PNG writer kaaxtool uses too, and the
-// observer that takes the frames of a run's --screenshot options.
+// Screenshots as 8-bit palette PNGs, through the indexed-PNG writer kaaxtool uses too (or
+// truecolour, for a frame of more than 256 colours), and the observer that takes the frames of
+// a run's --screenshot options.
 #include "host/screenshot.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "files/destination.h"
 #include "files/output_file.h"
 #include "images/indexed_png.h"
+#include "platform/pc/frame_colours.h"
 #include "platform/pc/machine.h"
 
 namespace host {
@@ -26,15 +28,25 @@ std::optional<std::vector<uint8_t>> EncodeFrame(const pc::Frame& frame,
                           file.string(), frame.number, frame.width, frame.height);
     return std::nullopt;
   }
-  std::array<images::Rgb, 256> palette;
-  for (size_t i = 0; i < palette.size(); ++i) {
-    const pc::DacColour& colour = frame.palette[i];
-    palette[i] = {WidenDacComponent(colour.red), WidenDacComponent(colour.green),
-                  WidenDacComponent(colour.blue)};
-  }
+  // One palette, or several that fit one table of 256, keep the frame's indices; more colours
+  // than that are written as they show.
+  pc::Frame reindexed;
   std::string encoding;
-  std::vector<uint8_t> png =
-      images::EncodeIndexedPng(frame.width, frame.height, frame.pixels, palette, encoding);
+  std::vector<uint8_t> png;
+  if (const pc::Frame* indexed = pc::ExactlyIndexed(frame, reindexed)) {
+    std::array<images::Rgb, 256> palette;
+    for (size_t i = 0; i < palette.size(); ++i) {
+      const pc::DacColour& colour = indexed->palette[i];
+      palette[i] = {WidenDacComponent(colour.red), WidenDacComponent(colour.green),
+                    WidenDacComponent(colour.blue)};
+    }
+    png = images::EncodeIndexedPng(indexed->width, indexed->height, indexed->pixels, palette,
+                                   encoding);
+  } else {
+    std::vector<uint8_t> rgb;
+    pc::FrameRgb(frame, rgb);
+    png = images::EncodeRgbPng(frame.width, frame.height, rgb, encoding);
+  }
   if (!encoding.empty()) {
     failure = fmt::format("cannot write {}: {}", file.string(), encoding);
     return std::nullopt;

@@ -1,5 +1,5 @@
-// Screenshots: a composed frame as an exact 8-bit indexed PNG, and the observer that writes the
-// frames a run's --screenshot options ask for.
+// Screenshots: a composed frame as an exact PNG, 8-bit indexed where its colours fit, and the
+// observer that writes the frames a run's --screenshot options ask for.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,10 @@
 namespace host {
 
 // The frame's own size and colour indices as they are, and the palette of its 256 DAC entries
-// with each 6-bit component widened to 8 bits, written as files::OutputFile writes an output: a
-// failure leaves no half-written file. Gives nothing on success, else what went wrong, naming
-// the file.
+// with each 6-bit component widened to 8 bits; a frame whose rows the beam showed with several
+// palettes re-indexed into one of the colours it shows, or, past 256 of them, in truecolour
+// (pc::ExactlyIndexed). Written as files::OutputFile writes an output: a failure leaves no
+// half-written file. Gives nothing on success, else what went wrong, naming the file.
 std::optional<std::string> WriteIndexedPng(const pc::Frame& frame,
                                            const std::filesystem::path& file);
 

@@ -42,6 +42,21 @@ std::vector<uint8_t> EncodeIndexedPng(uint32_t width, uint32_t height,
   return png;
 }
 
+std::vector<uint8_t> EncodeRgbPng(uint32_t width, uint32_t height, std::span<const uint8_t> rgb,
+                                  std::string& failure) {
+  if (rgb.size() < static_cast<uint64_t>(width) * height * 3) {
+    failure = fmt::format("{} bytes are too few for a picture of {} x {} in red, green and blue",
+                          rgb.size(), width, height);
+    return {};
+  }
+  std::vector<unsigned char> png;
+  if (const unsigned error = lodepng::encode(png, rgb.data(), width, height, LCT_RGB)) {
+    failure = fmt::format("PNG encoding failed: {}", lodepng_error_text(error));
+    return {};
+  }
+  return png;
+}
+
 std::optional<std::string> WriteIndexedPng(const std::filesystem::path& file, uint32_t width,
                                            uint32_t height, std::span<const uint8_t> pixels,
                                            std::span<const Rgb, 256> palette) {

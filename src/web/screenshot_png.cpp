@@ -1,5 +1,5 @@
-// PNG's chunks, CRC-32 and zlib's stored blocks with their Adler-32: all an indexed PNG needs
-// when its image data is not compressed (a 320x200 frame is 64 KB either way).
+// PNG's chunks, CRC-32 and zlib's stored blocks with their Adler-32: all an indexed or a
+// truecolour PNG needs when its image data is not compressed.
 #include "web/screenshot_png.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "images/colour.h"
+#include "platform/pc/frame_colours.h"
 
 namespace web {
 
@@ -15,6 +16,7 @@ namespace {
 constexpr uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr uint8_t BitDepth = 8;
 constexpr uint8_t PaletteColourType = 3;
+constexpr uint8_t TruecolourType = 2;           // red, green and blue bytes, no table
 constexpr uint8_t NoFilter = 0;                 // each row's filter byte
 constexpr size_t StoredBlockLimit = 0xFFFF;     // bytes of one stored block
 constexpr uint8_t ZlibHeader[] = {0x78, 0x01};  // deflate, 32 KB window, no dictionary
@@ -84,30 +86,41 @@ std::vector<uint8_t> ScreenshotPng(const pc::Frame& frame) {
   const size_t width = frame.width, height = frame.height;
   if (width == 0 || height == 0 || frame.pixels.size() < width * height) return {};
 
+  // One palette, or several that fit one table of 256, keep the frame's indices; more colours
+  // than that are written as they show.
+  pc::Frame reindexed;
+  const pc::Frame* indexed = pc::ExactlyIndexed(frame, reindexed);
+  std::vector<uint8_t> rgb;
+  if (indexed == nullptr) pc::FrameRgb(frame, rgb);
+  const size_t bytes_per_pixel = indexed != nullptr ? 1 : 3;
+  const uint8_t* pixels = indexed != nullptr ? indexed->pixels.data() : rgb.data();
+
   std::vector<uint8_t> header;
   PutBigEndian(header, frame.width);
   PutBigEndian(header, frame.height);
-  header.insert(header.end(),
-                {BitDepth, PaletteColourType, 0, 0, 0});  // deflate, adaptive, no interlace
-
-  std::vector<uint8_t> palette;
-  for (const pc::DacColour& colour : frame.palette) {
-    palette.insert(palette.end(),
-                   {images::WidenDacLevel(colour.red), images::WidenDacLevel(colour.green),
-                    images::WidenDacLevel(colour.blue)});
-  }
+  const uint8_t colour_type = indexed != nullptr ? PaletteColourType : TruecolourType;
+  header.insert(header.end(), {BitDepth, colour_type, 0, 0, 0});  // deflate, adaptive, no interlace
 
   std::vector<uint8_t> rows;
-  rows.reserve((width + 1) * height);
+  const size_t row_bytes = width * bytes_per_pixel;
+  rows.reserve((row_bytes + 1) * height);
   for (size_t y = 0; y < height; ++y) {
     rows.push_back(NoFilter);
-    const auto row = frame.pixels.begin() + static_cast<ptrdiff_t>(y * width);
-    rows.insert(rows.end(), row, row + static_cast<ptrdiff_t>(width));
+    const uint8_t* row = pixels + y * row_bytes;
+    rows.insert(rows.end(), row, row + row_bytes);
   }
 
   std::vector<uint8_t> png(std::begin(Signature), std::end(Signature));
   PutChunk(png, "IHDR", header);
-  PutChunk(png, "PLTE", palette);
+  if (indexed != nullptr) {
+    std::vector<uint8_t> palette;
+    for (const pc::DacColour& colour : indexed->palette) {
+      palette.insert(palette.end(),
+                     {images::WidenDacLevel(colour.red), images::WidenDacLevel(colour.green),
+                      images::WidenDacLevel(colour.blue)});
+    }
+    PutChunk(png, "PLTE", palette);
+  }
   PutChunk(png, "IDAT", StoredZlib(rows));
   PutChunk(png, "IEND", {});
   return png;

@@ -1,5 +1,5 @@
-// The page's screenshot: the frame on show as the 8-bit indexed PNG that Ctrl+F5 writes in the
-// window (its indices, its 256 DAC colours widened alike), encoded here without a PNG library.
+// The page's screenshot: the frame on show as the PNG that Ctrl+F5 writes in the window (its
+// indices, its 256 DAC colours widened alike), encoded here without a PNG library.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,9 @@
 namespace web {
 
 // The PNG's bytes: the frame's own size and indices, the palette of all 256 DAC entries, the
-// image data in zlib's stored (uncompressed) blocks. Empty for a frame that has no pixels yet.
+// image data in zlib's stored (uncompressed) blocks; a frame of several palettes re-indexed, or
+// past 256 colours in truecolour, as pc::ExactlyIndexed says. Empty for a frame that has no
+// pixels yet.
 std::vector<uint8_t> ScreenshotPng(const pc::Frame& frame);
 
 }  // namespace web

@@ -49,7 +49,8 @@ std::vector<Rgb565Frame> ReadCapture(const std::filesystem::path& file) {
 Rgb565Frame AsRgb565(const pc::Frame& frame) {
   Rgb565Frame out(frame.pixels.size());
   for (size_t i = 0; i < out.size(); ++i) {
-    const pc::DacColour c = frame.palette[frame.pixels[i]];
+    const pc::DacColour c =
+        frame.palette_of(static_cast<uint32_t>(i / frame.width))[frame.pixels[i]];
     out[i] = static_cast<uint16_t>((c.red >> 1) << 11 | c.green << 5 | c.blue >> 1);
   }
   return out;

@@ -14,6 +14,7 @@
 #include "frontend/machine_link.h"
 #include "frontend/scaler.h"
 #include "host/run.h"
+#include "palette_frames.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
@@ -151,6 +152,50 @@ void WaitForAKeyThenSayIt() {
   while (!platform::KeyAvailable()) WaitForRetraceStart();
   const char key = platform::ReadKey();
   platform::Exit(static_cast<uint8_t>(key));
+}
+
+// Each frame row in the colours the beam showed it with, in either pixel order, and a row
+// whose colours change with its pixels as they were is drawn again, alone.
+TEST(PictureScaler, DrawsEachRowInItsOwnPaletteAndRedrawsTheRowsRecoloured) {
+  constexpr int Scale = 2;
+  for (const frontend::PixelOrder order :
+       {frontend::PixelOrder::Argb, frontend::PixelOrder::RgbaBytes}) {
+    SCOPED_TRACE(order == frontend::PixelOrder::Argb ? "ARGB" : "RGBA bytes");
+    const auto word = [order](const std::array<uint8_t, 3>& rgb) {
+      const uint32_t red = rgb[0], green = rgb[1], blue = rgb[2];
+      return order == frontend::PixelOrder::Argb ? 0xFF000000 | red << 16 | green << 8 | blue
+                                                 : 0xFF000000 | blue << 16 | green << 8 | red;
+    };
+    pc::Frame frame = kaax_test::TwoPaletteFrame();
+    const int width = frame.width * Scale, height = frame.height * Scale;
+    std::vector<uint32_t> target(width * height);
+    frontend::PictureScaler scaler(order);
+    const auto expect_shown = [&](const pc::Frame& shown) {
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          ASSERT_EQ(target[y * width + x], word(kaax_test::ShownRgb(shown, x / Scale, y / Scale)))
+              << x << "," << y;
+        }
+      }
+    };
+    scaler.Draw(frame, frontend::Scaling::Nearest, width, height, target.data(), width, false);
+    expect_shown(frame);
+    // The change two rows higher: frame rows 2 and 3 take the lower colours, nothing else moves.
+    frame.palette_changes[0].first_row = 2;
+    const frontend::RowBand band =
+        scaler.Draw(frame, frontend::Scaling::Nearest, width, height, target.data(), width, false);
+    EXPECT_EQ(band.first, 2 * Scale);
+    EXPECT_EQ(band.last, 4 * Scale);
+    EXPECT_EQ(scaler.changed(), (std::vector<frontend::AreaRect>{{0, 4, width, 4}}));
+    expect_shown(frame);
+    // Back to one palette: the lower rows take the upper colours again.
+    frame.palette_changes.clear();
+    const frontend::RowBand back =
+        scaler.Draw(frame, frontend::Scaling::Nearest, width, height, target.data(), width, false);
+    EXPECT_EQ(back.first, 2 * Scale);
+    EXPECT_EQ(back.last, height);
+    expect_shown(frame);
+  }
 }
 
 TEST(MachineLink, TypesKeysAtTheNextRetraceAndTheNewestFrameWins) {

@@ -1,8 +1,10 @@
-// --screenshot: exact 8-bit palette PNGs of the composed frame, written whole or not at all,
-// and a line on standard error for each frame the run never reached.
+// --screenshot: exact PNGs of the composed frame, 8-bit palette ones where its colours fit one
+// table, written whole or not at all, and a line on standard error for each frame the run never
+// reached.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "host/options.h"
 #include "host/screenshot.h"
 #include "host_test_support.h"
+#include "palette_frames.h"
 
 namespace kaax_test {
 namespace {
@@ -158,6 +161,53 @@ TEST_F(WriteIndexedPng, ReplacesAnExistingFileWithTheFrame) {
   EXPECT_EQ(host::WriteIndexedPng(frame, folder / "shot.png"), std::nullopt);
   ExpectPngIsFrame(folder / "shot.png", frame);
   EXPECT_THAT(FilesInFolder(), ElementsAre("shot.png"));
+}
+
+// A frame the beam showed with several palettes, decoded back pixel by pixel: one table of the
+// colours it shows while they fit in 256 (the rest of it black), truecolour past that.
+TEST_F(WriteIndexedPng, AFrameOfSeveralPalettesShowsEachRowsColoursExactly) {
+  struct PaletteCase {
+    const char* name;
+    pc::Frame frame;
+    LodePNGColorType type;
+    size_t colours_shown;
+  };
+  const PaletteCase cases[] = {
+      {"seven colours", TwoPaletteFrame(), LCT_PALETTE, 7},
+      {"512 colours", FiveHundredColourFrame(), LCT_RGB, 512},
+  };
+  for (const PaletteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = folder / "shot.png";
+    ASSERT_EQ(host::WriteIndexedPng(c.frame, file), std::nullopt);
+    const StoredPng png = ReadStoredPng(file);
+    ASSERT_EQ(png.error, 0u) << lodepng_error_text(png.error);
+    ASSERT_EQ(png.colour_type, c.type);
+    EXPECT_EQ(png.bit_depth, 8u);
+    ASSERT_EQ(png.width, c.frame.width);
+    ASSERT_EQ(png.height, c.frame.height);
+    std::set<std::array<uint8_t, 3>> shown;
+    for (int y = 0; y < c.frame.height; ++y) {
+      for (int x = 0; x < c.frame.width; ++x) {
+        const size_t i = static_cast<size_t>(y) * c.frame.width + x;
+        std::array<uint8_t, 3> rgb;
+        if (c.type == LCT_PALETTE) {
+          const std::array<unsigned char, 4>& entry = png.palette.at(png.pixels[i]);
+          rgb = {entry[0], entry[1], entry[2]};
+        } else {
+          rgb = {png.pixels[3 * i], png.pixels[3 * i + 1], png.pixels[3 * i + 2]};
+        }
+        ASSERT_EQ(rgb, ShownRgb(c.frame, x, y)) << x << "," << y;
+        shown.insert(rgb);
+      }
+    }
+    EXPECT_EQ(shown.size(), c.colours_shown);
+    if (c.type != LCT_PALETTE) continue;
+    ASSERT_EQ(png.palette.size(), 256u);
+    for (size_t i = c.colours_shown; i < 256; ++i) {
+      ASSERT_EQ(png.palette[i], (std::array<unsigned char, 4>{0, 0, 0, 255})) << "entry " << i;
+    }
+  }
 }
 
 TEST_F(WriteIndexedPng, NamesTheFileAndTheCauseWhenItCannotWrite) {

@@ -5,6 +5,7 @@
 #include <lodepng.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "frontend/machine_link.h"
 #include "host/run.h"
 #include "host/screenshot.h"
+#include "palette_frames.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
@@ -248,6 +250,50 @@ TEST(ScreenshotPng, DecodesToTheIndicesAndPaletteOfKaaxsOwnScreenshot) {
     EXPECT_EQ(page.palette, kaax.palette);
     ASSERT_EQ(page.palette.size(), 4u * 256);
     EXPECT_EQ(page.palette[4 * 255 + 3], 255);  // opaque, as kaax writes it
+  }
+  std::filesystem::remove(file);
+}
+
+// A frame the beam showed with several palettes: indexed in one table of its colours while
+// they fit, truecolour past 256, as kaax's own screenshot; decoded back pixel by pixel.
+TEST(ScreenshotPng, AFrameOfSeveralPalettesShowsEachRowsColoursAsKaaxsScreenshotDoes) {
+  struct PaletteCase {
+    const char* name;
+    pc::Frame frame;
+    LodePNGColorType type;
+  };
+  const PaletteCase cases[] = {{"seven colours", kaax_test::TwoPaletteFrame(), LCT_PALETTE},
+                               {"512 colours", kaax_test::FiveHundredColourFrame(), LCT_RGB}};
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("kaax_page_glue_" + std::to_string(::getpid()));
+  for (const PaletteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> png = web::ScreenshotPng(c.frame);
+    lodepng::State state;
+    std::vector<uint8_t> rgb;
+    unsigned width = 0, height = 0;
+    state.info_raw.colortype = LCT_RGB;
+    state.info_raw.bitdepth = 8;
+    ASSERT_EQ(lodepng::decode(rgb, width, height, state, png), 0u);
+    EXPECT_EQ(state.info_png.color.colortype, c.type);
+    ASSERT_EQ(width, c.frame.width);
+    ASSERT_EQ(height, c.frame.height);
+    for (int y = 0; y < c.frame.height; ++y) {
+      for (int x = 0; x < c.frame.width; ++x) {
+        const size_t i = 3 * (static_cast<size_t>(y) * width + x);
+        ASSERT_EQ((std::array<uint8_t, 3>{rgb[i], rgb[i + 1], rgb[i + 2]}),
+                  kaax_test::ShownRgb(c.frame, x, y))
+            << x << "," << y;
+      }
+    }
+    ASSERT_FALSE(host::WriteIndexedPng(c.frame, file));
+    std::vector<uint8_t> kaax;
+    unsigned kaax_width = 0, kaax_height = 0;
+    ASSERT_EQ(lodepng::decode(kaax, kaax_width, kaax_height, ReadFile(file), LCT_RGB, 8), 0u);
+    EXPECT_EQ(rgb, kaax);
+    if (c.type == LCT_PALETTE) {
+      EXPECT_EQ(DecodeIndexed(png).indices, DecodeIndexed(ReadFile(file)).indices);
+    }
   }
   std::filesystem::remove(file);
 }

@@ -23,9 +23,11 @@
 
 #include "host/options.h"
 #include "host/record/canvas.h"
+#include "host/record/gif_recording.h"
 #include "host/record/video_recording.h"
 #include "host/screenshot.h"
 #include "kaax_run.h"
+#include "palette_frames.h"
 #include "record_programs.h"
 #include "test_files.h"
 
@@ -157,6 +159,47 @@ TEST_F(Recording, GifHoldsEverySecondFrameWithDelaysThatAddUpToTheRunAndTheFrame
   EXPECT_EQ(total_ms, static_cast<unsigned long>(total_cs) * 10);
 }
 
+// Frames the beam showed with several palettes, straight into a GIF: a frame's one colour
+// table holds the colours it shows, exactly while they fit in 256; past that the colours met
+// after the 256th show as the nearest of those (here the upper rows' colours of the same index).
+TEST_F(Recording, AGifFrameOfSeveralPalettesShowsEachRowsColoursOrTheNearestPast256) {
+  const pc::Frame seven = kaax_test::TwoPaletteFrame(), many = kaax_test::FiveHundredColourFrame();
+  pc::Clock clock;
+  constexpr pc::Picoseconds Frame = 14 * pc::PicosecondsPerMillisecond;
+  {
+    host::GifRecording gif(PathOf("run.gif"), clock, Frame);
+    ASSERT_EQ(gif.Open(), std::nullopt);
+    gif.OnFrame(seven);
+    clock.MoveTo(clock.now() + 2 * Frame);
+    gif.OnFrame(many);
+    clock.MoveTo(clock.now() + 2 * Frame);
+    ASSERT_EQ(gif.Finish(), std::nullopt);
+  }
+  const ShownGif shown = ReadGif(PathOf("run.gif"));
+  ASSERT_EQ(shown.error, "");
+  ASSERT_EQ(shown.canvases.size(), 2u);
+  struct Expected {
+    const char* name;
+    const pc::Frame& frame;
+    const std::vector<std::array<uint8_t, 3>>& canvas;
+    int exact_rows;  // frame rows shown in their own colours; below, the upper rows' colours
+  };
+  for (const Expected& e : {Expected{"seven colours", seven, shown.canvases[0], seven.height},
+                            Expected{"512 colours", many, shown.canvases[1], 8}}) {
+    SCOPED_TRACE(e.name);
+    for (int y = 0; y < host::CanvasHeight; ++y) {
+      const int row = y * e.frame.height / host::CanvasHeight;
+      for (int x = 0; x < host::CanvasWidth; ++x) {
+        const int column = x * e.frame.width / host::CanvasWidth;
+        std::array<uint8_t, 3> expected = kaax_test::ShownRgb(e.frame, column, row);
+        if (row >= e.exact_rows) expected[2] = 0;  // the nearest: the same colour without blue
+        ASSERT_EQ(e.canvas[static_cast<size_t>(y) * host::CanvasWidth + x], expected)
+            << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(Recording, VideoGoesThroughFfmpegAtTheDisplaysOwnRate) {
   if (!host::FindProgram("ffmpeg", std::getenv("PATH") ? std::getenv("PATH") : "") ||
       !host::FindProgram("ffprobe", std::getenv("PATH") ? std::getenv("PATH") : "")) {
@@ -177,6 +220,32 @@ TEST_F(Recording, VideoGoesThroughFfmpegAtTheDisplaysOwnRate) {
     EXPECT_EQ(std::string(line), "640,400,70\n");
     // The input rate, as ffmpeg was told it; containers store it in time bases of their own.
     EXPECT_THAT(run.err, ::testing::Not(HasSubstr("ffmpeg failed")));
+  }
+}
+
+// A video frame is truecolour: each canvas row in its frame row's own colours, 512 of them
+// here. APNG keeps them exactly, and its first frame is the PNG's own picture.
+TEST_F(Recording, AVideoFrameOfSeveralPalettesShowsEachRowsColours) {
+  const char* path = std::getenv("PATH");
+  if (!host::FindProgram("ffmpeg", path ? path : "")) GTEST_SKIP() << "ffmpeg is not installed";
+  const pc::Frame frame = kaax_test::FiveHundredColourFrame();
+  {
+    host::VideoRecording video(PathOf("run.apng"), 14 * pc::PicosecondsPerMillisecond);
+    ASSERT_EQ(video.Open(path ? path : ""), std::nullopt);
+    video.OnFrame(frame);
+    ASSERT_EQ(video.Finish(), std::nullopt);
+  }
+  unsigned width = 0, height = 0;
+  const auto shown = PngColours(PathOf("run.apng"), width, height);
+  ASSERT_EQ(width, host::CanvasWidth);
+  ASSERT_EQ(height, host::CanvasHeight);
+  for (int y = 0; y < host::CanvasHeight; ++y) {
+    for (int x = 0; x < host::CanvasWidth; ++x) {
+      ASSERT_EQ(shown[static_cast<size_t>(y) * width + x],
+                kaax_test::ShownRgb(frame, x * frame.width / host::CanvasWidth,
+                                    y * frame.height / host::CanvasHeight))
+          << x << "," << y;
+    }
   }
 }
 

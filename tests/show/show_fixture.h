@@ -333,9 +333,10 @@ inline ::testing::AssertionResult ShowsView(const pc::Frame& frame, const Page& 
 }
 // True when every pixel of the frame shows red, green and blue 0.
 inline bool IsBlack(const pc::Frame& frame) {
-  for (const uint8_t index : frame.pixels) {
-    const pc::DacColour& colour = frame.palette[index];
-    if (colour.red != 0 || colour.green != 0 || colour.blue != 0) return false;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      if (frame.colour_at(x, y) != pc::DacColour{0, 0, 0}) return false;
+    }
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // The beam: a retrace's frame is composed row by row through the display period after it, so a
-// change after the beam has passed a row shows there only from the next frame on; and the
-// display's timing follows its registers whenever they are written.
+// change after the beam has passed a row (memory, registers, the DAC's colours) shows there
+// only from the next frame on; and the display's timing follows its registers whenever they are
+// written.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -50,6 +51,11 @@ class VgaBeam : public MachineTest {
   static void FillRow(int row, uint8_t colour) {
     for (int x = 0; x < RowBytes; ++x)
       PokeByte(Window, static_cast<uint16_t>(row * RowBytes + x), colour);
+  }
+  // DAC entry `index` through the ports, as a program loads it.
+  static void SetColour(uint8_t index, pc::DacColour colour) {
+    OutPort(0x3C8, index);
+    for (const uint8_t level : {colour.red, colour.green, colour.blue}) OutPort(0x3C9, level);
   }
   pc::Frame Shown() {
     WaitFrameShown();
@@ -111,16 +117,93 @@ TEST_F(VgaBeam, TheStartAddressWrittenMidFrameIsTakenOverAtTheNextRetrace) {
   EXPECT_EQ(Shown().at(0, 0), 0x99) << "taken over at the retrace";
 }
 
-TEST_F(VgaBeam, ADacChangeMidFrameShowsFromTheNextFrameAndIsSaid) {
-  WaitRetraceThenLines(10);
-  OutPort(0x3C8, 0x11);
-  for (int c : {63, 0, 0}) OutPort(0x3C9, static_cast<uint8_t>(c));
+TEST_F(VgaBeam, ADacChangeMidFrameShowsBelowTheBeamInTheSameFrame) {
+  SetColour(0x11, {10, 20, 30});
+  WaitRetraceThenLines(100);  // rows 0-49 begun, row 50 begins now
+  const uint64_t retrace = machine.frame_count();
+  SetColour(0x11, {63, 0, 0});
   const pc::Frame frame = Shown();
-  EXPECT_EQ(frame.palette[0x11].red, 0) << "the frame keeps the colours it began with";
-  EXPECT_TRUE(machine.unmodelled.seen(
+  EXPECT_EQ(frame.number, retrace);
+  EXPECT_EQ(frame.colour_at(0, 0), (pc::DacColour{10, 20, 30}));
+  EXPECT_EQ(frame.colour_at(319, 49), (pc::DacColour{10, 20, 30})) << "the row the beam is on";
+  EXPECT_EQ(frame.colour_at(0, 50), (pc::DacColour{63, 0, 0})) << "the row the beam begins next";
+  EXPECT_EQ(frame.colour_at(319, 199), (pc::DacColour{63, 0, 0}));
+  ASSERT_EQ(frame.palette_changes.size(), 1u);
+  EXPECT_EQ(frame.palette_changes[0].first_row, 50u);
+  EXPECT_EQ(frame.palette[0x11], (pc::DacColour{10, 20, 30})) << "row 0's colours";
+  EXPECT_FALSE(machine.unmodelled.seen(
       "DAC colour changed during the display period: shown from the next frame"));
   WaitRetraceThenLines(0);
-  EXPECT_EQ(Shown().palette[0x11].red, 63);
+  const pc::Frame next = Shown();
+  EXPECT_TRUE(next.one_palette()) << "nothing of the last frame's change is left";
+  EXPECT_EQ(next.colour_at(0, 0), (pc::DacColour{63, 0, 0}));
+}
+
+// A colour changed for a band of rows, written again unchanged, an entry no pixel shows
+// changed, then both put back: each row shows the colours the beam met as it began it.
+TEST_F(VgaBeam, EachRowShowsTheColoursTheBeamMetAndARewriteStartsNoPalette) {
+  SetColour(0x11, {1, 1, 1});
+  WaitRetraceThenLines(20);  // row 10 next
+  SetColour(0x11, {2, 2, 2});
+  machine.WaitFor(20 * Line());  // row 20 next
+  SetColour(0x11, {2, 2, 2});    // the same colour once more: no new palette
+  machine.WaitFor(10 * Line());  // row 25 next
+  SetColour(0x12, {5, 5, 5});    // an entry these rows do not show: a palette all the same
+  machine.WaitFor(10 * Line());  // row 30 next
+  SetColour(0x11, {1, 1, 1});
+  SetColour(0x12, {0, 0, 0});
+  const pc::Frame frame = Shown();
+  struct Expected {
+    int row;
+    uint8_t level;
+  };
+  for (const Expected e : {Expected{9, 1}, {10, 2}, {19, 2}, {20, 2}, {29, 2}, {30, 1}, {199, 1}}) {
+    EXPECT_EQ(frame.colour_at(100, e.row), (pc::DacColour{e.level, e.level, e.level}))
+        << "row " << e.row;
+  }
+  ASSERT_EQ(frame.palette_changes.size(), 3u);
+  EXPECT_EQ(frame.palette_changes[0].first_row, 10u);
+  EXPECT_EQ(frame.palette_changes[1].first_row, 25u);
+  EXPECT_EQ(frame.palette_changes[1].colours[0x12], (pc::DacColour{5, 5, 5}));
+  EXPECT_EQ(frame.palette_changes[2].first_row, 30u);
+  EXPECT_EQ(frame.palette_number_of(24), 1u);
+  EXPECT_EQ(frame.palette_number_of(29), 2u);
+  EXPECT_EQ(frame.palette_number_of(30), 3u);
+}
+
+TEST_F(VgaBeam, ADacChangeDuringTheRetraceShowsOnTheWholeFrameAfterIt) {
+  SetColour(0x11, {10, 20, 30});
+  WaitRetraceThenLines(100);
+  SetColour(0x11, {0, 63, 0});  // mid-frame: this frame's lower rows
+  while (InPort(0x3DA) & 0x08) {}
+  while (!(InPort(0x3DA) & 0x08)) {}
+  const uint64_t retrace = machine.frame_count();
+  SetColour(0x11, {63, 0, 0});  // in the retrace: all of the next
+  const pc::Frame frame = Shown();
+  EXPECT_EQ(frame.number, retrace);
+  EXPECT_TRUE(frame.one_palette());
+  EXPECT_EQ(frame.colour_at(0, 0), (pc::DacColour{63, 0, 0}));
+  EXPECT_EQ(frame.colour_at(319, 199), (pc::DacColour{63, 0, 0}));
+}
+
+// The screen-off bit blacks the rows the beam begins while it is set, off or on mid-frame.
+TEST_F(VgaBeam, TheScreenTurnedOffOrOnMidFrameDarkensOnlyTheRowsBelowOrAbove) {
+  SetColour(0x00, {40, 40, 40});  // the index a dark row holds: not black itself
+  SetColour(0x11, {10, 20, 30});
+  constexpr pc::DacColour Black{0, 0, 0}, Lit{10, 20, 30};
+  WaitRetraceThenLines(100);
+  WriteIndexed(0x3C4, 0x01, 0x21);  // screen off
+  const pc::Frame off = Shown();
+  EXPECT_EQ(off.colour_at(0, 49), Lit);
+  EXPECT_EQ(off.colour_at(0, 50), Black);
+  EXPECT_EQ(off.colour_at(319, 199), Black);
+  WaitRetraceThenLines(100);
+  WriteIndexed(0x3C4, 0x01, 0x01);  // screen on
+  const pc::Frame on = Shown();
+  EXPECT_EQ(on.colour_at(0, 0), Black);
+  EXPECT_EQ(on.colour_at(319, 49), Black);
+  EXPECT_EQ(on.colour_at(0, 50), Lit) << "memory and the DAC show again below the beam";
+  EXPECT_EQ(on.colour_at(319, 199), Lit);
 }
 
 TEST_F(VgaBeam, ACrtcRetuneAfterTheModeSetTakesEffectFromTheBeamsLine) {

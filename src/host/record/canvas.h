@@ -22,6 +22,8 @@ class CanvasFitter {
  public:
   // `canvas` becomes CanvasWidth * CanvasHeight indices, row by row.
   void Fit(const pc::Frame& frame, std::vector<uint8_t>& canvas);
+  // The frame row canvas row `y` of the last Fit shows.
+  uint32_t FrameRowOf(uint32_t y) const { return row_of_[y]; }
 
  private:
   uint16_t width_ = 0, height_ = 0;  // the frame size the maps are for

@@ -1,6 +1,7 @@
 // GIF recording through giflib: a looping GIF whose first frame's palette is the global colour
 // table; each later frame sends only the rectangle that changed, with a local table when its
-// palette differs from the global one. The bytes go through the output writer.
+// palette differs from the global one. A frame of several palettes goes in one table of its
+// colours. The bytes go through the output writer.
 #include "host/record/gif_recording.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "host/screenshot.h"
+#include "platform/pc/frame_colours.h"
 #include "platform/pc/machine.h"
 
 namespace host {
@@ -124,9 +126,13 @@ void GifRecording::OnFrame(const pc::Frame& frame) {
     held_.reset();
     if (failure_) throw pc::MachineStopped{ExitHostFailure};
   }
+  // A GIF frame holds one colour table: a frame the beam showed with several palettes goes in
+  // one of the colours it shows, and past 256 of them the rest take the nearest ones it has.
+  const pc::Frame& shown =
+      frame.one_palette() ? frame : (pc::InOnePalette(frame, reindexed_), reindexed_);
   Held next = std::move(spare_);
-  fitter_.Fit(frame, next.canvas);
-  next.palette = frame.palette;
+  fitter_.Fit(shown, next.canvas);
+  next.palette = shown.palette;
   next.start = now;
   held_ = std::move(next);
 }

@@ -70,7 +70,8 @@ class GifRecording : public Recording {
   GifFileType* gif_ = nullptr;
   CanvasFitter fitter_;
   std::optional<Held> held_;
-  Held spare_;  // the buffers of the frame before, reused
+  Held spare_;           // the buffers of the frame before, reused
+  pc::Frame reindexed_;  // a frame of several palettes in one (pc::InOnePalette)
   std::optional<GifDelays> delays_;
   std::vector<uint8_t> shown_;  // the canvas as a viewer has it after the frames written
   std::array<pc::DacColour, 256> shown_palette_{};

@@ -186,17 +186,25 @@ std::optional<std::string> VideoRecording::Open(std::string_view search_path) {
 void VideoRecording::OnFrame(const pc::Frame& frame) {
   if (pipe_ < 0 || failure_) return;
   fitter_.Fit(frame, canvas_);
-  std::array<std::array<uint8_t, BytesPerPixel>, 256> colours;
-  for (size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = {WidenDacComponent(frame.palette[i].red),
-                  WidenDacComponent(frame.palette[i].green),
-                  WidenDacComponent(frame.palette[i].blue)};
+  // Each of the frame's palettes as bytes, and each canvas row through its frame row's.
+  colours_.resize(frame.palette_count());
+  for (size_t n = 0; n < colours_.size(); ++n) {
+    const pc::Palette& palette = frame.palette_number(n);
+    for (size_t i = 0; i < palette.size(); ++i) {
+      colours_[n][i] = {WidenDacComponent(palette[i].red), WidenDacComponent(palette[i].green),
+                        WidenDacComponent(palette[i].blue)};
+    }
   }
   rgb_.resize(canvas_.size() * BytesPerPixel);
   uint8_t* out = rgb_.data();
-  for (const uint8_t index : canvas_) {
-    std::memcpy(out, colours[index].data(), BytesPerPixel);
-    out += BytesPerPixel;
+  const uint8_t* index = canvas_.data();
+  for (uint32_t y = 0; y < CanvasHeight; ++y) {
+    const ColourBytes& colours =
+        colours_[frame.one_palette() ? 0 : frame.palette_number_of(fitter_.FrameRowOf(y))];
+    for (uint32_t x = 0; x < CanvasWidth; ++x) {
+      std::memcpy(out, colours[*index++].data(), BytesPerPixel);
+      out += BytesPerPixel;
+    }
   }
   size_t done = 0;
   while (done < rgb_.size()) {

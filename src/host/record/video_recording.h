@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -58,6 +59,8 @@ class VideoRecording : public Recording {
   int messages_ = -1;  // a file of ffmpeg's messages, unnamed, kept until the recording ends
   CanvasFitter fitter_;
   std::vector<uint8_t> canvas_;
+  using ColourBytes = std::array<std::array<uint8_t, 3>, 256>;  // a palette as red, green, blue
+  std::vector<ColourBytes> colours_;                            // the frame's palettes
   std::vector<uint8_t> rgb_;
   uint64_t frames_ = 0;
   std::optional<std::string> failure_;

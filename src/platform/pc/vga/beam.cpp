@@ -26,6 +26,7 @@ void Vga::StartDisplay() {
   if (!beam_on_) return;
   StartFrame(frame_);
   frame_.number = retrace_count_;
+  colours_mark_ = ColoursMark();
   row_ps_ = LinesPerFrameRow(frame_) * timing_.line_ps;
   WatchRowsAhead();
 }
@@ -38,9 +39,38 @@ void Vga::CatchUpBeam() {
   const uint32_t begun =
       static_cast<uint32_t>(std::min<Picoseconds>((since + row_ps_ - 1) / row_ps_, frame_.height));
   if (begun <= beam_rows_) return;
-  ComposeRows(frame_, beam_rows_, begun);
-  beam_rows_ = begun;
+  ComposeBeamRows(begun);
   WatchRowsAhead();
+}
+
+// The frame's rows from the beam's next one to `to` - 1, with the colours they are shown with.
+void Vga::ComposeBeamRows(uint32_t to) {
+  if (beam_rows_ >= to) return;
+  TakeColoursAt(beam_rows_);
+  ComposeRows(frame_, beam_rows_, to);
+  beam_rows_ = to;
+}
+
+// What the colours the rows are shown with come from: the DAC's writes so far and the
+// screen-off bit. The same mark, the same colours.
+uint64_t Vga::ColoursMark() const {
+  return uint64_t{dac_writes_} << 1 | (sequencer.screen_off() ? 1u : 0u);
+}
+
+// Row `row` and those after it show the colours of now. Only after a DAC write or a screen-off
+// change are they looked at; a frame whose colours stay pays one comparison of two numbers a
+// catch-up, and a write of the colours an entry already had starts no new palette.
+void Vga::TakeColoursAt(uint32_t row) {
+  const uint64_t mark = ColoursMark();
+  if (mark == colours_mark_) [[likely]]
+    return;
+  colours_mark_ = mark;
+  Palette now;
+  ShownColours(now);
+  const Palette& last =
+      frame_.palette_changes.empty() ? frame_.palette : frame_.palette_changes.back().colours;
+  if (now == last) return;
+  frame_.palette_changes.push_back(PaletteChange{row, now});
 }
 
 // The addresses the rows still to come read: a graphics row reads a row pitch on from the one
@@ -71,7 +101,7 @@ void Vga::WatchRowsAhead() {
 // that had not asked at the period's start gets it composed whole now).
 void Vga::EndDisplay() {
   const bool composed = beam_on_;
-  if (beam_on_) ComposeRows(frame_, beam_rows_, frame_.height);
+  if (beam_on_) ComposeBeamRows(frame_.height);
   frame_pending_ = display_under_way_ = beam_on_ = false;
   watch_size_ = 0;
   bool ready = composed;

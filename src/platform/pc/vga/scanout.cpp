@@ -105,15 +105,24 @@ Vga::FrameLayout Vga::LayoutNow() const {
           static_cast<uint16_t>(rows)};
 }
 
-// The layout and the DAC's colours; the screen-off bit at the frame's start makes them black.
+// The layout, and the colours the first row shows (ShownColours).
 void Vga::StartFrame(Frame& frame) const {
   const FrameLayout layout = LayoutNow();
   frame.text = layout.text;
   frame.width = layout.width;
   frame.height = layout.height;
   frame.pixels.assign(static_cast<size_t>(frame.width) * frame.height, 0);
-  frame.palette = dac.colours;
-  if (sequencer.screen_off()) frame.palette.fill(DacColour{0, 0, 0});
+  ShownColours(frame.palette);
+  frame.palette_changes.clear();
+}
+
+// The colours a row the beam begins now is shown with: the DAC's, or black with the screen off.
+void Vga::ShownColours(Palette& colours) const {
+  if (sequencer.screen_off()) {
+    colours.fill(DacColour{0, 0, 0});
+  } else {
+    colours = dac.colours;
+  }
 }
 
 // Scan lines a row of the frame takes: every text scan line is a row; a graphics row is

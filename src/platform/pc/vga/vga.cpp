@@ -107,11 +107,9 @@ void Vga::WriteRegister(uint16_t port, uint8_t value) {
     case DacPelMaskPort: dac.pel_mask = value; break;
     case DacReadIndexPort: dac.SetReadIndex(value); break;
     case DacWriteIndexPort: dac.SetWriteIndex(value); break;
-    case DacDataPort:
-      // The frame keeps the colours its display period began with.
-      if (beam_on_)
-        unmodelled_.Note("DAC colour changed during the display period: shown from the next frame");
+    case DacDataPort:  // the rows below the beam show it
       dac.WriteData(value);
+      ++dac_writes_;
       break;
     default:
       if (!IsOtherIoPort(port, misc.colour_io())) unmodelled_.Note("port", port, "written");

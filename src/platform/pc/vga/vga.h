@@ -591,6 +591,9 @@ class Vga : public TimedDevice {
   // The beam (beam.cpp): the frame under way, composed row by row as the beam passes.
   bool AnyObserverWants(uint64_t number) const;
   [[gnu::noinline]] void CatchUpBeam();
+  void ComposeBeamRows(uint32_t to);
+  uint64_t ColoursMark() const;
+  void TakeColoursAt(uint32_t row);
   void WatchRowsAhead();
   void NoteUnmodelledScanout();
 
@@ -602,6 +605,7 @@ class Vga : public TimedDevice {
   };
   FrameLayout LayoutNow() const;
   void StartFrame(Frame& frame) const;
+  void ShownColours(Palette& colours) const;
   uint32_t LinesPerFrameRow(const Frame& frame) const;
   void ComposeRows(Frame& frame, uint32_t from, uint32_t to) const;
   bool ComposeDarkRows(Frame& frame, uint32_t from, uint32_t to) const;
@@ -632,6 +636,8 @@ class Vga : public TimedDevice {
   Picoseconds display_start_ps_ = 0;  // line 0 of the frame's display period
   Picoseconds row_ps_ = 1;            // one row of the frame: its scan lines
   uint32_t beam_rows_ = 0;            // rows composed so far
+  uint32_t dac_writes_ = 0;           // to the DAC's data port, so the beam knows when to look
+  uint64_t colours_mark_ = 0;         // ColoursMark() of the frame's last palette
 };
 
 }  // namespace pc::vga
