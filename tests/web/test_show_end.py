@@ -20,6 +20,29 @@ COUNT_ANIMATION_FRAMES = """(() => {
     window.requestAnimationFrame = (callback) => { window.animationFramesAsked += 1; return request(callback); };
 })()"""
 REST_SECONDS = 0.5              # some 30 animation frames of a page that still asked for them
+# The frame on show against the canvas, in the middle of each frame pixel whose neighbours all
+# have its colour (there the scaled canvas has exactly that colour): [compared, differing, width].
+CANVAS_SHOWS_FRAME = """(() => {
+    const frame = kaaxTest.framePixels();
+    const colours = new Uint32Array(frame.data.buffer);
+    const canvas = document.getElementById('screen');
+    const shown = new Uint32Array(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+    let compared = 0, differing = 0;
+    for (let y = 1; y < frame.height - 1; y++) {
+        for (let x = 1; x < frame.width - 1; x++) {
+            const colour = colours[y * frame.width + x];
+            let alike = true;
+            for (let dy = -1; dy <= 1; dy++)
+                for (let dx = -1; dx <= 1; dx++) alike &&= colours[(y + dy) * frame.width + x + dx] === colour;
+            if (!alike) continue;
+            const at = Math.floor((y + 0.5) * canvas.height / frame.height) * canvas.width +
+                       Math.floor((x + 0.5) * canvas.width / frame.width);
+            compared += 1;
+            if (shown[at] !== colour) differing += 1;
+        }
+    }
+    return [compared, differing, canvas.width];
+})()"""
 
 
 class ShowEndTest(browser_case.PageTestCase):
@@ -74,6 +97,15 @@ class ShowEndTest(browser_case.PageTestCase):
         time.sleep(REST_SECONDS)
         self.assertEqual(self.page.evaluate("[animationFramesAsked, kaaxTest.frame()]"), [asked, frame],
                          "animation frames asked and the frame on show, at the end and a moment later")
+        # A resize still draws: the last frame, scaled to the new box.
+        width = self.page.evaluate("document.getElementById('screen').width")
+        self.page.command("Emulation.setDeviceMetricsOverride",
+                          {"width": 700, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+        self.page.wait_for(f"document.getElementById('screen').width !== {width}", timeout=10,
+                           what="the canvas fitted to the new box")
+        compared, differing, _ = self.page.evaluate(CANVAS_SHOWS_FRAME)
+        self.assertGreater(compared, 1000)
+        self.assertEqual(differing, 0, f"of {compared} frame pixels compared on the resized canvas")
         self.assertTrue(self.is_shown("#again"))
         self.page.click("#again")
         self.page.wait_for(f"animationFramesAsked > {asked} + 10 && !kaaxTest.ended() && kaaxTest.frame() > 10",
