@@ -84,10 +84,12 @@ test-web: web
 	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target kaax kaaxtool
 	ctest --preset web
 
-# The page's sizes, time to first frame, cost of an emulated frame and frame rate in Chromium;
-# SCREENSHOT=FILE.png also saves the page as a visitor sees it.
+# The page's sizes, time to first frame, cost of an emulated frame, CPU and frame rate in Chromium;
+# AGAINST=OTHER_SITE measures another build's CPU in alternating runs, SCREENSHOT=FILE.png also
+# saves the page as a visitor sees it.
 web-figures: web
-	tests/web/page_figures.py --site $(WEB_BUILD)/site $(if $(SCREENSHOT),--screenshot $(SCREENSHOT))
+	tests/web/page_figures.py --site $(WEB_BUILD)/site $(if $(AGAINST),--against $(AGAINST)) \
+	  $(if $(SCREENSHOT),--screenshot $(SCREENSHOT))
 
 bench: build
 	$(BUILD)/bench/kaax_bench

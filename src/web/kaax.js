@@ -53,7 +53,8 @@ const page = {
   shownFrame: -1,   // the number of the frame on the canvas
   redrawAll: true,
   waiters: [],      // runToFrame promises of the paced page: [frame, resolve]
-  stats: { firstFrameMs: null, frameRunMs: [], framesShown: 0 },
+  animating: false, // the paced page has asked for the next animation frame
+  stats: { firstFrameMs: null, frameRunMs: [], drawMs: [], framesShown: 0 },
 };
 
 // ---- Calls into the WebAssembly.
@@ -99,8 +100,12 @@ function resumeMachine() {
   page.wasm.kaaxWakeUp = null;
   const started = performance.now();
   wakeUp();
-  const times = page.stats.frameRunMs;
-  times.push(performance.now() - started);
+  keepTime(page.stats.frameRunMs, performance.now() - started);
+}
+
+// One more time for the figures, in a list that stays bounded.
+function keepTime(times, milliseconds) {
+  times.push(milliseconds);
   if (times.length > MostRunTimesKept) times.splice(0, times.length - MostRunTimesKept / 2);
 }
 
@@ -116,6 +121,7 @@ function startRun() {
   againButton.hidden = true;
   page.wasm._kaax_start(seed === null ? 0 : 1, seed ?? 0, knownLocks(), cycles);
   draw();
+  keepAnimating();
 }
 
 // Ends the run under way (if any) and starts a new one from power-on, once `prepare` (if given)
@@ -227,6 +233,7 @@ function draw() {
   const { width, height } = sizeCanvas();
   const frame = page.wasm._kaax_frame_number();
   if (frame !== page.shownFrame || page.redrawAll) {
+    const started = performance.now();
     const pixels = page.wasm._kaax_draw(width, height, page.redrawAll ? 1 : 0);
     // Only the rectangles that changed go to the canvas: the browser's cost follows their area.
     const count = page.wasm._kaax_changed_count();
@@ -249,6 +256,7 @@ function draw() {
       }
     }
     page.redrawAll = false;
+    keepTime(page.stats.drawMs, performance.now() - started);
     if (frame !== page.shownFrame && page.wasm._kaax_frame_width() > 0) {
       page.shownFrame = frame;
       page.stats.framesShown += 1;
@@ -265,10 +273,19 @@ function draw() {
 }
 
 // The paced page: each animation frame runs the machine up to the wall clock's time, then shows
-// the newest frame composed by then.
+// the newest frame composed by then. Once no run is under way (the intro has said its farewell,
+// or failed) nothing new comes to the canvas but by a resize, which draws at once: the page asks
+// for no more animation frames then, each of which costs the browser a round of its rendering.
 function animate(now) {
   if (page.running && page.wasm._kaax_pace(now) === 1) resumeMachine();
   draw();
+  page.animating = page.running || page.startPending;
+  if (page.animating) requestAnimationFrame(animate);
+}
+
+function keepAnimating() {
+  if (manualClock || page.animating) return;
+  page.animating = true;
   requestAnimationFrame(animate);
 }
 
@@ -375,7 +392,6 @@ async function boot() {
   }
   fitCanvas(null);
   startRun();
-  if (!manualClock) requestAnimationFrame(animate);
 }
 
 page.ready = boot();
@@ -394,8 +410,9 @@ page.ready.catch((error) => {
 //   framePixels()    {width, height, data}: the frame on show at 1:1, RGBA as the window shows it
 //   screenshotPng()  resolves to the bytes the screenshot button saves (Ctrl+F5's indexed PNG)
 //   ended()          whether the intro has said its farewell in this run
-//   stats()          {firstFrameMs, frameRunMs, framesShown}: performance.now() at the first frame
-//                    drawn, the wall time of each machine run, and the frames drawn so far
+//   stats()          {firstFrameMs, frameRunMs, drawMs, framesShown}: performance.now() at the
+//                    first frame drawn, the wall time of each machine run and of each draw (the
+//                    scaling and the canvas's update), and the frames drawn so far
 window.kaaxTest = {
   ready: page.ready,
   frame: () => (page.wasm ? page.wasm._kaax_frame_number() : 0),
@@ -407,6 +424,7 @@ window.kaaxTest = {
   stats: () => ({
     firstFrameMs: page.stats.firstFrameMs,
     frameRunMs: page.stats.frameRunMs.slice(),
+    drawMs: page.stats.drawMs.slice(),
     framesShown: page.stats.framesShown,
   }),
 };

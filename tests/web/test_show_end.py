@@ -1,7 +1,9 @@
 """Keys in the page: any key ends the show with kaax's farewell line and the lamps as kaax leaves
 them, the again button then runs a new show from power-on, and a lock key lights its lamp
-without ending anything.
+without ending anything; once the show has ended the paced page rests.
 """
+import time
+
 import browser_case
 import native_reference
 
@@ -11,6 +13,36 @@ END_LIMIT = KEY_FRAME + 400     # the farewell blink takes some 140 frames
 # (code, key, Windows virtual key code, text) as a US keyboard sends them.
 ENDING_KEYS = [("Space", " ", 32, " "), ("KeyK", "k", 75, "k"), ("Enter", "Enter", 13, "\r"),
                ("ArrowUp", "ArrowUp", 38, None)]
+# Counts the page's own requests for animation frames, from before its scripts run.
+COUNT_ANIMATION_FRAMES = """(() => {
+    const request = window.requestAnimationFrame.bind(window);
+    window.animationFramesAsked = 0;
+    window.requestAnimationFrame = (callback) => { window.animationFramesAsked += 1; return request(callback); };
+})()"""
+REST_SECONDS = 0.5              # some 30 animation frames of a page that still asked for them
+# The frame on show against the canvas, in the middle of each frame pixel whose neighbours all
+# have its colour (there the scaled canvas has exactly that colour): [compared, differing, width].
+CANVAS_SHOWS_FRAME = """(() => {
+    const frame = kaaxTest.framePixels();
+    const colours = new Uint32Array(frame.data.buffer);
+    const canvas = document.getElementById('screen');
+    const shown = new Uint32Array(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+    let compared = 0, differing = 0;
+    for (let y = 1; y < frame.height - 1; y++) {
+        for (let x = 1; x < frame.width - 1; x++) {
+            const colour = colours[y * frame.width + x];
+            let alike = true;
+            for (let dy = -1; dy <= 1; dy++)
+                for (let dx = -1; dx <= 1; dx++) alike &&= colours[(y + dy) * frame.width + x + dx] === colour;
+            if (!alike) continue;
+            const at = Math.floor((y + 0.5) * canvas.height / frame.height) * canvas.width +
+                       Math.floor((x + 0.5) * canvas.width / frame.width);
+            compared += 1;
+            if (shown[at] !== colour) differing += 1;
+        }
+    }
+    return [compared, differing, canvas.width];
+})()"""
 
 
 class ShowEndTest(browser_case.PageTestCase):
@@ -54,6 +86,31 @@ class ShowEndTest(browser_case.PageTestCase):
             self.run_to_frame(frame)
             self.assertFrameIs(self.plain_run.pictures[frame], f"frame {frame} of the second run")
         self.assertEqual(self.lines(), self.plain_run.lines)
+
+    def test_after_the_farewell_the_paced_page_asks_for_no_animation_frames_until_run_again(self):
+        self.page.command("Page.addScriptToEvaluateOnNewDocument", {"source": COUNT_ANIMATION_FRAMES})
+        self.open_show(f"seed={SEED}")
+        self.page.wait_for(f"kaaxTest.frame() >= {KEY_FRAME}", timeout=30, what=f"frame {KEY_FRAME}")
+        self.page.press_key(*ENDING_KEYS[0])
+        self.page.wait_for("kaaxTest.ended()", timeout=30, what="the farewell")
+        asked, frame = self.page.evaluate("[animationFramesAsked, kaaxTest.frame()]")
+        time.sleep(REST_SECONDS)
+        self.assertEqual(self.page.evaluate("[animationFramesAsked, kaaxTest.frame()]"), [asked, frame],
+                         "animation frames asked and the frame on show, at the end and a moment later")
+        # A resize still draws: the last frame, scaled to the new box.
+        width = self.page.evaluate("document.getElementById('screen').width")
+        self.page.command("Emulation.setDeviceMetricsOverride",
+                          {"width": 700, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+        self.page.wait_for(f"document.getElementById('screen').width !== {width}", timeout=10,
+                           what="the canvas fitted to the new box")
+        compared, differing, _ = self.page.evaluate(CANVAS_SHOWS_FRAME)
+        self.assertGreater(compared, 1000)
+        self.assertEqual(differing, 0, f"of {compared} frame pixels compared on the resized canvas")
+        self.assertTrue(self.is_shown("#again"))
+        self.page.click("#again")
+        self.page.wait_for(f"animationFramesAsked > {asked} + 10 && !kaaxTest.ended() && kaaxTest.frame() > 10",
+                           timeout=10, what="the paced show running again")
+        self.assertNoProblems()
 
     def test_a_lock_key_lights_its_lamp_and_leaves_the_show_running(self):
         self.open_show(f"seed={SEED}&clock=manual")
