@@ -81,7 +81,7 @@ web: deps
 
 # The page in headless Chromium, held to the native kaax and kaaxtool (a minute or two).
 test-web: web
-	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target kaax kaaxtool
+	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target kaax kaaxtool kaax_check_com
 	ctest --preset web
 
 # The page's sizes, time to first frame, cost of an emulated frame, CPU and frame rate in Chromium;
