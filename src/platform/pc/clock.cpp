@@ -16,24 +16,24 @@ void Clock::AdvanceTo(Picoseconds when) {
   now_ps_ = when;
 }
 
-Picoseconds Clock::TakeOwed() {
+Picoseconds Clock::PayOwed() const {
   // In 1 / units_per_ms_ ps, where a unit is exactly 10^9.
   using Wide = unsigned __int128;
   const Wide ahead = Wide{owed_} * PicosecondsPerMillisecond + rest_;
   owed_ = 0;
   rest_ = static_cast<uint64_t>(ahead % units_per_ms_);
+  return static_cast<Picoseconds>(ahead / units_per_ms_);
+}
+
+Picoseconds Clock::TakeOwed() {
   owed_limit_ = 0;
-  return now_ps_ + static_cast<Picoseconds>(ahead / units_per_ms_);
+  return now_ps_ + PayOwed();
 }
 
 void Clock::SettleOwed() const {
-  // The arithmetic of TakeOwed; the limit, counted from the time before, less what is settled.
-  using Wide = unsigned __int128;
-  const Wide ahead = Wide{owed_} * PicosecondsPerMillisecond + rest_;
+  // The limit was counted from the time before: less what is paid, it still falls on the event.
   owed_limit_ = owed_limit_ > owed_ ? owed_limit_ - owed_ : 0;
-  owed_ = 0;
-  rest_ = static_cast<uint64_t>(ahead % units_per_ms_);
-  now_ps_ += static_cast<Picoseconds>(ahead / units_per_ms_);
+  now_ps_ += PayOwed();
 }
 
 void Clock::LimitOwedTo(Picoseconds when) {

@@ -49,8 +49,8 @@ class Clock {
     owed_ += units;
     return owed_ >= owed_limit_;
   }
-  // The time the work owed reaches, the rest moved on by it and nothing owed any more, with
-  // the clock itself left where it is (its events are run up to that time first).
+  // The time the work owed reaches, the rest moved on by it and nothing owed any more; the
+  // clock itself is not moved, for the caller runs the events due by then first.
   Picoseconds TakeOwed();
   // The work owed may grow until it reaches `when`, the next event's time; any move of the
   // clock or its rest, and any event scheduled, forget the limit (owing then says it is reached).
@@ -72,6 +72,8 @@ class Clock {
   // Moves the clock by the work owed, when it is read: the owing saw to it that no event falls
   // on the way. Logically const: the time was already that.
   [[gnu::cold, gnu::noinline]] void SettleOwed() const;
+  // The picoseconds the work owed takes, the rest moved on by it and nothing owed any more.
+  Picoseconds PayOwed() const;
 
   ClockMode mode_;
   mutable Picoseconds now_ps_ = 0;
