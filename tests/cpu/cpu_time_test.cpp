@@ -2,6 +2,9 @@
 // calls charged as the loops they sit in, and retrace waits that end where a poll would.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <vector>
+
 #include "platform/pc/cpu_costs.h"
 #include "platform/pc/machine.h"
 #include "platform/platform.h"
@@ -68,6 +71,69 @@ TEST(CpuTime, AWaitsCountedTurnsEndWhereTurnsOneByOneEnd) {
     a.ChargeQuarters(1);
     b.ChargeQuarters(1);
     EXPECT_EQ(clock_a.now(), clock_b.now()) << cycles << ": the fraction went on alike";
+  }
+}
+
+// A device whose events note the clock's time as they run and the charge they run in.
+class Alarm final : public pc::TimedDevice {
+ public:
+  explicit Alarm(pc::Scheduler& scheduler) : scheduler_(scheduler) {}
+  ~Alarm() { scheduler_.Cancel(*this); }
+  struct Run {
+    uint8_t event;
+    pc::Picoseconds at;
+    int charges;
+    bool operator==(const Run&) const = default;
+  };
+  void At(pc::Picoseconds when, uint8_t event) { scheduler_.Schedule(when, *this, event); }
+  void RunEvent(uint8_t event) override { runs.push_back({event, scheduler_.now(), charges}); }
+  std::vector<Run> runs;
+  int charges = 0;
+
+ private:
+  pc::Scheduler& scheduler_;
+};
+
+void PrintTo(const Alarm::Run& run, std::ostream* os) {
+  *os << "event " << int{run.event} << " at " << run.at << " after " << run.charges << " charges";
+}
+
+// The work is owed to the clock and added up when it is read, yet each event still runs at the
+// charge whose end reaches its time, with the clock at that time: with a read of the clock on
+// the way, an event scheduled sooner than the one waiting, and a wait between the charges.
+TEST(CpuTime, OwedWorkRunsEachEventAtTheChargeThatReachesIt) {
+  for (const uint64_t cycles : {3000u, 1663u, 7u}) {
+    SCOPED_TRACE(cycles);
+    pc::Clock clock;
+    pc::Scheduler scheduler(clock);
+    pc::CpuTime cpu(scheduler, static_cast<uint32_t>(cycles));
+    Alarm alarm(scheduler);
+    const uint64_t units = costs::Quarters * cycles;  // in 1 / units ps a charge is 10^9 x 4
+    const uint64_t charge = costs::Quarters * pc::PicosecondsPerMillisecond;
+    const auto end_of = [&](uint64_t k) { return k * charge / units; };  // k charges from 0
+    const pc::Picoseconds waited = end_of(70);
+    // Five charges after the wait, the rest of sixty charges carried on.
+    const pc::Picoseconds after_wait = waited + (60 * charge % units + 5 * charge) / units;
+    alarm.At(end_of(40) + 1, 0);
+    for (int k = 1; k <= 60; ++k) {
+      ++alarm.charges;
+      cpu.Charge(costs::Cost::MemoryAccess);
+      if (k == 10) alarm.At(end_of(20), 1);
+      if (k == 15) {
+        EXPECT_EQ(clock.now(), end_of(15));
+      }
+      if (k == 50) alarm.At(after_wait, 2);
+    }
+    EXPECT_EQ(clock.now(), end_of(60));
+    scheduler.WaitUntil(waited);
+    alarm.charges = 0;
+    for (int k = 1; k <= 10; ++k) {
+      ++alarm.charges;
+      cpu.Charge(costs::Cost::MemoryAccess);
+    }
+    const std::vector<Alarm::Run> expected = {
+        {1, end_of(20), 20}, {0, end_of(40) + 1, 41}, {2, after_wait, 5}};
+    EXPECT_EQ(alarm.runs, expected);
   }
 }
 

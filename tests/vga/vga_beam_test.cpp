@@ -81,6 +81,41 @@ TEST_F(VgaBeam, AWriteToThePageOnDisplayShowsOnlyInTheRowsBelowTheBeam) {
   EXPECT_EQ(next.number, frame.number + 1);
 }
 
+// The latch copy's block moves onto the page on display: a move that writes a row the beam
+// has begun but not yet composed brings the beam up to date before its first byte, as
+// byte-by-byte writes would, whether it starts in that row or in one composed before it.
+TEST_F(VgaBeam, ALatchCopyMoveIntoRowsBegunCatchesTheBeamUpFirst) {
+  constexpr uint16_t Source = 0x8000;  // a hidden page's bytes, all 77h
+  constexpr uint16_t Count = 20;
+  struct Move {
+    const char* what;
+    int row;  // the row whose first byte the move writes, 0 to 3 pixels in
+    bool begun;
+    uint16_t to;
+  };
+  // The beam composed rows 0-49, then began rows 50-53: row 54 begins at the move.
+  const Move kMoves[] = {
+      {"from a row composed into one begun", 50, true, 50 * RowBytes - Count / 2},
+      {"inside a row begun", 52, true, 52 * RowBytes},
+      {"in the rows ahead", 60, false, 60 * RowBytes},
+  };
+  for (const Move& m : kMoves) {
+    SCOPED_TRACE(m.what);
+    machine.vga.planes.Fill(0x11);
+    for (uint16_t x = 0; x < Count; ++x) PokeByte(Window, static_cast<uint16_t>(Source + x), 0x77);
+    WaitRetraceThenLines(100);
+    PokeByte(Window, 150 * RowBytes, 0x11);  // a write ahead: the beam composes rows 0-49
+    machine.WaitFor(8 * Line());             // four rows more begun before the move
+    WriteIndexed(0x3CE, 0x05, 0x41);         // write mode 1: the latches go to the planes
+    platform::MoveBytes(Window, Source, Window, m.to, Count);
+    WriteIndexed(0x3CE, 0x05, 0x40);
+    const pc::Frame frame = Shown();
+    EXPECT_EQ(frame.at(0, m.row), m.begun ? 0x11 : 0x77) << "begun rows show memory before it";
+    WaitRetraceThenLines(0);
+    EXPECT_EQ(Shown().at(0, m.row), 0x77) << "the next frame shows the move";
+  }
+}
+
 TEST_F(VgaBeam, AWriteDuringTheRetraceShowsInTheWholeFrameAfterIt) {
   // What a program without CPU time does: all its work right as a retrace begins.
   while (InPort(0x3DA) & 0x08) {}

@@ -1,5 +1,5 @@
-// The CPU's time in picoseconds: each cost of the table priced once as whole picoseconds and an
-// exact rest, so runs are the same on every host, and a retrace wait's turns counted at once.
+// The CPU's time: each cost of the table with its delay in quarter instructions, owed to the
+// clock, which keeps the time exact on every host; and a retrace wait's turns counted at once.
 #include "platform/pc/cpu_time.h"
 
 #include <stdexcept>
@@ -17,24 +17,19 @@ CpuTime::CpuTime(Scheduler& scheduler, uint32_t cycles_per_ms)
     throw std::invalid_argument("pc::CpuTime: more than 1000000 instructions a millisecond");
   if (!charges()) return;
   quarters_per_ms_ = uint64_t{cycles_per_ms} * cpu_costs::Quarters;
+  clock_.SetWorkRate(quarters_per_ms_);
   read_delay_quarters_ = cycles_per_ms / ReadDelayDivisor * cpu_costs::Quarters;
   write_delay_quarters_ = cycles_per_ms / WriteDelayDivisor * cpu_costs::Quarters;
   for (size_t cost = 0; cost < static_cast<size_t>(cpu_costs::Cost::Count); ++cost) {
-    const uint32_t quarters = cpu_costs::QuartersOf[cost];
-    prices_[cost * Delays + static_cast<size_t>(PortDelay::None)] = PriceOf(quarters, 0);
-    prices_[cost * Delays + static_cast<size_t>(PortDelay::Read)] =
-        PriceOf(quarters, read_delay_quarters_);
-    prices_[cost * Delays + static_cast<size_t>(PortDelay::Write)] =
-        PriceOf(quarters, write_delay_quarters_);
+    for (size_t delay = 0; delay < Delays; ++delay)
+      quarters_[cost * Delays + delay] =
+          QuartersOf(static_cast<cpu_costs::Cost>(cost), static_cast<PortDelay>(delay));
   }
 }
 
-CpuTime::Price CpuTime::PriceOf(uint64_t quarters, uint64_t delay_quarters) const {
-  const uint64_t all = quarters + delay_quarters;
-  // A quarter instruction is exactly 10^9 / quarters_per_ms_ ps.
-  const unsigned __int128 scaled = static_cast<unsigned __int128>(all) * PicosecondsPerMillisecond;
-  return Price{static_cast<uint64_t>(scaled / quarters_per_ms_),
-               static_cast<uint64_t>(scaled % quarters_per_ms_), quarters, delay_quarters};
+void CpuTime::RunOwedWork() {
+  scheduler_.RunUntil(clock_.TakeOwed());
+  clock_.LimitOwedTo(scheduler_.next_event());
 }
 
 uint32_t CpuTime::QuartersOf(cpu_costs::Cost cost, PortDelay delay) const {
@@ -48,11 +43,11 @@ pc::Picoseconds CpuTime::FirstTurnAtOrAfter(pc::Picoseconds now, pc::Picoseconds
   // Time in 1 / quarters_per_ms_ ps, where a quarter instruction is exactly 10^9.
   using Wide = unsigned __int128;
   const Wide turn = Wide{quarters} * PicosecondsPerMillisecond;
-  const Wide start = Wide{now} * quarters_per_ms_ + rest_;
+  const Wide start = Wide{now} * quarters_per_ms_ + clock_.rest();
   const Wide goal = Wide{change} * quarters_per_ms_;
   const Wide turns = (goal - start + turn - 1) / turn;
   const Wide end = start + turns * turn;
-  rest_ = static_cast<uint64_t>(end % quarters_per_ms_);
+  clock_.SetRest(static_cast<uint64_t>(end % quarters_per_ms_));
   return static_cast<pc::Picoseconds>(end / quarters_per_ms_);
 }
 

@@ -27,15 +27,20 @@ class CpuTime {
   bool charges() const { return cycles_per_ms_ != NoCpuTime; }
 
   // Moves the clock by the cost `cost` of the table, with the port delay `delay`, through the
-  // events due on the way; the clock waits for no wall clock here (the waits do that).
+  // events due on the way; the clock waits for no wall clock here (the waits do). The work is
+  // owed to the clock, which adds it up when it is read or an event falls due: a charge is a sum.
   [[gnu::always_inline]] void Charge(cpu_costs::Cost cost, PortDelay delay = PortDelay::None) {
-    Charge(prices_[Index(cost, delay)]);
+    if (!charges()) return;
+    work_quarters_ += cpu_costs::QuartersOf[static_cast<size_t>(cost)];
+    if (clock_.Owe(quarters_[Index(cost, delay)])) [[unlikely]]
+      RunOwedWork();
   }
-  // Moves the clock by `quarters` quarter instructions: for costs that grow with a count. The
-  // last count's price is kept: the latch copy moves rows of one length again and again.
-  void ChargeQuarters(uint64_t quarters) {
-    if (quarters != counted_.quarters) counted_ = PriceOf(quarters, 0);
-    Charge(counted_);
+  // Moves the clock by `quarters` quarter instructions: for costs that grow with a count.
+  [[gnu::always_inline]] void ChargeQuarters(uint64_t quarters) {
+    if (!charges()) return;
+    work_quarters_ += quarters;
+    if (clock_.Owe(quarters)) [[unlikely]]
+      RunOwedWork();
   }
 
   // DOSBox holds the CPU for cycles / 1024 instructions at each port read and cycles / 1365 at
@@ -57,37 +62,22 @@ class CpuTime {
   void CountAsWaiting(uint64_t quarters) { work_quarters_ -= quarters; }
 
  private:
-  // A cost as time: whole picoseconds and the rest in 1 / quarters_per_ms_ ps, below one.
-  struct Price {
-    uint64_t ps = 0;
-    uint64_t rest = 0;
-    uint64_t quarters = 0;
-    uint64_t delay_quarters = 0;
-  };
   static constexpr size_t Delays = 3;
   static size_t Index(cpu_costs::Cost cost, PortDelay delay) {
     return static_cast<size_t>(cost) * Delays + static_cast<size_t>(delay);
   }
-  Price PriceOf(uint64_t quarters, uint64_t delay_quarters) const;
-  [[gnu::always_inline]] void Charge(const Price& price) {
-    if (!charges()) return;
-    work_quarters_ += price.quarters;
-    rest_ += price.rest;
-    const bool carry = rest_ >= quarters_per_ms_;
-    rest_ -= carry ? quarters_per_ms_ : 0;
-    scheduler_.RunUntil(clock_.now() + price.ps + carry);
-  }
+  // The clock moved by the work owed, through the events due by then, and the next limit set.
+  [[gnu::noinline]] void RunOwedWork();
 
   Scheduler& scheduler_;
-  const Clock& clock_;
+  Clock& clock_;
   uint32_t cycles_per_ms_;
   uint64_t quarters_per_ms_ = 1;
-  uint64_t rest_ = 0;  // the clock's part of a picosecond not yet moved, in 1 / quarters_per_ms_
   uint32_t read_delay_quarters_ = 0;
   uint32_t write_delay_quarters_ = 0;
-  std::array<Price, static_cast<size_t>(cpu_costs::Cost::Count) * Delays> prices_{};
+  // Each cost of the table with each delay, in quarters: what a charge owes the clock.
+  std::array<uint32_t, static_cast<size_t>(cpu_costs::Cost::Count) * Delays> quarters_{};
   uint64_t work_quarters_ = 0;
-  Price counted_;
 };
 
 }  // namespace pc

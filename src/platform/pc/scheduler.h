@@ -32,7 +32,10 @@ class Scheduler {
   Scheduler& operator=(const Scheduler&) = delete;
 
   const Clock& clock() const { return clock_; }
+  Clock& clock() { return clock_; }
   Picoseconds now() const { return clock_.now(); }
+  // The time of the next event, or the end of time when there is none.
+  Picoseconds next_event() const { return next_ps_; }
 
   // `device`'s `event` runs at `when`, which is not before now. Events due at the same time
   // run in the order they were scheduled.
@@ -44,6 +47,7 @@ class Scheduler {
     pending_[at] = Pending{when, &device, event};
     ++count_;
     next_ps_ = pending_[count_ - 1].when;
+    clock_.ForgetOwedLimit();  // the work owed may now reach an event sooner
   }
   // Takes `device`'s pending `event` off the queue, or all of its events; true if there was any.
   bool Cancel(TimedDevice& device, uint8_t event);
@@ -57,7 +61,7 @@ class Scheduler {
     clock_.AdvanceTo(when);
   }
   // The same for the CPU's work: the events on the way run at their times, but the clock does
-  // not wait for the wall clock at `when` itself.
+  // not wait for the wall clock at `when` itself. Nothing may be owed.
   [[gnu::always_inline]] void RunUntil(Picoseconds when) {
     while (next_ps_ <= when && count_ != 0) RunNext();
     clock_.MoveTo(when);

@@ -49,6 +49,7 @@ Vga::Vga(Scheduler& scheduler, UnmodelledNotices& unmodelled)
       clock_(scheduler.clock()),
       scheduler_(scheduler),
       unmodelled_(unmodelled) {
+  window_ = WindowFromRegisters();
   RestartFrame();
 }
 
@@ -92,6 +93,7 @@ void Vga::WriteOtherPort(uint16_t port, uint8_t value) {
   // as it was, and the display follows the timing the registers now give.
   CatchUpBeam();
   WriteRegister(port, value);
+  window_ = WindowFromRegisters();
   if (ChangesTiming(port)) Retune();
   if (beam_on_) WatchRowsAhead();
 }

@@ -489,6 +489,7 @@ class Vga : public TimedDevice {
   // length that wrap at 64 KiB; length 0 while no frame is composed. First, beside the
   // registers every CPU access reads.
   uint32_t watch_start_ = 0, watch_size_ = 0;
+  MemoryWindow window_{};
 
  public:
   // `unmodelled` hears of the ports and register indices the card has nothing behind.
@@ -515,29 +516,38 @@ class Vga : public TimedDevice {
     }
   }
 
-  // CPU access through the window; `address` is relative to window().base.
-  MemoryWindow window() const {
-    return misc.ram_enable() ? MemoryMapWindows[graphics.memory_map()] : MemoryWindow{0, 0};
-  }
+  // CPU access through the window; `address` is relative to window().base. Kept as the misc
+  // output and memory map registers are written, for every CPU access looks at it.
+  MemoryWindow window() const { return window_; }
   uint8_t ReadMemory(uint32_t address) { return planes.Read(address, sequencer, graphics); }
   // A write to what the beam has still to show of the frame under way first brings the beam
   // up to date; any other write, to a hidden page above all, goes straight to the planes.
   void WriteMemory(uint32_t address, uint8_t value) {
-    if (((address - watch_start_) & (PlaneSize - 1)) < watch_size_) [[unlikely]]
+    if (InWatch(address)) [[unlikely]]
       CatchUpBeam();
     planes.Write(address, value, sequencer, graphics);
   }
+  // Whether a plane address, or any of `count` (1 to 64 Ki) from `address` on, wrapping at
+  // 64 KiB as the planes do, is one the beam has still to show.
+  bool InWatch(uint32_t address) const {
+    return ((address - watch_start_) & (PlaneSize - 1)) < watch_size_;
+  }
+  bool SpansWatch(uint32_t address, uint32_t count) const {
+    // Either the span starts inside the watch, or the watch starts inside the span.
+    return InWatch(address) ||
+           (watch_size_ != 0 && ((watch_start_ - address) & (PlaneSize - 1)) < count);
+  }
   // `count` bytes read from `from` on and each written to `to` on as it is read, the same
   // reads and writes as ReadMemory and WriteMemory would make, with the modes looked at once:
-  // false, having done nothing, unless the modes are the latch copy's.
+  // false, having done nothing, unless the modes are the latch copy's. The clock stands still
+  // through the move, so the beam is caught up once, before it, if any byte is one it has
+  // still to show: the rows it composes read none of the bytes outside that span.
   bool MoveLatched(uint32_t from, uint32_t to, uint32_t count) {
     if (!Planes::LatchCopies(sequencer, graphics)) return false;
+    if (count != 0 && SpansWatch(to, count)) [[unlikely]]
+      CatchUpBeam();
     const uint32_t enabled = PlaneByteMask(sequencer.map_mask());
-    for (uint32_t i = 0; i < count; ++i) {
-      if (((to + i - watch_start_) & (PlaneSize - 1)) < watch_size_) [[unlikely]]
-        CatchUpBeam();
-      planes.CopyGroup(from + i, to + i, enabled);
-    }
+    for (uint32_t i = 0; i < count; ++i) planes.CopyGroup(from + i, to + i, enabled);
     return true;
   }
 
@@ -576,6 +586,9 @@ class Vga : public TimedDevice {
   // other ports' code, their notices included, grows.
   [[gnu::noinline]] void WriteOtherPort(uint16_t port, uint8_t value);
   void WriteRegister(uint16_t port, uint8_t value);
+  MemoryWindow WindowFromRegisters() const {
+    return misc.ram_enable() ? MemoryMapWindows[graphics.memory_map()] : MemoryWindow{0, 0};
+  }
   bool ChangesTiming(uint16_t port) const;
 
   enum Event : uint8_t { RetraceStart, DisplayStart, DisplayEnd };
