@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "draw/draw.h"
 #include "lights/lights.h"
+#include "picture/picture.h"
 #include "platform/real_pc/real_pc.h"
 #include "platform/real_pc/text_buffer.h"
 
@@ -71,6 +72,8 @@ void ChaseStep() {
 void KeyTest() { platform::KeyAvailable(); }
 void OneSetColour() { SetColour(7, 1, 2, 3); }
 void PageFlipWrite() { WriteRegister(CrtcIndex, StartAddressHigh, 0x40); }
+// The show's picture, decoded and drawn as the preparation draws it on each display page.
+void Picture() { LoadPicture("kaax.dat", 1, 14); }
 
 struct Measurement {
   const char* name;
@@ -83,7 +86,7 @@ constexpr Measurement Measurements[] = {
     {"charall", CharAll},         {"charone", CharOne},     {"text1none", TextOneNone},
     {"text5none", TextFiveNone},  {"movebob", MoveOneBob},  {"chasenostep", ChaseNoStep},
     {"chasestep", ChaseStep},     {"keytest", KeyTest},     {"setcolour", OneSetColour},
-    {"flipwrite", PageFlipWrite},
+    {"flipwrite", PageFlipWrite}, {"picture", Picture},
 };
 uint32_t Results[sizeof Measurements / sizeof Measurements[0]];
 

@@ -5,7 +5,9 @@
 // before is a further turn of the same wait: its instructions since the read before are the
 // wait's, not the pass's work, and so is one turn for each read that ends or starts a wait.
 // Seeded with 7 and drawn with the emulated PC's glyphs, as KAAXCHK 300 7 and kaax --seed 7
-// draw. bench/dos_figures.sh runs it in DOSBox.
+// draw. Before them, the instructions from the program's first statement to its first status
+// read (the mode set, the first picture with its frame and signature) go to the line "start
+// instructions I". bench/dos_figures.sh runs it in DOSBox.
 #include "platform/real_pc/real_pc.h"
 #include "platform/real_pc/text_buffer.h"
 #include "show/show.h"
@@ -46,6 +48,8 @@ int16_t Phases[Passes];
 uint16_t KeyTests = 0;
 uint16_t StatusReads = 0;
 bool Counting = false;
+bool Starting = true;  // from the first statement to the first status read
+uint32_t StartCount = 0;
 
 void WriteText(uint16_t handle, const char* text, uint16_t length) {
   platform::Registers regs = real_pc::DosRegisters(real_pc::WriteFile);
@@ -60,6 +64,11 @@ void WriteResults() {
   regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(ResultName));
   real_pc::CallDos(regs);
   const uint16_t handle = regs.ax;
+  real_pc::TextBuffer<40> start;
+  start.Append("start instructions ");
+  start.AppendNumber(StartCount);
+  start.Append("\r\n");
+  WriteText(handle, start.text, start.length);
   for (uint16_t pass = 0; pass < Passes; ++pass) {
     real_pc::TextBuffer<64> line;
     line.Append("pass ");
@@ -95,6 +104,7 @@ namespace real_pc {
 void CheckStart() {
   CheckInstallFont();
   StepCountInstall();
+  StepCountOn();
 }
 
 bool CheckSeed(uint32_t& seed) {
@@ -136,6 +146,11 @@ void CheckKeyTest() {
 }
 
 void CheckStatusRead(uint16_t port, uint8_t value) {
+  if (Starting && port == InputStatus) {
+    StepCountPause();
+    StartCount = StepCount;
+    Starting = false;
+  }
   if (!Counting) return;
   StepCountPause();
   if (port == InputStatus) {

@@ -28,9 +28,8 @@ struct Measurement {
   uint32_t (*turns)();
 };
 constexpr Measurement Measurements[] = {
-    {"statusreads", TurnsOfStatusReads}, {"loops", TurnsOfLoops},
-    {"bytewrites", TurnsOfByteWrites},   {"wordwrites", TurnsOfWordWrites},
-    {"reads", TurnsOfReads},             {"moves", TurnsOfMoves},
+    {"statusreads", TurnsOfStatusReads}, {"loops", TurnsOfLoops}, {"bytewrites", TurnsOfByteWrites},
+    {"wordwrites", TurnsOfWordWrites},   {"reads", TurnsOfReads}, {"moves", TurnsOfMoves},
     {"keytests", TurnsOfKeyTests},
 };
 constexpr size_t Count = sizeof Measurements / sizeof Measurements[0];

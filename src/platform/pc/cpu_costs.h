@@ -19,6 +19,25 @@
 //   an ordinary pass 21752 instructions of work besides its waits; the first text change's
 //   passes 183391 and 54684, the second's 180125 and 51418 (seed 7, the emulated PC's glyphs).
 // The retrace waits and the scroll step are read off KAAX.COM's disassembly.
+//
+// Why DOSBox's lowest speed without a miss outside the text changes (KAAXCHK 300 7) is 1660 at
+// machine=vgaonly and ours 1620: DOSBox runs the CPU in slices that end at its next event, and
+// each slice run to its end charges one cycle no instruction takes (its core loop leaves the
+// count at -1). vgaonly draws every scan line from an event of its own, 400 a frame in the 70 Hz
+// modes, so a frame there holds about 400 instructions fewer than cycles x 14.268 ms; the same
+// run at machine=svga_s3, which draws a frame in four parts, misses nothing down to 1637
+// (bisected to one cycle; bench/dos_figures.sh). TURNS.COM's loops of known length between two
+// retrace starts show it: at fixed 1660, 220 turns of 105 instructions and a read a frame at
+// vgaonly, 224 at svga_s3, 223 by the frame's length. Most of the 17 cycles a millisecond (240
+// a frame) left between 1637 and 1620 are KAAXCHK's own: by its disassembly its hooks read the
+// PIT at each retrace start (three port accesses) and run at each key test and after each
+// status read, making its retrace wait's turn 24 instructions to our 3: about 150 a pass, and
+// up to a turn later to see the retrace begin, that KAAX.COM does not have; the rest is
+// svga_s3's own 20 or so slices a frame. A 386 has neither slices nor the check, so the table
+// charges what KAAX.COM's instructions cost and nothing per scan line. DOSBox also skips a port's
+// delay when fewer than three delays' cycles are left in its slice: TURNS.COM's status reads get
+// 0.94 of the delay at 1660 and 1.88 of 2 at 3000; no 386 does that either, so a delay is charged
+// whole. Its integer division (1660 / 1024 = 1) is DOSBox's meaning of the delay, and ours.
 namespace pc::cpu_costs {
 
 constexpr uint32_t Quarters = 4;  // cost units an instruction
