@@ -74,6 +74,7 @@ void OneSetColour() { SetColour(7, 1, 2, 3); }
 void PageFlipWrite() { WriteRegister(CrtcIndex, StartAddressHigh, 0x40); }
 // The show's picture, decoded and drawn as the preparation draws it on each display page.
 void Picture() { LoadPicture("kaax.dat", 1, 14); }
+void Unchain() { InitUnchained(); }
 
 struct Measurement {
   const char* name;
@@ -86,7 +87,7 @@ constexpr Measurement Measurements[] = {
     {"charall", CharAll},         {"charone", CharOne},     {"text1none", TextOneNone},
     {"text5none", TextFiveNone},  {"movebob", MoveOneBob},  {"chasenostep", ChaseNoStep},
     {"chasestep", ChaseStep},     {"keytest", KeyTest},     {"setcolour", OneSetColour},
-    {"flipwrite", PageFlipWrite}, {"picture", Picture},
+    {"flipwrite", PageFlipWrite}, {"picture", Picture},     {"unchain", Unchain},
 };
 uint32_t Results[sizeof Measurements / sizeof Measurements[0]];
 

@@ -50,6 +50,9 @@ uint16_t StatusReads = 0;
 bool Counting = false;
 bool Starting = true;  // from the first statement to the first status read
 uint32_t StartCount = 0;
+uint32_t FirstReadCount = 0;  // at the first port read: the mode set's register changes begin
+bool Read = false;
+uint32_t LastWaitCount = 0;  // from the preparation's last status read to its key test
 
 void WriteText(uint16_t handle, const char* text, uint16_t length) {
   platform::Registers regs = real_pc::DosRegisters(real_pc::WriteFile);
@@ -64,9 +67,13 @@ void WriteResults() {
   regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(ResultName));
   real_pc::CallDos(regs);
   const uint16_t handle = regs.ax;
-  real_pc::TextBuffer<40> start;
+  real_pc::TextBuffer<80> start;
   start.Append("start instructions ");
   start.AppendNumber(StartCount);
+  start.Append(" from the first read ");
+  start.AppendNumber(StartCount - FirstReadCount);
+  start.Append(" after the last ");
+  start.AppendNumber(LastWaitCount);
   start.Append("\r\n");
   WriteText(handle, start.text, start.length);
   for (uint16_t pass = 0; pass < Passes; ++pass) {
@@ -115,6 +122,10 @@ bool CheckSeed(uint32_t& seed) {
 // Counting runs from the frame loop's first key test to the one after the last pass counted;
 // each key test ends one pass's count and starts the next.
 void CheckKeyTest() {
+  if (KeyTests == 0) {
+    StepCountPause();
+    LastWaitCount = StepCount;
+  }
   if (Counting) StepCountPause();
   ++KeyTests;
   if (KeyTests > FirstFrameLoopKeyTest) {
@@ -146,11 +157,17 @@ void CheckKeyTest() {
 }
 
 void CheckStatusRead(uint16_t port, uint8_t value) {
+  if (Starting && !Read) {
+    Read = true;
+    FirstReadCount = StepCount;
+  }
   if (Starting && port == InputStatus) {
     StepCountPause();
     StartCount = StepCount;
     Starting = false;
   }
+  // Each of the preparation's status reads starts the count to its key test again.
+  if (!Starting && KeyTests == 0 && port == InputStatus) StepCountOn();
   if (!Counting) return;
   StepCountPause();
   if (port == InputStatus) {

@@ -127,6 +127,10 @@ void Close(File& file);
 // band's line says so once. A timing check counts those passes apart from the ones that must
 // fit their frame; a plain run takes no notice.
 void TextChangePass();
+// The picture's decoder says, after each block it decoded, how many of the picture's bytes came
+// out of it: its work there touches nothing of the machine's. A machine that times the program
+// charges their decoding's time; a real PC takes no notice.
+void PictureBytesDecoded(uint32_t count);
 
 // Ending the program. Neither returns; on the host both unwind to the host program.
 [[noreturn]] void Exit(uint8_t code);

@@ -128,6 +128,23 @@ TEST_F(ContractCosts, EachCallCostsWhatItsLoopCostsKaaxCom) {
   EXPECT_NEAR(TimeOf([] { platform::MoveBytes(Vga, 0, Vga, 100, 9); }), Instructions(10 + 9), 1);
 }
 
+// The preparation's work: a word of the mode set's clear, the picture's decoded bytes, and a
+// pixel drawn after a service call, which is a line's even after a font row (the picture's
+// pixels after the signature's text).
+TEST_F(ContractCosts, ThePreparationsWorkCostsWhatKaaxComSpendsOnIt) {
+  constexpr uint16_t Vga = 0xA000;
+  constexpr double Delay = 2;  // DOSBox's port delay at 3000
+  EXPECT_NEAR(TimeOf([] { platform::PokeWord(Vga, 0, 0); }), Instructions(6), 1);
+  EXPECT_NEAR(TimeOf([] { platform::PictureBytesDecoded(100); }), Instructions(100 * 13.5), 1);
+  platform::PeekByte(0xC000, 0x100);  // a font row
+  platform::Random(2);                // a service: the picture's block read, say
+  EXPECT_NEAR(TimeOf([] {
+                platform::OutPortWord(0x3C4, 0x0102);
+                platform::PokeByte(Vga, 10, 1);
+              }),
+              Instructions(25 + Delay), 1);
+}
+
 // A retrace wait ends at the first turn of its loop at or after the retrace's start, whatever
 // the speed: never before it, never a whole turn after it.
 TEST_F(ContractCosts, ARetraceWaitEndsWithinOneTurnOfTheRetracesStart) {

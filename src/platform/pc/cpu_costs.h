@@ -55,6 +55,7 @@ enum class Cost : uint8_t {
   GlyphPixel,       // a byte of a glyph's set pixel, after its Map Mask write
   GlyphRow,         // a glyph row read from the font
   ScrollStepWord,   // the word a scroll step leaves in the BIOS data area
+  ClearWord,        // a word of the mode set's clear of display memory, with its loop
   KeyTest,
   KeyboardService,
   VideoService,
@@ -64,6 +65,12 @@ enum class Cost : uint8_t {
 
 constexpr uint32_t BlockMoveByte = 1 * Quarters;  // REP MOVSB: one a byte
 constexpr uint32_t ServiceByte = 1 * Quarters;    // each byte a service moves (reads, lines)
+// PictureByte: a picture byte's decoding beside its pixel's Map Mask write and LinePixel.
+// PASSCOST counts 2509401 instructions from the first port read (the mode set's register
+// changes) to the first status read, where the machine, the clear's words at 6, charges 1716484
+// for the same calls: the rest, 792917, is the decoding of the show's picture's 58830 bytes,
+// 13.5 a byte (CALLCOST's own picture: 2293094 against 1487447 charged, 13.7).
+constexpr uint32_t PictureByte = 54;  // quarters
 
 constexpr uint32_t QuartersOf[static_cast<size_t>(Cost::Count)] = {
     3 * Quarters,  // StatusPoll
@@ -96,6 +103,9 @@ constexpr uint32_t QuartersOf[static_cast<size_t>(Cost::Count)] = {
     // (disassembly: 15 before the first wait, 4 setting the waits up, 12 after them, 8 in the
     // caller's loop).
     39 * Quarters,
+    // ClearWord: CALLCOST's unchain, the mode set and its clear of 32768 words, takes 196732;
+    // its INT 10h and three register changes about 100 of them: 6 a word.
+    6 * Quarters,
     // KeyTest: keytest 79, the chase's idle call 1, and the frame loop's own work, which calls
     // nothing of the contract: PASSCOST.COM finds an ordinary pass 21752 instructions besides
     // its waits, of which the six bobs' moves (6 x movebob), the key test, the idle chase and
