@@ -9,6 +9,7 @@
 #include "picture/picture.h"
 #include "platform/real_pc/real_pc.h"
 #include "platform/real_pc/text_buffer.h"
+#include "result_file.h"
 
 extern "C" {
 void StepCountInstall();
@@ -97,11 +98,7 @@ void WriteLine(uint16_t handle, const char* name, uint32_t instructions) {
   line.Append(" ");
   line.AppendNumber(instructions);
   line.Append("\r\n");
-  platform::Registers regs = real_pc::DosRegisters(real_pc::WriteFile);
-  regs.bx = handle;
-  regs.cx = line.length;
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(line.text));
-  real_pc::CallDos(regs);
+  bench_dos::WriteResultText(handle, line);
 }
 
 }  // namespace
@@ -129,14 +126,9 @@ void IntroMain() {
   StepCountRemove();
   platform::TextMode(TextMode80x25);
 
-  platform::Registers regs = real_pc::DosRegisters(real_pc::CreateFile);
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(ResultName));
-  real_pc::CallDos(regs);
-  const uint16_t handle = regs.ax;
+  const uint16_t handle = bench_dos::CreateResultFile(ResultName);
   for (size_t i = 0; i < sizeof Measurements / sizeof Measurements[0]; ++i)
     WriteLine(handle, Measurements[i].name, Results[i]);
-  regs = real_pc::DosRegisters(real_pc::CloseFile);
-  regs.bx = handle;
-  real_pc::CallDos(regs);
+  bench_dos::CloseResultFile(handle);
   platform::Exit(0);
 }

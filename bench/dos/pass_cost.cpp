@@ -10,6 +10,7 @@
 // instructions I". bench/dos_figures.sh runs it in DOSBox.
 #include "platform/real_pc/real_pc.h"
 #include "platform/real_pc/text_buffer.h"
+#include "result_file.h"
 #include "show/show.h"
 
 extern "C" {
@@ -54,19 +55,8 @@ uint32_t FirstReadCount = 0;  // at the first port read: the mode set's register
 bool Read = false;
 uint32_t LastWaitCount = 0;  // from the preparation's last status read to its key test
 
-void WriteText(uint16_t handle, const char* text, uint16_t length) {
-  platform::Registers regs = real_pc::DosRegisters(real_pc::WriteFile);
-  regs.bx = handle;
-  regs.cx = length;
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(text));
-  real_pc::CallDos(regs);
-}
-
 void WriteResults() {
-  platform::Registers regs = real_pc::DosRegisters(real_pc::CreateFile);
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(ResultName));
-  real_pc::CallDos(regs);
-  const uint16_t handle = regs.ax;
+  const uint16_t handle = bench_dos::CreateResultFile(ResultName);
   real_pc::TextBuffer<80> start;
   start.Append("start instructions ");
   start.AppendNumber(StartCount);
@@ -75,7 +65,7 @@ void WriteResults() {
   start.Append(" after the last ");
   start.AppendNumber(LastWaitCount);
   start.Append("\r\n");
-  WriteText(handle, start.text, start.length);
+  bench_dos::WriteResultText(handle, start);
   for (uint16_t pass = 0; pass < Passes; ++pass) {
     real_pc::TextBuffer<64> line;
     line.Append("pass ");
@@ -89,7 +79,7 @@ void WriteResults() {
     line.Append(" phase ");
     line.AppendNumber(static_cast<uint16_t>(Phases[pass]));
     line.Append("\r\n");
-    WriteText(handle, line.text, line.length);
+    bench_dos::WriteResultText(handle, line);
   }
   real_pc::TextBuffer<16 * TracedPieces> pieces;
   pieces.Append("pass 20 pieces");
@@ -98,10 +88,8 @@ void WriteResults() {
     pieces.AppendNumber(Pieces[i]);
   }
   pieces.Append("\r\n");
-  WriteText(handle, pieces.text, pieces.length);
-  regs = real_pc::DosRegisters(real_pc::CloseFile);
-  regs.bx = handle;
-  real_pc::CallDos(regs);
+  bench_dos::WriteResultText(handle, pieces);
+  bench_dos::CloseResultFile(handle);
 }
 
 }  // namespace
@@ -156,7 +144,8 @@ void CheckKeyTest() {
   }
 }
 
-void CheckStatusRead(uint16_t port, uint8_t value) {
+// The preparation's reads mark its counts; the frame loop's are its passes' waits.
+void PreparationStatusRead(uint16_t port) {
   if (Starting && !Read) {
     Read = true;
     FirstReadCount = StepCount;
@@ -168,7 +157,10 @@ void CheckStatusRead(uint16_t port, uint8_t value) {
   }
   // Each of the preparation's status reads starts the count to its key test again.
   if (!Starting && KeyTests == 0 && port == InputStatus) StepCountOn();
-  if (!Counting) return;
+}
+
+void CheckStatusRead(uint16_t port, uint8_t value) {
+  if (!Counting) return PreparationStatusRead(port);
   StepCountPause();
   if (port == InputStatus) {
     ++StatusReads;

@@ -5,6 +5,7 @@
 #include "display/display.h"
 #include "platform/real_pc/real_pc.h"
 #include "platform/real_pc/text_buffer.h"
+#include "result_file.h"
 
 extern "C" {
 uint32_t TurnsOfStatusReads();
@@ -39,14 +40,6 @@ struct Turns {
 };
 Turns Results[2][Count];
 
-void WriteText(uint16_t handle, const real_pc::TextBuffer<80>& line) {
-  platform::Registers regs = real_pc::DosRegisters(real_pc::WriteFile);
-  regs.bx = handle;
-  regs.cx = line.length;
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(line.text));
-  real_pc::CallDos(regs);
-}
-
 }  // namespace
 
 void IntroMain() {
@@ -68,10 +61,7 @@ void IntroMain() {
   platform::OutPort(PicMaskPort, mask);
   platform::TextMode(TextMode80x25);
 
-  platform::Registers regs = real_pc::DosRegisters(real_pc::CreateFile);
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(ResultName));
-  real_pc::CallDos(regs);
-  const uint16_t handle = regs.ax;
+  const uint16_t handle = bench_dos::CreateResultFile(ResultName);
   for (uint8_t masked = 0; masked < 2; ++masked) {
     for (size_t i = 0; i < Count; ++i) {
       real_pc::TextBuffer<80> line;
@@ -83,11 +73,9 @@ void IntroMain() {
       line.Append(" ");
       line.AppendNumber(Results[masked][i].sum);
       line.Append("\r\n");
-      WriteText(handle, line);
+      bench_dos::WriteResultText(handle, line);
     }
   }
-  regs = real_pc::DosRegisters(real_pc::CloseFile);
-  regs.bx = handle;
-  real_pc::CallDos(regs);
+  bench_dos::CloseResultFile(handle);
   platform::Exit(0);
 }

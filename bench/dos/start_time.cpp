@@ -4,6 +4,7 @@
 // glyphs, as KAAXCHK 300 7 and kaax --seed 7 draw; the DOSBox start-up test reads it.
 #include "platform/real_pc/real_pc.h"
 #include "platform/real_pc/text_buffer.h"
+#include "result_file.h"
 
 extern "C" {
 void CheckInstallFont();
@@ -47,22 +48,13 @@ uint32_t PitTime() {
 }
 
 void WriteResult(uint32_t counts) {
-  platform::Registers regs = real_pc::DosRegisters(real_pc::CreateFile);
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(ResultName));
-  real_pc::CallDos(regs);
-  const uint16_t handle = regs.ax;
+  const uint16_t handle = bench_dos::CreateResultFile(ResultName);
   real_pc::TextBuffer<32> line;
   line.Append("startup counts ");
   line.AppendNumber(counts);
   line.Append("\r\n");
-  regs = real_pc::DosRegisters(real_pc::WriteFile);
-  regs.bx = handle;
-  regs.cx = line.length;
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(line.text));
-  real_pc::CallDos(regs);
-  regs = real_pc::DosRegisters(real_pc::CloseFile);
-  regs.bx = handle;
-  real_pc::CallDos(regs);
+  bench_dos::WriteResultText(handle, line);
+  bench_dos::CloseResultFile(handle);
 }
 
 }  // namespace
