@@ -15,9 +15,12 @@
 //   movebob 3503                                     MoveBob that moves: 3 latch copies + 280
 //   chasenostep 1, chasestep 184                     ChaseLights without and with a step
 //   keytest 79, setcolour 64, flipwrite 3            KeyAvailable, SetColour, ShowPage's write
+//   picture 2293094, unchain 196732                  LoadPicture of the show's picture, the
+//                                                    mode set with its clear of display memory
 // PASSCOST.COM (bench/dos/pass_cost.cpp) single-steps KAAX.COM's own frame loop pass by pass:
 //   an ordinary pass 21752 instructions of work besides its waits; the first text change's
-//   passes 183391 and 54684, the second's 180125 and 51418 (seed 7, the emulated PC's glyphs).
+//   passes 183391 and 54684, the second's 180125 and 51418 (seed 7, the emulated PC's glyphs);
+//   before the frame loop, 2509401 from the first port read to the first status read.
 // The retrace waits and the scroll step are read off KAAX.COM's disassembly.
 //
 // Why DOSBox's lowest speed without a miss outside the text changes (KAAXCHK 300 7) is 1660 at
