@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The DOS build's speed figures in DOSBox: the instructions of the routines the emulated PC's
-# cost table is made from (CALLCOST.COM) and of the frame loop's passes (PASSCOST.COM),
+# cost table is made from (CALLCOST.COM, on the show's scroller file and on a short one) and of
+# the frame loop's passes (PASSCOST.COM),
 # KAAXCHK's missed retraces at DOSBox's default speed and at cycles=fixed 1800, TURNS.COM's
 # loops a frame at fixed 1660 on DOSBox's two ways of drawing (vgaonly a scan line at a time,
 # svga_s3 a frame in parts), STARTUP.COM's time to the frame loop at fixed 3000, and with
@@ -25,7 +26,8 @@ trap 'rm -rf "$work"' EXIT
 # drive's folder name in $drive.
 dosbox_run() {
   drive=$(mktemp -d "$work/drive.XXXX")
-  cp "${programs[@]/#/$dos_dir/}" "$build/kaax.dat" "$build/kaax.ovr" "$drive/"
+  cp "${programs[@]/#/$dos_dir/}" "$build/kaax.dat" "$drive/"
+  cp "${scroller:-$build/kaax.ovr}" "$drive/kaax.ovr"
   local cpu=""
   [ "$1" = default ] || cpu=$'core=normal\ncputype=386\ncycles='"$1"
   cat > "$drive.conf" <<CONF
@@ -81,6 +83,10 @@ missed_elsewhere() {
 
 dosbox_run max CALLCOST
 echo "instructions of the routines the cost table is made from: $(tr -d "\r" < "$drive/CALLCOST.TXT" | paste -sd " ")"
+# The line decoding's cost again on a text of another length than the show's.
+"$build/tools/kaaxtool/kaaxtool" ovr encode "$(dirname "$0")/../tests/cpu/short_text.txt" "$work/short.ovr"
+scroller=$work/short.ovr dosbox_run max CALLCOST
+echo "textlines of tests/cpu/short_text.txt (CALLCOST): $(tr -d '\r' < "$drive/CALLCOST.TXT" | awk '$1 == "textlines" { print $2 }')"
 dosbox_run max PASSCOST
 echo "instructions before the first status read (PASSCOST, seed 7): $(tr -d '\r' < "$drive/PASSCOST.TXT" | awk '$1 == "start" { print $3 }')"
 echo "instructions of the work of passes (PASSCOST, seed 7): $(tr -d '\r' < "$drive/PASSCOST.TXT" | awk '$3 == "instructions" && ($2 == 12 || $2 == 20 || $2 == 21 || $2 == 200 || $2 == 201) { printf "%s%s %s", sep, $2, $8; sep = ", " }')"

@@ -7,6 +7,7 @@
 #include "draw/draw.h"
 #include "lights/lights.h"
 #include "picture/picture.h"
+#include "scroller/scroller.h"
 #include "platform/real_pc/real_pc.h"
 #include "platform/real_pc/text_buffer.h"
 #include "result_file.h"
@@ -76,6 +77,10 @@ void PageFlipWrite() { WriteRegister(CrtcIndex, StartAddressHigh, 0x40); }
 // The show's picture, decoded and drawn as the preparation draws it on each display page.
 void Picture() { LoadPicture("kaax.dat", 1, 14); }
 void Unchain() { InitUnchained(); }
+// The show's first bob image, built as the preparation builds it: 4 x 20 x 36 pixels.
+void ShowBobImage() { BuildImage(ArtTable[0].bytes, ArtRows, 3, 100, 'A', 16); }
+// kaax.ovr's lines into the line table: the show's file, or whichever text the drive holds.
+void TextLines() { FillTextLines(); }
 
 struct Measurement {
   const char* name;
@@ -89,6 +94,7 @@ constexpr Measurement Measurements[] = {
     {"text5none", TextFiveNone},  {"movebob", MoveOneBob},  {"chasenostep", ChaseNoStep},
     {"chasestep", ChaseStep},     {"keytest", KeyTest},     {"setcolour", OneSetColour},
     {"flipwrite", PageFlipWrite}, {"picture", Picture},     {"unchain", Unchain},
+    {"bobimage", ShowBobImage},   {"textlines", TextLines},
 };
 uint32_t Results[sizeof Measurements / sizeof Measurements[0]];
 

@@ -131,7 +131,7 @@ void LoadPicture(const char* name, uint16_t x0, uint16_t y0) {
     platform::BlockRead(file, buffer, PcxBlockBytes, count);
     const uint32_t before = DecodedSoFar(decoder, y0);
     DecodeBlock(decoder, buffer, count);
-    platform::PictureBytesDecoded(DecodedSoFar(decoder, y0) - before);
+    platform::OwnWork(platform::Work::PictureBytes, DecodedSoFar(decoder, y0) - before);
   } while (decoder.row != decoder.endRow && count != 0);
 
   // A file shorter than the palette block reads from its start, which delivers too little

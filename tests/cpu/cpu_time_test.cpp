@@ -2,9 +2,15 @@
 // calls charged as the loops they sit in, and retrace waits that end where a poll would.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+
 #include "platform/pc/cpu_costs.h"
 #include "platform/pc/machine.h"
 #include "platform/platform.h"
+#include "bobs/bobs.h"
+#include "display/display.h"
+#include "scroller/scroller.h"
 
 namespace {
 
@@ -135,7 +141,8 @@ TEST_F(ContractCosts, ThePreparationsWorkCostsWhatKaaxComSpendsOnIt) {
   constexpr uint16_t Vga = 0xA000;
   constexpr double Delay = 2;  // DOSBox's port delay at 3000
   EXPECT_NEAR(TimeOf([] { platform::PokeWord(Vga, 0, 0); }), Instructions(6), 1);
-  EXPECT_NEAR(TimeOf([] { platform::PictureBytesDecoded(100); }), Instructions(100 * 13.5), 1);
+  EXPECT_NEAR(TimeOf([] { platform::OwnWork(platform::Work::PictureBytes, 100); }),
+              Instructions(100 * 13.5), 1);
   platform::PeekByte(0xC000, 0x100);  // a font row
   platform::Random(2);                // a service: the picture's block read, say
   EXPECT_NEAR(TimeOf([] {
@@ -143,6 +150,48 @@ TEST_F(ContractCosts, ThePreparationsWorkCostsWhatKaaxComSpendsOnIt) {
                 platform::PokeByte(Vga, 10, 1);
               }),
               Instructions(25 + Delay), 1);
+}
+
+// The program's work in its own memory, beside the contract's calls it makes: each costs what
+// CALLCOST.COM single-steps KAAX.COM's code for, the show's bob image and scroller file and a
+// text of another length (tests/cpu/short_text.txt).
+struct OwnWorkCase {
+  const char* name;
+  const char* scroller_file;  // copied in as kaax.ovr
+  void (*work)();
+  double single_stepped;  // CALLCOST's instructions
+};
+const OwnWorkCase kOwnWork[] = {
+    {"the show's first bob image", KAAX_SCROLLER_FILE,
+     [] { BuildImage(ArtTable[0].bytes, ArtRows, 3, 100, 'A', 16); }, 219366},
+    {"the show's scroller file", KAAX_SCROLLER_FILE, [] { FillTextLines(); }, 69868},
+    {"a short text of our own", KAAX_SHORT_SCROLLER_FILE, [] { FillTextLines(); }, 10300},
+};
+
+TEST(OwnWorkCosts, TheProgramsOwnWorkCostsWhatKaaxComSpendsOnIt) {
+  for (const OwnWorkCase& work : kOwnWork) {
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / "own_work";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(work.scroller_file, folder / "kaax.ovr",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ostringstream sink;
+    pc::MachineOptions options;
+    options.cycles = 3000;
+    options.current_directory = folder;
+    options.console_echo = &sink;
+    options.error_output = &sink;
+    pc::Machine machine(options);
+    pc::ContractBinding binding(machine);
+    platform::Registers regs{};
+    regs.ax = 0x0013;
+    platform::Interrupt(0x10, regs);
+    InitUnchained();
+    const pc::Picoseconds start = machine.clock.now();
+    work.work();
+    const double instructions = static_cast<double>(machine.clock.now() - start) * 3000 / 1e9;
+    EXPECT_NEAR(instructions, work.single_stepped, work.single_stepped * 0.005) << work.name;
+  }
 }
 
 // A retrace wait ends at the first turn of its loop at or after the retrace's start, whatever

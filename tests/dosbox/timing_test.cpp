@@ -130,11 +130,10 @@ TEST(DosboxTiming, TheFrameLoopStartsOnTheFrameItStartsOnInDosbox) {
   const double emulated = EmulatedStartUpFrames(folder);
   std::printf("frames to the frame loop's first pass: DOSBox %.2f, the emulated PC %.2f\n", dosbox,
               emulated);
-  // Two pieces of the preparation still work in heap memory uncharged: PASSCOST counts 338347
-  // instructions more than the machine charges after its last wait (the bob images' building,
-  // 7.9 frames at this speed) and 72615 more before its first (the text lines' decoding, 1.7);
-  // the picture's decoding, 37 frames a load, is charged.
-  EXPECT_NEAR(emulated, dosbox, 10.0);
+  // The picture's decoding, the bob images' building and the text lines' decoding are charged
+  // as the program's own work: the two start within half a frame of each other (447.64 and
+  // 447.29 frames).
+  EXPECT_NEAR(emulated, dosbox, 1.0);
 }
 
 }  // namespace

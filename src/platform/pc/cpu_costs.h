@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 // Where the figures come from. CALLCOST.COM (bench/dos/call_costs.cpp) single-steps the DOS
 // build's routines in DOSBox and counts their instructions:
 //   plain9x20 412, plain9x1 46, plain1x20 252       latch copy, 9 groups x 20 rows and smaller
@@ -17,6 +19,8 @@
 //   keytest 79, setcolour 64, flipwrite 3            KeyAvailable, SetColour, ShowPage's write
 //   picture 2293094, unchain 196732                  LoadPicture of the show's picture, the
 //                                                    mode set with its clear of display memory
+//   bobimage 219366, textlines 69868 and 10300       BuildImage of the show's first image,
+//                                                    FillTextLines of kaax.ovr and of our short text
 // PASSCOST.COM (bench/dos/pass_cost.cpp) single-steps KAAX.COM's own frame loop pass by pass:
 //   an ordinary pass 21752 instructions of work besides its waits; the first text change's
 //   passes 183391 and 54684, the second's 180125 and 51418 (seed 7, the emulated PC's glyphs);
@@ -68,12 +72,27 @@ enum class Cost : uint8_t {
 
 constexpr uint32_t BlockMoveByte = 1 * Quarters;  // REP MOVSB: one a byte
 constexpr uint32_t ServiceByte = 1 * Quarters;    // each byte a service moves (reads, lines)
-// PictureByte: a picture byte's decoding beside its pixel's Map Mask write and LinePixel.
-// PASSCOST counts 2509401 instructions from the first port read (the mode set's register
-// changes) to the first status read, where the machine, the clear's words at 6, charges 1716484
-// for the same calls: the rest, 792917, is the decoding of the show's picture's 58830 bytes,
-// 13.5 a byte (CALLCOST's own picture: 2293094 against 1487447 charged, 13.7).
-constexpr uint32_t PictureByte = 54;  // quarters
+// The program's work in its own memory (platform::Work), a unit at a time, in quarters.
+constexpr uint32_t QuartersOfWorkUnit[static_cast<size_t>(platform::Work::Count)] = {
+    // PictureBytes: a picture byte's decoding beside its pixel's Map Mask write and LinePixel.
+    // PASSCOST counts 2509401 instructions from the first port read (the mode set's register
+    // changes) to the first status read, where the machine, the clear's words at 6, charges
+    // 1716484 for the same calls: the rest, 792917, is the decoding of the show's picture's
+    // 58830 bytes, 13.5 a byte (CALLCOST's own picture: 2293094 against 1487447 charged, 13.7).
+    54,
+    // BobImagePixels: CALLCOST's bobimage, the show's first image (4 x 20 x 36 pixels), takes
+    // 219366 where the machine charges 155720 for its lines, pixels and reads: 22 a pixel.
+    22 * Quarters,
+    // TextLines and TextValues: CALLCOST's textlines takes 69868 on the show's kaax.ovr (26
+    // lines, 954 values) and 10300 on a short text of ours (tests/cpu/short_text.txt: 6 lines,
+    // 126 values), where the machine charges 5400 and 1400 for the reads: the rest, 64468 and
+    // 8900, is 150.25 a line (its store, the loop and the table's clear) and 63.5 a value.
+    601,
+    254,
+};
+constexpr uint32_t QuartersOfWork(platform::Work kind) {
+  return QuartersOfWorkUnit[static_cast<size_t>(kind)];
+}
 
 constexpr uint32_t QuartersOf[static_cast<size_t>(Cost::Count)] = {
     3 * Quarters,  // StatusPoll

@@ -52,8 +52,8 @@ bool EndOfFile(File& file) { return CurrentDos().EndOfFile(file); }
 void Close(File& file) { CurrentDos().Close(file); }
 
 void TextChangePass() { CurrentDos().TextChangePass(); }
-void PictureBytesDecoded(uint32_t count) {
-  pc::CurrentMachine().cpu.ChargeQuarters(uint64_t{count} * cpu_costs::PictureByte);
+void OwnWork(Work kind, uint32_t units) {
+  pc::CurrentMachine().cpu.ChargeQuarters(uint64_t{units} * pc::cpu_costs::QuartersOfWork(kind));
 }
 
 void Exit(uint8_t code) { CurrentDos().Exit(code); }
