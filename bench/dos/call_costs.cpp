@@ -7,10 +7,10 @@
 #include "draw/draw.h"
 #include "lights/lights.h"
 #include "picture/picture.h"
-#include "scroller/scroller.h"
 #include "platform/real_pc/real_pc.h"
 #include "platform/real_pc/text_buffer.h"
 #include "result_file.h"
+#include "scroller/scroller.h"
 
 extern "C" {
 void StepCountInstall();

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <sstream>
 
+#include "bobs/bobs.h"
+#include "display/display.h"
 #include "platform/pc/cpu_costs.h"
 #include "platform/pc/machine.h"
 #include "platform/platform.h"
-#include "bobs/bobs.h"
-#include "display/display.h"
 #include "scroller/scroller.h"
 
 namespace {
@@ -170,8 +170,7 @@ const OwnWorkCase kOwnWork[] = {
 
 TEST(OwnWorkCosts, TheProgramsOwnWorkCostsWhatKaaxComSpendsOnIt) {
   for (const OwnWorkCase& work : kOwnWork) {
-    const std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / "own_work";
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "own_work";
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(work.scroller_file, folder / "kaax.ovr",
                                std::filesystem::copy_options::overwrite_existing);

@@ -17,10 +17,10 @@
 //   movebob 3503                                     MoveBob that moves: 3 latch copies + 280
 //   chasenostep 1, chasestep 184                     ChaseLights without and with a step
 //   keytest 79, setcolour 64, flipwrite 3            KeyAvailable, SetColour, ShowPage's write
-//   picture 2293094, unchain 196732                  LoadPicture of the show's picture, the
+//   picture 2293129, unchain 196732                  LoadPicture of the show's picture, the
 //                                                    mode set with its clear of display memory
 //   bobimage 219366, textlines 69868 and 10300       BuildImage of the show's first image,
-//                                                    FillTextLines of kaax.ovr and of our short text
+//                                                    FillTextLines of kaax.ovr, of short_text.txt
 // PASSCOST.COM (bench/dos/pass_cost.cpp) single-steps KAAX.COM's own frame loop pass by pass:
 //   an ordinary pass 21752 instructions of work besides its waits; the first text change's
 //   passes 183391 and 54684, the second's 180125 and 51418 (seed 7, the emulated PC's glyphs);
@@ -78,7 +78,7 @@ constexpr uint32_t QuartersOfWorkUnit[static_cast<size_t>(platform::Work::Count)
     // PASSCOST counts 2509401 instructions from the first port read (the mode set's register
     // changes) to the first status read, where the machine, the clear's words at 6, charges
     // 1716484 for the same calls: the rest, 792917, is the decoding of the show's picture's
-    // 58830 bytes, 13.5 a byte (CALLCOST's own picture: 2293094 against 1487447 charged, 13.7).
+    // 58830 bytes, 13.5 a byte (CALLCOST's own picture: 2293129 against 1487447 charged, 13.7).
     54,
     // BobImagePixels: CALLCOST's bobimage, the show's first image (4 x 20 x 36 pixels), takes
     // 219366 where the machine charges 155720 for its lines, pixels and reads: 22 a pixel.
