@@ -43,7 +43,7 @@ class PageLoadTest(browser_case.PageTestCase):
     def test_the_lamps_show_the_machine_s_keyboard_lights(self):
         # Frames in the start-up blink (lit, dark), before the show and in each chase step,
         # each a few frames away from a change so that both sides agree which state is on.
-        frames = [3, 10, 17, 200, 420, 450, 500, 530, 560]
+        frames = [3, 10, 17, 200, 420, 450, 514, 544, 574]
         self.open_show(f"seed={SEED}&clock=manual")
         for frame in frames:
             with self.subTest(frame=frame):
