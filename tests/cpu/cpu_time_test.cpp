@@ -164,8 +164,8 @@ struct OwnWorkCase {
 const OwnWorkCase kOwnWork[] = {
     {"the show's first bob image", KAAX_SCROLLER_FILE,
      [] { BuildImage(ArtTable[0].bytes, ArtRows, 3, 100, 'A', 16); }, 219366},
-    {"the show's scroller file", KAAX_SCROLLER_FILE, [] { FillTextLines(); }, 69868},
-    {"a short text of our own", KAAX_SHORT_SCROLLER_FILE, [] { FillTextLines(); }, 10300},
+    {"the show's scroller file", KAAX_SCROLLER_FILE, [] { FillTextLines(); }, 68914},
+    {"a short text of our own", KAAX_SHORT_SCROLLER_FILE, [] { FillTextLines(); }, 10174},
 };
 
 TEST(OwnWorkCosts, TheProgramsOwnWorkCostsWhatKaaxComSpendsOnIt) {

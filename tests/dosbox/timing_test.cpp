@@ -132,7 +132,7 @@ TEST(DosboxTiming, TheFrameLoopStartsOnTheFrameItStartsOnInDosbox) {
               emulated);
   // The picture's decoding, the bob images' building and the text lines' decoding are charged
   // as the program's own work: the two start within half a frame of each other (447.64 and
-  // 447.29 frames).
+  // 447.27 frames).
   EXPECT_NEAR(emulated, dosbox, 1.0);
 }
 

@@ -19,7 +19,7 @@
 //   keytest 79, setcolour 64, flipwrite 3            KeyAvailable, SetColour, ShowPage's write
 //   picture 2293129, unchain 196732                  LoadPicture of the show's picture, the
 //                                                    mode set with its clear of display memory
-//   bobimage 219366, textlines 69868 and 10300       BuildImage of the show's first image,
+//   bobimage 219366, textlines 68914 and 10174       BuildImage of the show's first image,
 //                                                    FillTextLines of kaax.ovr, of short_text.txt
 // PASSCOST.COM (bench/dos/pass_cost.cpp) single-steps KAAX.COM's own frame loop pass by pass:
 //   an ordinary pass 21752 instructions of work besides its waits; the first text change's
@@ -83,12 +83,12 @@ constexpr uint32_t QuartersOfWorkUnit[static_cast<size_t>(platform::Work::Count)
     // BobImagePixels: CALLCOST's bobimage, the show's first image (4 x 20 x 36 pixels), takes
     // 219366 where the machine charges 155720 for its lines, pixels and reads: 22 a pixel.
     22 * Quarters,
-    // TextLines and TextValues: CALLCOST's textlines takes 69868 on the show's kaax.ovr (26
-    // lines, 954 values) and 10300 on a short text of ours (tests/cpu/short_text.txt: 6 lines,
-    // 126 values), where the machine charges 5400 and 1400 for the reads: the rest, 64468 and
-    // 8900, is 150.25 a line (its store, the loop and the table's clear) and 63.5 a value.
+    // TextLines and TextValues: CALLCOST's textlines takes 68914 on the show's kaax.ovr (26
+    // lines, 954 values) and 10174 on a short text of ours (tests/cpu/short_text.txt: 6 lines,
+    // 126 values), where the machine charges 5400 and 1400 for the reads: the rest, 63514 and
+    // 8774, is 150.25 a line (its store, the loop and the table's clear) and 62.5 a value.
     601,
-    254,
+    250,
 };
 constexpr uint32_t QuartersOfWork(platform::Work kind) {
   return QuartersOfWorkUnit[static_cast<size_t>(kind)];
