@@ -95,7 +95,8 @@ bench: build
 	$(BUILD)/bench/kaax_bench
 
 # KAAX.COM's speed in DOSBox: instructions per latch copy, missed retraces at DOSBox's default
-# and at cycles=fixed 1800, and the lowest fixed setting without a miss (a few minutes).
+# and at cycles=fixed 1800, a frame's loops and the time to the frame loop, and the lowest fixed
+# setting without a miss in DOSBox and on the emulated PC (ten minutes or so).
 dos-figures: build
 	bench/dos_figures.sh $(BUILD) --lowest
 

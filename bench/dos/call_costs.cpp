@@ -6,8 +6,11 @@
 #include "display/display.h"
 #include "draw/draw.h"
 #include "lights/lights.h"
+#include "picture/picture.h"
 #include "platform/real_pc/real_pc.h"
 #include "platform/real_pc/text_buffer.h"
+#include "result_file.h"
+#include "scroller/scroller.h"
 
 extern "C" {
 void StepCountInstall();
@@ -71,6 +74,13 @@ void ChaseStep() {
 void KeyTest() { platform::KeyAvailable(); }
 void OneSetColour() { SetColour(7, 1, 2, 3); }
 void PageFlipWrite() { WriteRegister(CrtcIndex, StartAddressHigh, 0x40); }
+// The show's picture, decoded and drawn as the preparation draws it on each display page.
+void Picture() { LoadPicture("kaax.dat", 1, 14); }
+void Unchain() { InitUnchained(); }
+// The show's first bob image, built as the preparation builds it: 4 x 20 x 36 pixels.
+void ShowBobImage() { BuildImage(ArtTable[0].bytes, ArtRows, 3, 100, 'A', 16); }
+// kaax.ovr's lines into the line table: the show's file, or whichever text the drive holds.
+void TextLines() { FillTextLines(); }
 
 struct Measurement {
   const char* name;
@@ -83,7 +93,8 @@ constexpr Measurement Measurements[] = {
     {"charall", CharAll},         {"charone", CharOne},     {"text1none", TextOneNone},
     {"text5none", TextFiveNone},  {"movebob", MoveOneBob},  {"chasenostep", ChaseNoStep},
     {"chasestep", ChaseStep},     {"keytest", KeyTest},     {"setcolour", OneSetColour},
-    {"flipwrite", PageFlipWrite},
+    {"flipwrite", PageFlipWrite}, {"picture", Picture},     {"unchain", Unchain},
+    {"bobimage", ShowBobImage},   {"textlines", TextLines},
 };
 uint32_t Results[sizeof Measurements / sizeof Measurements[0]];
 
@@ -93,11 +104,7 @@ void WriteLine(uint16_t handle, const char* name, uint32_t instructions) {
   line.Append(" ");
   line.AppendNumber(instructions);
   line.Append("\r\n");
-  platform::Registers regs = real_pc::DosRegisters(real_pc::WriteFile);
-  regs.bx = handle;
-  regs.cx = line.length;
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(line.text));
-  real_pc::CallDos(regs);
+  bench_dos::WriteResultText(handle, line);
 }
 
 }  // namespace
@@ -125,14 +132,9 @@ void IntroMain() {
   StepCountRemove();
   platform::TextMode(TextMode80x25);
 
-  platform::Registers regs = real_pc::DosRegisters(real_pc::CreateFile);
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(ResultName));
-  real_pc::CallDos(regs);
-  const uint16_t handle = regs.ax;
+  const uint16_t handle = bench_dos::CreateResultFile(ResultName);
   for (size_t i = 0; i < sizeof Measurements / sizeof Measurements[0]; ++i)
     WriteLine(handle, Measurements[i].name, Results[i]);
-  regs = real_pc::DosRegisters(real_pc::CloseFile);
-  regs.bx = handle;
-  real_pc::CallDos(regs);
+  bench_dos::CloseResultFile(handle);
   platform::Exit(0);
 }

@@ -5,9 +5,12 @@
 // before is a further turn of the same wait: its instructions since the read before are the
 // wait's, not the pass's work, and so is one turn for each read that ends or starts a wait.
 // Seeded with 7 and drawn with the emulated PC's glyphs, as KAAXCHK 300 7 and kaax --seed 7
-// draw. bench/dos_figures.sh runs it in DOSBox.
+// draw. Before them, the instructions from the program's first statement to its first status
+// read (the mode set, the first picture with its frame and signature) go to the line "start
+// instructions I". bench/dos_figures.sh runs it in DOSBox.
 #include "platform/real_pc/real_pc.h"
 #include "platform/real_pc/text_buffer.h"
+#include "result_file.h"
 #include "show/show.h"
 
 extern "C" {
@@ -46,20 +49,23 @@ int16_t Phases[Passes];
 uint16_t KeyTests = 0;
 uint16_t StatusReads = 0;
 bool Counting = false;
-
-void WriteText(uint16_t handle, const char* text, uint16_t length) {
-  platform::Registers regs = real_pc::DosRegisters(real_pc::WriteFile);
-  regs.bx = handle;
-  regs.cx = length;
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(text));
-  real_pc::CallDos(regs);
-}
+bool Starting = true;  // from the first statement to the first status read
+uint32_t StartCount = 0;
+uint32_t FirstReadCount = 0;  // at the first port read: the mode set's register changes begin
+bool Read = false;
+uint32_t LastWaitCount = 0;  // from the preparation's last status read to its key test
 
 void WriteResults() {
-  platform::Registers regs = real_pc::DosRegisters(real_pc::CreateFile);
-  regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(ResultName));
-  real_pc::CallDos(regs);
-  const uint16_t handle = regs.ax;
+  const uint16_t handle = bench_dos::CreateResultFile(ResultName);
+  real_pc::TextBuffer<80> start;
+  start.Append("start instructions ");
+  start.AppendNumber(StartCount);
+  start.Append(" from the first read ");
+  start.AppendNumber(StartCount - FirstReadCount);
+  start.Append(" after the last ");
+  start.AppendNumber(LastWaitCount);
+  start.Append("\r\n");
+  bench_dos::WriteResultText(handle, start);
   for (uint16_t pass = 0; pass < Passes; ++pass) {
     real_pc::TextBuffer<64> line;
     line.Append("pass ");
@@ -73,7 +79,7 @@ void WriteResults() {
     line.Append(" phase ");
     line.AppendNumber(static_cast<uint16_t>(Phases[pass]));
     line.Append("\r\n");
-    WriteText(handle, line.text, line.length);
+    bench_dos::WriteResultText(handle, line);
   }
   real_pc::TextBuffer<16 * TracedPieces> pieces;
   pieces.Append("pass 20 pieces");
@@ -82,10 +88,8 @@ void WriteResults() {
     pieces.AppendNumber(Pieces[i]);
   }
   pieces.Append("\r\n");
-  WriteText(handle, pieces.text, pieces.length);
-  regs = real_pc::DosRegisters(real_pc::CloseFile);
-  regs.bx = handle;
-  real_pc::CallDos(regs);
+  bench_dos::WriteResultText(handle, pieces);
+  bench_dos::CloseResultFile(handle);
 }
 
 }  // namespace
@@ -95,6 +99,7 @@ namespace real_pc {
 void CheckStart() {
   CheckInstallFont();
   StepCountInstall();
+  StepCountOn();
 }
 
 bool CheckSeed(uint32_t& seed) {
@@ -105,6 +110,10 @@ bool CheckSeed(uint32_t& seed) {
 // Counting runs from the frame loop's first key test to the one after the last pass counted;
 // each key test ends one pass's count and starts the next.
 void CheckKeyTest() {
+  if (KeyTests == 0) {
+    StepCountPause();
+    LastWaitCount = StepCount;
+  }
   if (Counting) StepCountPause();
   ++KeyTests;
   if (KeyTests > FirstFrameLoopKeyTest) {
@@ -135,8 +144,23 @@ void CheckKeyTest() {
   }
 }
 
+// The preparation's reads mark its counts; the frame loop's are its passes' waits.
+void PreparationStatusRead(uint16_t port) {
+  if (Starting && !Read) {
+    Read = true;
+    FirstReadCount = StepCount;
+  }
+  if (Starting && port == InputStatus) {
+    StepCountPause();
+    StartCount = StepCount;
+    Starting = false;
+  }
+  // Each of the preparation's status reads starts the count to its key test again.
+  if (!Starting && KeyTests == 0 && port == InputStatus) StepCountOn();
+}
+
 void CheckStatusRead(uint16_t port, uint8_t value) {
-  if (!Counting) return;
+  if (!Counting) return PreparationStatusRead(port);
   StepCountPause();
   if (port == InputStatus) {
     ++StatusReads;

@@ -77,5 +77,6 @@ BobImage* BuildImage(const uint8_t* art, uint8_t rows, uint8_t page, int16_t top
       count = 0;
     }
   }
+  platform::OwnWork(platform::Work::BobImagePixels, uint32_t{Copies} * rows * w);
   return image;
 }

@@ -80,6 +80,13 @@ void DrawRun(Decoder& decoder, uint16_t count, uint8_t colour) {
   }
 }
 
+// The picture's bytes decoded since its first row began, padding included, for the machine's
+// count of the decoder's work; taken modulo 2^32, the difference across a block is exact.
+uint32_t DecodedSoFar(const Decoder& decoder, uint16_t y0) {
+  return static_cast<uint32_t>(static_cast<uint16_t>(decoder.row - y0)) * decoder.rowBytes +
+         decoder.column;
+}
+
 // Takes the block's bytes while the picture is unfinished; returns when either runs out.
 void DecodeBlock(Decoder& decoder, const uint8_t* block, uint16_t count) {
   for (uint16_t i = 0; i < count && decoder.row < decoder.endRow; ++i) {
@@ -122,7 +129,9 @@ void LoadPicture(const char* name, uint16_t x0, uint16_t y0) {
   Decoder decoder{x0, rowBytes, width, 0, y0, static_cast<uint16_t>(y0 + height), 0};
   do {
     platform::BlockRead(file, buffer, PcxBlockBytes, count);
+    const uint32_t before = DecodedSoFar(decoder, y0);
     DecodeBlock(decoder, buffer, count);
+    platform::OwnWork(platform::Work::PictureBytes, DecodedSoFar(decoder, y0) - before);
   } while (decoder.row != decoder.endRow && count != 0);
 
   // A file shorter than the palette block reads from its start, which delivers too little

@@ -127,6 +127,17 @@ void Close(File& file);
 // band's line says so once. A timing check counts those passes apart from the ones that must
 // fit their frame; a plain run takes no notice.
 void TextChangePass();
+// Work the program does in its own memory, which touches nothing of the machine's, counted in
+// units that follow its data. A machine that times the program charges its time; a real PC
+// takes no notice.
+enum class Work : uint8_t {
+  PictureBytes,    // the picture's bytes a decoder's block gave, row padding included
+  BobImagePixels,  // pixels of a bob image's four blocks, drawn and read back into the masks
+  TextLines,       // lines of the scroller file taken into the line table
+  TextValues,      // the values of those lines decoded: each character after a line's key
+  Count
+};
+void OwnWork(Work kind, uint32_t units);
 
 // Ending the program. Neither returns; on the host both unwind to the host program.
 [[noreturn]] void Exit(uint8_t code);

@@ -50,6 +50,8 @@ void FillTextLines() {
   do {
     LineCount = static_cast<int16_t>(LineCount + 1);
     platform::ReadLine(file, line);
+    platform::OwnWork(platform::Work::TextLines, 1);
+    platform::OwnWork(platform::Work::TextValues, line.length == 0 ? 0u : line.length - 1u);
     DecodeLine(line);
     Store(TextLines[LineCount], line.text, line.length);
     atEnd = platform::EndOfFile(file);

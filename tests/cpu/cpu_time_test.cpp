@@ -2,12 +2,17 @@
 // calls charged as the loops they sit in, and retrace waits that end where a poll would.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
+#include "bobs/bobs.h"
+#include "display/display.h"
 #include "platform/pc/cpu_costs.h"
 #include "platform/pc/machine.h"
 #include "platform/platform.h"
+#include "scroller/scroller.h"
 
 namespace {
 
@@ -192,6 +197,65 @@ TEST_F(ContractCosts, EachCallCostsWhatItsLoopCostsKaaxCom) {
               Instructions(25 + Delay), 1);
   // A row of the plain copy: the loop and a byte a byte.
   EXPECT_NEAR(TimeOf([] { platform::MoveBytes(Vga, 0, Vga, 100, 9); }), Instructions(10 + 9), 1);
+}
+
+// The preparation's work: a word of the mode set's clear, the picture's decoded bytes, and a
+// pixel drawn after a service call, which is a line's even after a font row (the picture's
+// pixels after the signature's text).
+TEST_F(ContractCosts, ThePreparationsWorkCostsWhatKaaxComSpendsOnIt) {
+  constexpr uint16_t Vga = 0xA000;
+  constexpr double Delay = 2;  // DOSBox's port delay at 3000
+  EXPECT_NEAR(TimeOf([] { platform::PokeWord(Vga, 0, 0); }), Instructions(6), 1);
+  EXPECT_NEAR(TimeOf([] { platform::OwnWork(platform::Work::PictureBytes, 100); }),
+              Instructions(100 * 13.5), 1);
+  platform::PeekByte(0xC000, 0x100);  // a font row
+  platform::Random(2);                // a service: the picture's block read, say
+  EXPECT_NEAR(TimeOf([] {
+                platform::OutPortWord(0x3C4, 0x0102);
+                platform::PokeByte(Vga, 10, 1);
+              }),
+              Instructions(25 + Delay), 1);
+}
+
+// The program's work in its own memory, beside the contract's calls it makes: each costs what
+// CALLCOST.COM single-steps KAAX.COM's code for, the show's bob image and scroller file and a
+// text of another length (tests/cpu/short_text.txt).
+struct OwnWorkCase {
+  const char* name;
+  const char* scroller_file;  // copied in as kaax.ovr
+  void (*work)();
+  double single_stepped;  // CALLCOST's instructions
+};
+const OwnWorkCase kOwnWork[] = {
+    {"the show's first bob image", KAAX_SCROLLER_FILE,
+     [] { BuildImage(ArtTable[0].bytes, ArtRows, 3, 100, 'A', 16); }, 219366},
+    {"the show's scroller file", KAAX_SCROLLER_FILE, [] { FillTextLines(); }, 68914},
+    {"a short text of our own", KAAX_SHORT_SCROLLER_FILE, [] { FillTextLines(); }, 10174},
+};
+
+TEST(OwnWorkCosts, TheProgramsOwnWorkCostsWhatKaaxComSpendsOnIt) {
+  for (const OwnWorkCase& work : kOwnWork) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "own_work";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(work.scroller_file, folder / "kaax.ovr",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ostringstream sink;
+    pc::MachineOptions options;
+    options.cycles = 3000;
+    options.current_directory = folder;
+    options.console_echo = &sink;
+    options.error_output = &sink;
+    pc::Machine machine(options);
+    pc::ContractBinding binding(machine);
+    platform::Registers regs{};
+    regs.ax = 0x0013;
+    platform::Interrupt(0x10, regs);
+    InitUnchained();
+    const pc::Picoseconds start = machine.clock.now();
+    work.work();
+    const double instructions = static_cast<double>(machine.clock.now() - start) * 3000 / 1e9;
+    EXPECT_NEAR(instructions, work.single_stepped, work.single_stepped * 0.005) << work.name;
+  }
 }
 
 // A retrace wait ends at the first turn of its loop at or after the retrace's start, whatever

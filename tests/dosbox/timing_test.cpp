@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "dosbox_support.h"
+#include "platform/pc/machine.h"
+#include "show/intro.h"
 
 namespace kaax_test {
 namespace {
@@ -75,6 +77,64 @@ INSTANTIATE_TEST_SUITE_P(Speeds, DosboxTiming, ::testing::ValuesIn(kSpeeds),
                          [](const ::testing::TestParamInfo<SpeedCase>& speed) {
                            return speed.param.name;
                          });
+
+// The frame loop's first pass, as the time from the program's first statement to its first key
+// test: STARTUP.COM's PIT count in DOSBox beside the emulated PC's clock at the same speed. The
+// preparation decodes the picture twice, slides it in on retraces and blinks the lights on timed
+// waits, so all of its kinds of work and waits are in the figure.
+constexpr uint32_t StartUpCycles = 3000;
+constexpr double PitCountsPerSecond = 1193182.0;
+constexpr double FrameSeconds = 800.0 * 449 / 25175000;  // the 70 Hz modes' frame
+
+double DosboxStartUpFrames() {
+  const std::filesystem::path drive = FreshFolder("drive");
+  std::filesystem::copy_file(KAAX_DOS_DIR "/STARTUP.COM", drive / "STARTUP.COM");
+  std::filesystem::copy_file(KAAX_PICTURE_FILE, drive / "kaax.dat");
+  std::filesystem::copy_file(KAAX_SCROLLER_FILE, drive / "kaax.ovr");
+  if (RunDosbox({drive, {"STARTUP"}, fmt::format("fixed {}", StartUpCycles)}) != 0) return -1;
+  const std::vector<uint8_t> bytes = ReadBytes(drive / "STARTUP.TXT");
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  std::string startup, counts_word;
+  double counts = -1;
+  in >> startup >> counts_word >> counts;
+  return counts < 0 ? -1 : counts / PitCountsPerSecond / FrameSeconds;
+}
+
+double EmulatedStartUpFrames(const std::filesystem::path& folder) {
+  std::ostringstream sink;
+  pc::MachineOptions options;
+  options.cycles = StartUpCycles;
+  options.seed = 7;
+  options.current_directory = folder;
+  options.console_echo = &sink;
+  options.error_output = &sink;
+  pc::Machine machine(options);
+  const pc::Picoseconds start = machine.clock.now();
+  pc::Picoseconds first_pass = 0;
+  int key_tests = 0;
+  machine.dos.AddKeyTestObserver([&] {
+    if (++key_tests < 2) return;  // the first is the preparation's
+    first_pass = machine.clock.now();
+    throw pc::MachineStopped{0};
+  });
+  pc::RunProgram(machine, IntroMain);
+  return static_cast<double>(first_pass - start) / 1e12 / FrameSeconds;
+}
+
+TEST(DosboxTiming, TheFrameLoopStartsOnTheFrameItStartsOnInDosbox) {
+  const double dosbox = DosboxStartUpFrames();
+  ASSERT_GT(dosbox, 0) << "STARTUP.COM wrote no time";
+  const std::filesystem::path folder = FreshFolder("files");
+  std::filesystem::copy_file(KAAX_PICTURE_FILE, folder / "kaax.dat");
+  std::filesystem::copy_file(KAAX_SCROLLER_FILE, folder / "kaax.ovr");
+  const double emulated = EmulatedStartUpFrames(folder);
+  std::printf("frames to the frame loop's first pass: DOSBox %.2f, the emulated PC %.2f\n", dosbox,
+              emulated);
+  // The picture's decoding, the bob images' building and the text lines' decoding are charged
+  // as the program's own work: the two start within half a frame of each other (447.64 and
+  // 447.27 frames).
+  EXPECT_NEAR(emulated, dosbox, 1.0);
+}
 
 }  // namespace
 }  // namespace kaax_test

@@ -285,7 +285,7 @@ TEST(LibretroCore, AKeyOrAPadButtonEndsTheShowAndTheCoreAsksToShutDown) {
     Core core;
     core.Init();
     ASSERT_TRUE(core.Load(Content));
-    core.Run(400);
+    core.Run(600);  // in the frame loop, which begins near frame 460: a key before is eaten
     if (pad) {
       seen.pad = 1 << 8;  // A
     } else {

@@ -15,7 +15,7 @@ import show_inputs
 SEED = 7
 # The show's frame when the first line of the visitor's text is in the band (the credit line
 # comes first), the bobs over the visitor's picture.
-OWN_LINE_FRAME = 600
+OWN_LINE_FRAME = 690
 CHANGE_SECONDS = 30
 KIND_OF_INPUT = {"picture-file": "picture", "text-file": "text"}
 

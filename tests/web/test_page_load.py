@@ -14,7 +14,7 @@ class PageLoadTest(browser_case.PageTestCase):
     def setUpClass(cls):
         super().setUpClass()
         native = native_reference.NativeBuild(browser_case.NATIVE_BUILD)
-        cls.reference = native.run_intro(SEED, 500)
+        cls.reference = native.run_intro(SEED, 600)
 
     def test_the_page_loads_and_runs_with_no_error(self):
         for query in ("", f"seed={SEED}&clock=manual"):
@@ -43,7 +43,7 @@ class PageLoadTest(browser_case.PageTestCase):
     def test_the_lamps_show_the_machine_s_keyboard_lights(self):
         # Frames in the start-up blink (lit, dark), before the show and in each chase step,
         # each a few frames away from a change so that both sides agree which state is on.
-        frames = [3, 10, 17, 200, 320, 360, 390, 420, 450]
+        frames = [3, 10, 17, 200, 420, 450, 514, 544, 574]
         self.open_show(f"seed={SEED}&clock=manual")
         for frame in frames:
             with self.subTest(frame=frame):

@@ -15,7 +15,7 @@ SEED = 7
 PHONE = (390, 844, 3)
 NARROW_PHONE = (320, 640, 2)
 START_UP_TEXT_FRAME = 60     # the waiting line on the 720 x 400 text mode's screen
-SHOW_FRAME = 400             # the picture and bobs
+SHOW_FRAME = 520             # the picture and bobs
 UNTOUCHED_FRAME = 600        # a frame that a key typed at SHOW_FRAME would have changed
 SHOTS = os.environ.get("KAAX_WEB_SHOTS")
 

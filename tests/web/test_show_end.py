@@ -8,7 +8,7 @@ import browser_case
 import native_reference
 
 SEED = 7
-KEY_FRAME = 520                 # well into the show, between two line changes, Scroll Lock dark
+KEY_FRAME = 590                 # well into the show, between two line changes, Scroll Lock dark
 END_LIMIT = KEY_FRAME + 400     # the farewell blink takes some 140 frames
 # (code, key, Windows virtual key code, text) as a US keyboard sends them.
 ENDING_KEYS = [("Space", " ", 32, " "), ("KeyK", "k", 75, "k"), ("Enter", "Enter", 13, "\r"),

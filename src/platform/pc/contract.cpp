@@ -42,10 +42,13 @@ void ChargeDisplayWrite(Machine& machine) {
 
 }  // namespace
 
+// A glyph's row ends at any other call than its pixels' port and display writes: what the
+// program draws after a service is not a glyph's pixel.
 void ChargeService(cpu_costs::Cost cost) {
   Machine& machine = CurrentMachine();
   machine.cpu.Charge(cost);
   machine.last_call = Machine::LastCall::Other;
+  machine.last_read_from_display_memory = true;
 }
 
 }  // namespace pc
@@ -118,7 +121,7 @@ void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
 // Display memory takes words from the mode set's clear; the intro writes other memory by the
 // word only for the scroll step's display start.
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
-  pc::ChargeService(pc::InDisplayMemory(segment, offset) ? cpu_costs::Cost::MemoryAccess
+  pc::ChargeService(pc::InDisplayMemory(segment, offset) ? cpu_costs::Cost::ClearWord
                                                          : cpu_costs::Cost::ScrollStepWord);
   CurrentMachine().WriteWord(segment, offset, value);
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 // Where the figures come from. CALLCOST.COM (bench/dos/call_costs.cpp) single-steps the DOS
 // build's routines in DOSBox and counts their instructions:
 //   plain9x20 412, plain9x1 46, plain1x20 252       latch copy, 9 groups x 20 rows and smaller
@@ -15,10 +17,34 @@
 //   movebob 3503                                     MoveBob that moves: 3 latch copies + 280
 //   chasenostep 1, chasestep 184                     ChaseLights without and with a step
 //   keytest 79, setcolour 64, flipwrite 3            KeyAvailable, SetColour, ShowPage's write
+//   picture 2293129, unchain 196732                  LoadPicture of the show's picture, the
+//                                                    mode set with its clear of display memory
+//   bobimage 219366, textlines 68914 and 10174       BuildImage of the show's first image,
+//                                                    FillTextLines of kaax.ovr, of short_text.txt
 // PASSCOST.COM (bench/dos/pass_cost.cpp) single-steps KAAX.COM's own frame loop pass by pass:
 //   an ordinary pass 21752 instructions of work besides its waits; the first text change's
-//   passes 183391 and 54684, the second's 180125 and 51418 (seed 7, the emulated PC's glyphs).
+//   passes 183391 and 54684, the second's 180125 and 51418 (seed 7, the emulated PC's glyphs);
+//   before the frame loop, 2509401 from the first port read to the first status read.
 // The retrace waits and the scroll step are read off KAAX.COM's disassembly.
+//
+// Why DOSBox's lowest speed without a miss outside the text changes (KAAXCHK 300 7) is 1660 at
+// machine=vgaonly and ours 1620: DOSBox runs the CPU in slices that end at its next event, and
+// each slice run to its end charges one cycle no instruction takes (its core loop leaves the
+// count at -1). vgaonly draws every scan line from an event of its own, 400 a frame in the 70 Hz
+// modes, so a frame there holds about 400 instructions fewer than cycles x 14.268 ms; the same
+// run at machine=svga_s3, which draws a frame in four parts, misses nothing down to 1637
+// (bisected to one cycle; bench/dos_figures.sh). TURNS.COM's loops of known length between two
+// retrace starts show it: at fixed 1660, 220 turns of 105 instructions and a read a frame at
+// vgaonly, 224 at svga_s3, 223 by the frame's length. Most of the 17 cycles a millisecond (240
+// a frame) left between 1637 and 1620 are KAAXCHK's own: by its disassembly its hooks read the
+// PIT at each retrace start (three port accesses) and run at each key test and after each
+// status read, making its retrace wait's turn 24 instructions to our 3: about 150 a pass, and
+// up to a turn later to see the retrace begin, that KAAX.COM does not have; the rest is
+// svga_s3's own 20 or so slices a frame. A 386 has neither slices nor the check, so the table
+// charges what KAAX.COM's instructions cost and nothing per scan line. DOSBox also skips a port's
+// delay when fewer than three delays' cycles are left in its slice: TURNS.COM's status reads get
+// 0.94 of the delay at 1660 and 1.88 of 2 at 3000; no 386 does that either, so a delay is charged
+// whole. Its integer division (1660 / 1024 = 1) is DOSBox's meaning of the delay, and ours.
 namespace pc::cpu_costs {
 
 constexpr uint32_t Quarters = 4;  // cost units an instruction
@@ -36,6 +62,7 @@ enum class Cost : uint8_t {
   GlyphPixel,       // a byte of a glyph's set pixel, after its Map Mask write
   GlyphRow,         // a glyph row read from the font
   ScrollStepWord,   // the word a scroll step leaves in the BIOS data area
+  ClearWord,        // a word of the mode set's clear of display memory, with its loop
   KeyTest,
   KeyboardService,
   VideoService,
@@ -45,6 +72,27 @@ enum class Cost : uint8_t {
 
 constexpr uint32_t BlockMoveByte = 1 * Quarters;  // REP MOVSB: one a byte
 constexpr uint32_t ServiceByte = 1 * Quarters;    // each byte a service moves (reads, lines)
+// The program's work in its own memory (platform::Work), a unit at a time, in quarters.
+constexpr uint32_t QuartersOfWorkUnit[static_cast<size_t>(platform::Work::Count)] = {
+    // PictureBytes: a picture byte's decoding beside its pixel's Map Mask write and LinePixel.
+    // PASSCOST counts 2509401 instructions from the first port read (the mode set's register
+    // changes) to the first status read, where the machine, the clear's words at 6, charges
+    // 1716484 for the same calls: the rest, 792917, is the decoding of the show's picture's
+    // 58830 bytes, 13.5 a byte (CALLCOST's own picture: 2293129 against 1487447 charged, 13.7).
+    54,
+    // BobImagePixels: CALLCOST's bobimage, the show's first image (4 x 20 x 36 pixels), takes
+    // 219366 where the machine charges 155720 for its lines, pixels and reads: 22 a pixel.
+    22 * Quarters,
+    // TextLines and TextValues: CALLCOST's textlines takes 68914 on the show's kaax.ovr (26
+    // lines, 954 values) and 10174 on a short text of ours (tests/cpu/short_text.txt: 6 lines,
+    // 126 values), where the machine charges 5400 and 1400 for the reads: the rest, 63514 and
+    // 8774, is 150.25 a line (its store, the loop and the table's clear) and 62.5 a value.
+    601,
+    250,
+};
+constexpr uint32_t QuartersOfWork(platform::Work kind) {
+  return QuartersOfWorkUnit[static_cast<size_t>(kind)];
+}
 
 constexpr uint32_t QuartersOf[static_cast<size_t>(Cost::Count)] = {
     3 * Quarters,  // StatusPoll
@@ -77,6 +125,9 @@ constexpr uint32_t QuartersOf[static_cast<size_t>(Cost::Count)] = {
     // (disassembly: 15 before the first wait, 4 setting the waits up, 12 after them, 8 in the
     // caller's loop).
     39 * Quarters,
+    // ClearWord: CALLCOST's unchain, the mode set and its clear of 32768 words, takes 196732;
+    // its INT 10h and three register changes about 100 of them: 6 a word.
+    6 * Quarters,
     // KeyTest: keytest 79, the chase's idle call 1, and the frame loop's own work, which calls
     // nothing of the contract: PASSCOST.COM finds an ordinary pass 21752 instructions besides
     // its waits, of which the six bobs' moves (6 x movebob), the key test, the idle chase and

@@ -94,6 +94,7 @@ void TeletypeNumber(uint16_t value) {
 namespace platform {
 
 void TextChangePass() { real_pc::CheckTextChangePass(); }
+void OwnWork(Work, uint32_t) {}
 
 void Exit(uint8_t code) {
   real_pc::CheckEnd();

@@ -52,6 +52,9 @@ bool EndOfFile(File& file) { return CurrentDos().EndOfFile(file); }
 void Close(File& file) { CurrentDos().Close(file); }
 
 void TextChangePass() { CurrentDos().TextChangePass(); }
+void OwnWork(Work kind, uint32_t units) {
+  pc::CurrentMachine().cpu.ChargeQuarters(uint64_t{units} * pc::cpu_costs::QuartersOfWork(kind));
+}
 
 void Exit(uint8_t code) { CurrentDos().Exit(code); }
 void RunTimeError(uint8_t number) { CurrentDos().Fail(number); }
