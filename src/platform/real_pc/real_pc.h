@@ -96,23 +96,28 @@ void TeletypeNumber(uint16_t value);
 // Compiled with KAAX_CHECK (check.cpp, check_timing.cpp): a fixed seed, a dump of display memory
 // after a pass count given on the command line and pass sums up to it, a dump of the text screen
 // at the end, and a count of the retraces the program missed. The pass cost counter of the
-// benchmarks (KAAX_PASS_COST, bench/dos/pass_cost.cpp) has hooks of its own. Without either the
-// hooks are empty and the compiler drops them.
+// benchmarks (KAAX_PASS_COST, bench/dos/) has hooks of its own; with KAAX_STEP_WATCH as well
+// it keeps only those outside the frame loop, which it watches from the single-step trap, so
+// that the loop's code is KAAX.COM's. Without either the hooks are empty and the compiler drops
+// them.
 
 #if defined(KAAX_CHECK) || defined(KAAX_PASS_COST)
 void CheckStart();               // reads the command tail, before the program's first statement
 bool CheckSeed(uint32_t& seed);  // true, with the fixed seed
-void CheckKeyTest();             // before each key test
-void CheckStatusRead(uint16_t port, uint8_t value);  // after each port read
-void CheckTextChangePass();                          // the program's word for its pass
-void CheckEnd();                                     // before the program ends
+void CheckEnd();                 // before the program ends
 #else
 inline void CheckStart() {}
 inline bool CheckSeed(uint32_t&) { return false; }
+inline void CheckEnd() {}
+#endif
+#if defined(KAAX_CHECK) || (defined(KAAX_PASS_COST) && !defined(KAAX_STEP_WATCH))
+void CheckKeyTest();                                 // before each key test
+void CheckStatusRead(uint16_t port, uint8_t value);  // after each port read
+void CheckTextChangePass();                          // the program's word for its pass
+#else
 inline void CheckKeyTest() {}
 inline void CheckStatusRead(uint16_t, uint8_t) {}
 inline void CheckTextChangePass() {}
-inline void CheckEnd() {}
 #endif
 
 }  // namespace real_pc
