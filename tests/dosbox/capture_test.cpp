@@ -161,6 +161,8 @@ TEST(DosboxCapture, TheFramesOfTwoTextChangesMatchDosboxsOwnCapturePixelForPixel
       // that is being drawn as the beam passes, a character cell and no more.
       ++text_while_scanned;
       const auto [first, last_column] = BandColumnsDiffering(ours, dosbox[d]);
+      std::printf("DOSBox's frame %zu differs in columns %d..%d of the band\n", d, first,
+                  last_column);
       EXPECT_LT(last_column - first, 8) << "DOSBox's frame " << d << " differs in columns " << first
                                         << ".." << last_column << " of the band";
     } else {

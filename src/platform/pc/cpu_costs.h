@@ -21,25 +21,30 @@
 //                                                    mode set with its clear of display memory
 //   bobimage 219366, textlines 68914 and 10174       BuildImage of the show's first image,
 //                                                    FillTextLines of kaax.ovr, of short_text.txt
-// PASSCOST.COM (bench/dos/pass_cost.cpp) single-steps KAAX.COM's own frame loop pass by pass:
-//   an ordinary pass 21752 instructions of work besides its waits; the first text change's
-//   passes 183391 and 54684, the second's 180125 and 51418 (seed 7, the emulated PC's glyphs);
-//   before the frame loop, 2509401 from the first port read to the first status read.
+// PASSCOST.COM (bench/dos/pass_cost.cpp) single-steps KAAX.COM's own frame loop pass by pass,
+// watching for its status reads and key tests from the trap alone, so the loop's code is
+// KAAX.COM's to the instruction (a hook in the loop, as its first count had, cost 446 to 457
+// instructions a pass, most of it at the latch copy's Graphics read):
+//   an ordinary pass 21439 instructions of work besides its waits; the first text change's
+//   passes 182954 and 54258, the second's 179688 and 50992 (seed 7, the emulated PC's glyphs);
+//   before the frame loop, 2509268 from the first port read to the first status read.
 // The retrace waits and the scroll step are read off KAAX.COM's disassembly.
 //
 // Why DOSBox's lowest speed without a miss outside the text changes (KAAXCHK 300 7) is 1660 at
-// machine=vgaonly and ours 1620: DOSBox runs the CPU in slices that end at its next event, and
+// machine=vgaonly and ours 1598: DOSBox runs the CPU in slices that end at its next event, and
 // each slice run to its end charges one cycle no instruction takes (its core loop leaves the
 // count at -1). vgaonly draws every scan line from an event of its own, 400 a frame in the 70 Hz
 // modes, so a frame there holds about 400 instructions fewer than cycles x 14.268 ms; the same
 // run at machine=svga_s3, which draws a frame in four parts, misses nothing down to 1637
 // (bisected to one cycle; bench/dos_figures.sh). TURNS.COM's loops of known length between two
 // retrace starts show it: at fixed 1660, 220 turns of 105 instructions and a read a frame at
-// vgaonly, 224 at svga_s3, 223 by the frame's length. Most of the 17 cycles a millisecond (240
-// a frame) left between 1637 and 1620 are KAAXCHK's own: by its disassembly its hooks read the
-// PIT at each retrace start (three port accesses) and run at each key test and after each
-// status read, making its retrace wait's turn 24 instructions to our 3: about 150 a pass, and
-// up to a turn later to see the retrace begin, that KAAX.COM does not have; the rest is
+// vgaonly, 224 at svga_s3, 223 by the frame's length. Most of the 39 cycles a millisecond (556
+// a frame) left between 1637 and 1598 are KAAXCHK's own: its hooks run at each key test and
+// after every port read, the latch copy's Graphics read among them, where the call also costs
+// the copy registers it would keep (hooks of that kind cost PASSCOST's first count 448
+// instructions an ordinary pass against KAAX.COM's own 21439), and they read the PIT at each
+// retrace start (three port accesses), making its retrace wait's turn 24 instructions to our 3,
+// up to a turn later to see the retrace begin; none of that is KAAX.COM's; the rest is
 // svga_s3's own 20 or so slices a frame. A 386 has neither slices nor the check, so the table
 // charges what KAAX.COM's instructions cost and nothing per scan line. DOSBox also skips a port's
 // delay when fewer than three delays' cycles are left in its slice: TURNS.COM's status reads get
@@ -75,9 +80,9 @@ constexpr uint32_t ServiceByte = 1 * Quarters;    // each byte a service moves (
 // The program's work in its own memory (platform::Work), a unit at a time, in quarters.
 constexpr uint32_t QuartersOfWorkUnit[static_cast<size_t>(platform::Work::Count)] = {
     // PictureBytes: a picture byte's decoding beside its pixel's Map Mask write and LinePixel.
-    // PASSCOST counts 2509401 instructions from the first port read (the mode set's register
+    // PASSCOST counts 2509268 instructions from the first port read (the mode set's register
     // changes) to the first status read, where the machine, the clear's words at 6, charges
-    // 1716484 for the same calls: the rest, 792917, is the decoding of the show's picture's
+    // 1716484 for the same calls: the rest, 792784, is the decoding of the show's picture's
     // 58830 bytes, 13.5 a byte (CALLCOST's own picture: 2293129 against 1487447 charged, 13.7).
     54,
     // BobImagePixels: CALLCOST's bobimage, the show's first image (4 x 20 x 36 pixels), takes
@@ -111,13 +116,13 @@ constexpr uint32_t QuartersOf[static_cast<size_t>(Cost::Count)] = {
     1 * Quarters,  // MemoryAccess
     // LinePixel: a pixel of DrawLine, its Map Mask write (1) apart. CALLCOST's own DrawLine
     // takes (5426 - 37) / 317 = 17, but KAAX.COM's keeps its variables on the stack: PASSCOST
-    // finds 64450 instructions from the first text change's key test to its first scroll
-    // wait, the key test (731) and a band clear of 8 x 319 pixels: 25 a pixel.
+    // finds 64398 instructions from the first text change's key test to its first scroll
+    // wait, the key test (418) and a band clear of 8 x 319 pixels: 25 a pixel.
     24 * Quarters,
     // GlyphPixel and GlyphRow: a set bit of DrawChar costs (1462 - 758) / 64 = 11 more than a
     // clear one, the write apart, and a row with its eight bit tests and DrawText's share
     // 3819 / 40 = 95.5 in CALLCOST's own DrawText; KAAX.COM's, single-stepped by PASSCOST in the
-    // text changes' second passes (54684 and 51418, less an ordinary pass's 21870), takes
+    // text changes' second passes (54258 and 50992, less an ordinary pass's 21439), takes
     // 0.859 and 0.853 of that for the first two lines: both scaled by 0.856.
     34,   // 9.5 a set pixel, its Map Mask write (1) apart
     327,  // 81.75 a row
@@ -129,10 +134,10 @@ constexpr uint32_t QuartersOf[static_cast<size_t>(Cost::Count)] = {
     // its INT 10h and three register changes about 100 of them: 6 a word.
     6 * Quarters,
     // KeyTest: keytest 79, the chase's idle call 1, and the frame loop's own work, which calls
-    // nothing of the contract: PASSCOST.COM finds an ordinary pass 21752 instructions besides
+    // nothing of the contract: PASSCOST.COM finds an ordinary pass 21439 instructions besides
     // its waits, of which the six bobs' moves (6 x movebob), the key test, the idle chase and
-    // the page flip's write are 21101; the rest, 651, is the loop's and MoveBobs' bookkeeping.
-    (79 + 1 + 651) * Quarters,
+    // the page flip's write are 21101; the rest, 338, is the loop's and MoveBobs' bookkeeping.
+    (79 + 1 + 338) * Quarters,
     91 * Quarters,   // KeyboardService: INT 16h of the chase, (184 - 2) / 2
     64 * Quarters,   // VideoService: INT 10h, setcolour
     100 * Quarters,  // RunTimeService: the others, a round figure: none is timed in the show
