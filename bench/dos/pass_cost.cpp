@@ -42,7 +42,7 @@ uint16_t PassesCounted = 0;
 
 // The waits, summed from the first status read on.
 uint32_t WaitInstructions = 0;
-uint16_t StatusReads = 0;
+uint32_t StatusReads = 0;
 uint32_t LastCount = 0;  // at the last status read or pass start
 uint32_t Turn = 0;
 uint8_t LastStatus = 0;
@@ -68,8 +68,9 @@ uint32_t LastWaitCount = 0;  // from the preparation's last status read to its k
 struct Site {
   uint32_t caller;
   uint32_t count;  // at its last call: the instructions, status reads and wait so far
-  uint16_t reads;
+  uint32_t reads;
   uint32_t wait;
+  bool called;
   uint32_t before_first;  // the preparation's key test before the site's first call
   uint32_t read_before_first;
 };
@@ -85,8 +86,7 @@ Site& SiteOf(uint32_t caller) {
     if (Sites[i].caller == caller) return Sites[i];
   }
   Site& site = Sites[SiteCount < MaxSites ? SiteCount++ : MaxSites - 1];
-  site = Site{caller, 0, 0, 0, LastCallCount, ReadBeforeLastCall};
-  site.reads = 0xFFFF;  // never called
+  site = Site{caller, 0, 0, 0, false, LastCallCount, ReadBeforeLastCall};
   return site;
 }
 
@@ -163,7 +163,7 @@ void CheckEnd() {
 extern "C" void StepWatchKeyTest() {
   const uint32_t now = StepWatchCount;
   Site& site = SiteOf(StepWatchCaller);
-  if (FrameLoopSite == nullptr && site.reads != 0xFFFF && StatusReads != site.reads) {
+  if (FrameLoopSite == nullptr && site.called && StatusReads != site.reads) {
     FrameLoopSite = &site;
     LastWaitCount = site.before_first - site.read_before_first;
   }
@@ -176,6 +176,7 @@ extern "C" void StepWatchKeyTest() {
   site.count = now;
   site.reads = StatusReads;
   site.wait = WaitInstructions;
+  site.called = true;
   LastCallCount = now;
   ReadBeforeLastCall = LastStatusReadCount;
   if (PassesCounted == Passes) {
@@ -210,8 +211,7 @@ extern "C" void StepWatchPortRead() {
   } else {
     WaitInstructions += Turn;
     // A new wait or a new status in one: the work since the last is one piece.
-    if (FrameLoopSite != nullptr && PassesCounted == TracedPass - 1 &&
-        PieceCount < TracedPieces) {
+    if (FrameLoopSite != nullptr && PassesCounted == TracedPass - 1 && PieceCount < TracedPieces) {
       const uint32_t work = (now - FrameLoopSite->count) - (WaitInstructions - FrameLoopSite->wait);
       Pieces[PieceCount++] = work - PieceMark;
       PieceMark = work;
