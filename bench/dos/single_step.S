@@ -4,35 +4,18 @@
         .code16
         .text
 
-StepVector = 0x01 * 4          // INT 1: single step
-TrapFlag   = 0x0100            // FLAGS bit 8
+#include "step_vector.inc"
 
         .globl  StepCountInstall
         .type   StepCountInstall, @function
 StepCountInstall:              // extern "C" void StepCountInstall(void)
-        pushw   %es
-        xorw    %ax, %ax
-        movw    %ax, %es
-        cli
-        movl    %es:StepVector, %eax
-        movl    %eax, saved_vector
-        movw    $step_handler, %es:StepVector
-        movw    %cs, %es:StepVector + 2
-        sti
-        popw    %es
+        take_step_vector step_handler, saved_vector
         retl
 
         .globl  StepCountRemove
         .type   StepCountRemove, @function
 StepCountRemove:               // extern "C" void StepCountRemove(void)
-        pushw   %es
-        xorw    %ax, %ax
-        movw    %ax, %es
-        movl    saved_vector, %eax
-        cli
-        movl    %eax, %es:StepVector
-        sti
-        popw    %es
+        give_step_vector saved_vector
         retl
 
 // Counting starts with the instruction after the POPF that sets the trap flag and ends with the

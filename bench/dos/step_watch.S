@@ -6,9 +6,8 @@
         .code16
         .text
 
-StepVector  = 0x01 * 4         // INT 1: single step
+#include "step_vector.inc"
 KeyVector   = 0x16 * 4         // INT 16h: the keyboard BIOS
-TrapFlag    = 0x0100           // FLAGS bit 8
 InAlDx      = 0xEC             // IN AL, DX
 KeyStatus   = 0x01             // AH of the key test
 // The return address of the call to platform::Interrupt (interrupt.S) that reached the BIOS,
@@ -22,15 +21,10 @@ StepWatchInstall:              // extern "C" void StepWatchInstall(void): count 
         pushw   %es
         xorw    %ax, %ax
         movw    %ax, %es
-        cli
-        movl    %es:StepVector, %eax
-        movl    %eax, saved_vector
         movl    %es:KeyVector, %eax
         movl    %eax, key_vector
-        movw    $watch_handler, %es:StepVector
-        movw    %cs, %es:StepVector + 2
-        sti
         popw    %es
+        take_step_vector watch_handler, saved_vector
         movl    $0, StepWatchCount
         pushfl
         orw     $TrapFlag, (%esp)
@@ -43,14 +37,7 @@ StepWatchRemove:               // extern "C" void StepWatchRemove(void): trap of
         pushfl
         andw    $~TrapFlag, (%esp)
         popfl
-        pushw   %es
-        xorw    %ax, %ax
-        movw    %ax, %es
-        movl    saved_vector, %eax
-        cli
-        movl    %eax, %es:StepVector
-        sti
-        popw    %es
+        give_step_vector saved_vector
         retl
 
 // A report: all registers kept, DS and ES ours, the direction the compiled code expects.
