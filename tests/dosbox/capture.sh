@@ -40,7 +40,7 @@ $command
 exit
 CONF
 exec 4> "$home/display"
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp > "$home/xvfb.log" 2>&1 &
+Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -noreset > "$home/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2> /dev/null || true' EXIT
 for _ in $(seq 50); do [ -s "$home/display" ] && break; sleep 0.1; done

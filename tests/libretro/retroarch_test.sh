@@ -23,7 +23,7 @@ mkdir -p "$work/home" "$work/shots" "$work/show"
 cp "$data/kaax.dat" "$data/kaax.ovr" "$work/show/"
 
 # The display: Xvfb picks a free number and says which.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3> "$work/display" 2> /dev/null &
 xvfb=$!
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || fail "Xvfb gave no display"
