@@ -1,11 +1,10 @@
-// kaax.js: the page's machine: loads the WebAssembly, paces the run with the wall clock (or the
-// tests' manual clock), draws the frame on show and the lamps, and window.kaaxTest for the tests.
+// kaax.js: the page's side of the show: starts the machine's worker and hands it the canvas, the
+// keys and the visitor's files, shows the lamps and the run's lines, and window.kaaxTest.
 import { attachKeys, attachTaps, knownLocks } from './kaax_keys.js';
 import { attachMakeYourOwn } from './kaax_make.js';
 
 const ShowFiles = { picture: 0, scroller: 1 };  // kaax_install_file's kinds
 const Leds = { scroll: 0x01, num: 0x02, caps: 0x04 };  // the keyboard's LED bits
-const MostRunTimesKept = 36000;  // ten minutes of animation frames at 60 Hz, for the figures
 
 const params = new URLSearchParams(location.search);
 const manualClock = params.get('clock') === 'manual';
@@ -32,7 +31,6 @@ function parseCycles(text) {
 }
 
 const canvas = document.getElementById('screen');
-const context = canvas.getContext('2d', { alpha: false });
 const lamps = {
   num: document.getElementById('lamp-num'),
   caps: document.getElementById('lamp-caps'),
@@ -40,24 +38,19 @@ const lamps = {
 };
 const againButton = document.getElementById('again');
 
-// The page's side of the run; the machine's own state stays in the WebAssembly.
+// What the page knows of the run in the worker: what the worker last told.
 const page = {
-  wasm: null,
-  running: false,   // a run is under way (kaax_start has not come back through kaaxEnded)
-  ended: false,     // the intro said its farewell in this run
-  startPending: false,  // a new run starts once the one the page stopped has ended
-  nextStart: null,      // ... and this promise resolves when it has started
-  resolveNextStart: null,
-  preparations: [],     // what changes before that run starts (the visitor's files)
+  wasm: null,       // the page's own instance, for the form's conversions; the run is the worker's
+  worker: null,
+  frame: 0,         // the number of the frame on show
+  leds: 0,
   lines: [],
-  shownFrame: -1,   // the number of the frame on the canvas
-  redrawAll: true,
-  waiters: [],      // runToFrame promises of the paced page: [frame, resolve]
-  animating: false, // the paced page has asked for the next animation frame
-  stats: { firstFrameMs: null, frameRunMs: [], drawMs: [], framesShown: 0 },
+  ended: false,     // the intro said its farewell in this run
+  asks: new Map(),  // answers awaited from the worker, by id
+  nextAsk: 0,
 };
 
-// ---- Calls into the WebAssembly.
+// ---- Calls into the page's own WebAssembly.
 
 function withCString(text, use) {
   const bytes = new TextEncoder().encode(text);
@@ -88,76 +81,51 @@ function resultBytes(pointer) {
   return page.wasm.HEAPU8.slice(pointer, pointer + size);
 }
 
-function installShowFile(kind, bytes) {
-  if (withBytes(bytes, (pointer, size) => page.wasm._kaax_install_file(kind, pointer, size)) !== 0)
-    throw new Error('the show\'s file could not be stored');
+// ---- The worker.
+
+function tellWorker(message, transfer = []) {
+  page.worker.postMessage(message, transfer);
 }
 
-// Lets the parked program run as far as the page last asked, and times it for the figures.
-function resumeMachine() {
-  const wakeUp = page.wasm.kaaxWakeUp;
-  if (!wakeUp) return;
-  page.wasm.kaaxWakeUp = null;
-  const started = performance.now();
-  wakeUp();
-  keepTime(page.stats.frameRunMs, performance.now() - started);
+// A promise of the worker's answer to `type`.
+function askWorker(type, fields = {}) {
+  return page.ready.then(() => new Promise((resolve) => {
+    const id = ++page.nextAsk;
+    page.asks.set(id, resolve);
+    tellWorker({ type, id, ...fields });
+  }));
 }
 
-// One more time for the figures, in a list that stays bounded.
-function keepTime(times, milliseconds) {
-  times.push(milliseconds);
-  if (times.length > MostRunTimesKept) times.splice(0, times.length - MostRunTimesKept / 2);
-}
-
-// ---- Runs.
-
-function startRun() {
-  document.getElementById('message').textContent = '';  // what the run before said was of it
-  page.lines = [];
-  page.ended = false;
-  page.running = true;
-  page.shownFrame = -1;  // the new run's frames count from power-on again
-  page.redrawAll = true;
-  againButton.hidden = true;
-  page.wasm._kaax_start(seed === null ? 0 : 1, seed ?? 0, knownLocks(), cycles);
-  draw();
-  keepAnimating();
-}
-
-// Ends the run under way (if any) and starts a new one from power-on, once `prepare` (if given)
-// has run: a show file changes only between two runs, never under a run that reads it.
-function restartShow(prepare = null) {
-  if (prepare) page.preparations.push(prepare);
-  if (page.startPending) return;  // one new run, however often asked before it starts
-  if (!page.running) {
-    startPrepared();
-    return;
-  }
-  page.startPending = true;
-  page.nextStart = new Promise((resolve) => { page.resolveNextStart = resolve; });
-  page.wasm._kaax_stop();
-  resumeMachine();  // the run ends at its next retrace
-}
-
-function startPrepared() {
-  for (const prepare of page.preparations.splice(0)) prepare();
-  startRun();
-}
-
-// Called by the WebAssembly as a run ends. A new run starts only once the old one has left the
-// stack, so it is started from a task of its own.
-function runEnded(exitCode) {
-  page.running = false;
-  if (page.startPending) {
-    setTimeout(() => {
-      page.startPending = false;
-      startPrepared();
-      page.resolveNextStart();
-    }, 0);
-    return;
-  }
-  page.ended = exitCode === 0;
-  againButton.hidden = false;
+// What the worker tells, by type: `started` at each run's start (the first resolves the page's
+// start-up), `failed` if the machine could not start at all.
+function heard(started, failed) {
+  return {
+    started: () => {
+      document.getElementById('message').textContent = '';  // what the run before said was of it
+      page.lines = [];
+      page.frame = 0;  // a run from power-on; the worker tells its frames as they are shown
+      page.ended = false;
+      againButton.hidden = true;
+      started();
+    },
+    status: ({ frame, leds }) => {
+      page.frame = frame;
+      if (leds === page.leds) return;
+      page.leds = leds;
+      for (const [name, bit] of Object.entries(Leds)) lamps[name].classList.toggle('on', (leds & bit) !== 0);
+    },
+    line: ({ line }) => page.lines.push(line),
+    said: ({ line }) => runSaid(line),
+    ended: ({ farewell }) => {
+      page.ended = farewell;
+      againButton.hidden = false;
+    },
+    answer: ({ id, answer }) => {
+      page.asks.get(id)(answer);
+      page.asks.delete(id);
+    },
+    failed: ({ message }) => failed(new Error(message)),
+  };
 }
 
 // kaax's own lines and the run-time's reports (a run that failed) go where the visitor sees them.
@@ -167,140 +135,37 @@ function runSaid(line) {
   message.textContent = message.textContent ? `${message.textContent}\n${line}` : line;
 }
 
-// ---- Drawing.
+// Ends the run under way (if any) and starts a new one from power-on, once `prepare` (if given)
+// has run: a show file changes only between two runs, never under a run that reads it.
+function restartShow(prepare = null) {
+  if (prepare) prepare();
+  tellWorker({ type: 'locks', locks: knownLocks() });
+  tellWorker({ type: 'restart' });
+}
 
-// The canvas's box in device pixels, as the browser last reported it.
-const canvasBox = { width: 0, height: 0 };
+// The show's file of `kind` for the next run.
+function installShowFile(kind, bytes) {
+  tellWorker({ type: 'install', kind, bytes });
+}
+
+// ---- The canvas's box.
 
 // The browser's own count of the box's device pixels is exact where the box's edges fall
 // between pixels; but a page shown at a ratio of its developer tools' device mode (a phone's,
 // in the tests) is counted without that ratio, so a count far from the CSS size times the ratio
-// is not taken.
+// is not taken. The worker draws at once at the new size.
 function fitCanvas(entry) {
   const ratio = window.devicePixelRatio || 1;
   const box = canvas.getBoundingClientRect();  // no border, no padding: the content box
-  const width = Math.round(box.width * ratio);
-  const height = Math.round(box.height * ratio);
+  let width = Math.round(box.width * ratio);
+  let height = Math.round(box.height * ratio);
   const counted = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
   const near = (a, b) => Math.abs(a - b) <= 1;
   if (counted && near(counted.inlineSize, width) && near(counted.blockSize, height)) {
-    canvasBox.width = counted.inlineSize;
-    canvasBox.height = counted.blockSize;
-  } else {
-    canvasBox.width = width;
-    canvasBox.height = height;
+    width = counted.inlineSize;
+    height = counted.blockSize;
   }
-  draw();
-}
-
-// The frame's scaled size along one axis of `box` device pixels for a frame `frame` pixels
-// long. The scaler's sharp scaling widens each frame pixel to a whole number of pixels and
-// smooths only the seams; that is sharp from twice the frame on, but below it the pixels would
-// be blended right across (the 720-pixel start-up text on a phone). There the frame is scaled
-// to a whole multiple of itself instead (twice itself in a box larger than the frame, itself in
-// a smaller one) and smoothed down to the box by the browser, linearly: the same one-pixel
-// seams, from whole pixels.
-function sharpLength(box, frame) {
-  if (frame === 0 || box >= 2 * frame || box === frame) return box;
-  return box > frame ? 2 * frame : frame;
-}
-
-// Where the scaler draws when the frame is not scaled to the box itself.
-const staging = document.createElement('canvas');
-const stagingContext = staging.getContext('2d', { alpha: false });
-
-// The canvas's pixels are its box's device pixels; gives the size the scaler draws the frame at.
-function sizeCanvas() {
-  if (canvasBox.width > 0 && canvasBox.height > 0 &&
-      (canvasBox.width !== canvas.width || canvasBox.height !== canvas.height)) {
-    canvas.width = canvasBox.width;
-    canvas.height = canvasBox.height;
-    page.redrawAll = true;
-  }
-  const width = sharpLength(canvas.width, page.wasm._kaax_frame_width());
-  const height = sharpLength(canvas.height, page.wasm._kaax_frame_height());
-  if ((width !== canvas.width || height !== canvas.height) &&
-      (width !== staging.width || height !== staging.height)) {
-    staging.width = width;
-    staging.height = height;
-    page.redrawAll = true;
-  }
-  return { width, height };
-}
-
-function draw() {
-  if (!page.wasm) return;
-  const { width, height } = sizeCanvas();
-  const frame = page.wasm._kaax_frame_number();
-  if (frame !== page.shownFrame || page.redrawAll) {
-    const started = performance.now();
-    const pixels = page.wasm._kaax_draw(width, height, page.redrawAll ? 1 : 0);
-    // Only the rectangles that changed go to the canvas: the browser's cost follows their area.
-    const count = page.wasm._kaax_changed_count();
-    if (count > 0) {
-      const data = new Uint8ClampedArray(page.wasm.HEAPU8.buffer, pixels, width * height * 4);
-      const image = new ImageData(data, width, height);
-      const rects = new Int32Array(page.wasm.HEAPU8.buffer, page.wasm._kaax_changed_rects(), count * 4);
-      const direct = width === canvas.width && height === canvas.height;
-      const target = direct ? context : stagingContext;
-      for (let i = 0; i < rects.length; i += 4) {
-        target.putImageData(image, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
-      }
-      if (!direct) {
-        // Linear, no wider filter and no ringing; to less than half, from the mipmaps too, so
-        // that no pixel is skipped.
-        const halved = canvas.width * 2 < width || canvas.height * 2 < height;
-        context.imageSmoothingEnabled = true;
-        context.imageSmoothingQuality = halved ? 'medium' : 'low';
-        context.drawImage(staging, 0, 0, canvas.width, canvas.height);
-      }
-    }
-    page.redrawAll = false;
-    keepTime(page.stats.drawMs, performance.now() - started);
-    if (frame !== page.shownFrame && page.wasm._kaax_frame_width() > 0) {
-      page.shownFrame = frame;
-      page.stats.framesShown += 1;
-      if (page.stats.firstFrameMs === null) page.stats.firstFrameMs = performance.now();
-    }
-  }
-  const leds = page.wasm._kaax_leds();
-  for (const [name, bit] of Object.entries(Leds)) lamps[name].classList.toggle('on', (leds & bit) !== 0);
-  page.waiters = page.waiters.filter(([number, resolve]) => {
-    if (frame < number && page.running) return true;
-    resolve();
-    return false;
-  });
-}
-
-// The paced page: each animation frame runs the machine up to the wall clock's time, then shows
-// the newest frame composed by then. Once no run is under way (the intro has said its farewell,
-// or failed) nothing new comes to the canvas but by a resize, which draws at once: the page asks
-// for no more animation frames then, each of which costs the browser a round of its rendering.
-function animate(now) {
-  if (page.running && page.wasm._kaax_pace(now) === 1) resumeMachine();
-  draw();
-  page.animating = page.running || page.startPending;
-  if (page.animating) requestAnimationFrame(animate);
-}
-
-function keepAnimating() {
-  if (manualClock || page.animating) return;
-  page.animating = true;
-  requestAnimationFrame(animate);
-}
-
-// A call while a new run waits to start counts frames of that run, not of the one that ended.
-function runToFrame(number) {
-  return page.ready.then(() => (page.startPending ? page.nextStart : null)).then(() => new Promise((resolve) => {
-    if (!manualClock) {
-      page.waiters.push([number, resolve]);
-      draw();
-      return;
-    }
-    if (page.running && page.wasm._kaax_run_to_frame(number) === 1) resumeMachine();
-    draw();
-    resolve();
-  }));
+  tellWorker({ type: 'box', width, height });
 }
 
 // ---- Full screen and screenshots.
@@ -315,26 +180,14 @@ function toggleFullscreen() {
   }
 }
 
-function screenshotPng() {
-  return page.ready.then(() => resultBytes(page.wasm._kaax_screenshot()));
-}
-
 async function saveScreenshot() {
-  const png = await screenshotPng();
+  const { png, frame } = await askWorker('screenshot');
   if (png.length === 0) return;  // nothing shown yet
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
-  link.download = `kaax-frame-${page.shownFrame}.png`;
+  link.download = `kaax-frame-${frame}.png`;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 0);
-}
-
-function framePixels() {
-  const pointer = page.wasm._kaax_frame_rgba();
-  const width = page.wasm._kaax_frame_width();
-  const height = page.wasm._kaax_frame_height();
-  const data = new Uint8ClampedArray(page.wasm.HEAPU8.slice(pointer, pointer + width * height * 4).buffer);
-  return { width, height, data };
 }
 
 // ---- Start-up.
@@ -345,29 +198,52 @@ async function fetchBytes(name) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
+// One compile of the WebAssembly serves the page's instance and the worker's.
+async function compiledWasm() {
+  return WebAssembly.compile(await fetchBytes('kaax_web.wasm'));
+}
+
 async function boot() {
   if (typeof WebAssembly !== 'object' || typeof KaaxWeb !== 'function')
     throw new Error('it needs a browser with WebAssembly, and kaax_web.js beside it');
-  const [wasm, picture, scroller] = await Promise.all([
-    KaaxWeb({
-      kaaxLine: (line) => page.lines.push(line),
-      kaaxError: runSaid,
-      kaaxEnded: runEnded,
-    }),
-    fetchBytes('kaax.dat'),
-    fetchBytes('kaax.ovr'),
-  ]);
-  page.wasm = wasm;
-  installShowFile(ShowFiles.picture, picture);
-  installShowFile(ShowFiles.scroller, scroller);
+  if (typeof canvas.transferControlToOffscreen !== 'function' || typeof Worker !== 'function')
+    throw new Error('it needs a browser that draws a canvas from a worker (OffscreenCanvas)');
+  const [module, picture, scroller] =
+    await Promise.all([compiledWasm(), fetchBytes('kaax.dat'), fetchBytes('kaax.ovr')]);
+  page.wasm = await KaaxWeb({
+    instantiateWasm: (imports, receive) => {
+      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
+      return {};
+    },
+  });
 
+  page.worker = new Worker('kaax_worker.js');
+  const started = new Promise((resolve, reject) => {
+    const handlers = heard(resolve, reject);
+    page.worker.onmessage = ({ data }) => handlers[data.type](data);
+    // A fault in the worker after the start (a run that failed) reaches the visitor as its lines do.
+    page.worker.onerror = (event) => {
+      reject(new Error(event.message || 'the machine\'s worker failed'));
+      runSaid(`kaax: ${event.message || 'the machine\'s worker failed'}`);
+    };
+  });
+  const offscreen = canvas.transferControlToOffscreen();
+  tellWorker({
+    type: 'boot', offscreen, module, seed, cycles, manualClock, locks: knownLocks(),
+    files: [[ShowFiles.picture, picture], [ShowFiles.scroller, scroller]],
+  }, [offscreen]);
+
+  const wasm = page.wasm;
   attachKeys(document, {
-    typeKey: (code, shift, ctrl, alt) =>
-      withCString(code, (pointer) => wasm._kaax_key(pointer, shift, ctrl, alt)) === 1,
-    isPcKey: (code) => withCString(code, (pointer) => wasm._kaax_is_pc_key(pointer)) === 1,
+    typeKey: (code, shift, ctrl, alt) => {
+      const isPc = isPcKey(code);
+      if (isPc) tellWorker({ type: 'key', code, shift, ctrl, alt });
+      return isPc;
+    },
+    isPcKey,
     toggleFullscreen,
   });
-  attachTaps(canvas, (code) => withCString(code, (pointer) => wasm._kaax_key(pointer, 0, 0, 0)));
+  attachTaps(canvas, (code) => tellWorker({ type: 'key', code, shift: 0, ctrl: 0, alt: 0 }));
   const buttons = {
     fullscreen: toggleFullscreen,
     screenshot: saveScreenshot,
@@ -391,7 +267,11 @@ async function boot() {
     resized.observe(canvas);
   }
   fitCanvas(null);
-  startRun();
+  await started;
+}
+
+function isPcKey(code) {
+  return withCString(code, (pointer) => page.wasm._kaax_is_pc_key(pointer)) === 1;
 }
 
 page.ready = boot();
@@ -407,24 +287,26 @@ page.ready.catch((error) => {
 //   runToFrame(n)    with clock=manual, runs until frame n is composed and on the canvas; paced,
 //                    waits until it is (or the run has ended)
 //   lines()          the lines the intro wrote to its console in this run, as kaax echoes them
-//   framePixels()    {width, height, data}: the frame on show at 1:1, RGBA as the window shows it
+//   framePixels()    resolves to {width, height, data}: the frame on show at 1:1, RGBA as the
+//                    window shows it
+//   canvasPixels()   resolves to {width, height, data}: the canvas's own RGBA pixels
 //   screenshotPng()  resolves to the bytes the screenshot button saves (Ctrl+F5's indexed PNG)
 //   ended()          whether the intro has said its farewell in this run
-//   stats()          {firstFrameMs, frameRunMs, drawMs, framesShown}: performance.now() at the
-//                    first frame drawn, the wall time of each machine run and of each draw (the
-//                    scaling and the canvas's update), and the frames drawn so far
+//   stats()          resolves to {firstFrameMs, frameRunMs, drawMs, framesShown,
+//                    animationFramesAsked}: performance.now() at the first frame drawn, the wall
+//                    time of each machine run and of each draw (the scaling and the canvas's
+//                    update), the frames drawn so far, and the animation frames the machine asked
 window.kaaxTest = {
   ready: page.ready,
-  frame: () => (page.wasm ? page.wasm._kaax_frame_number() : 0),
-  runToFrame,
+  frame: () => page.frame,
+  runToFrame: (number) => askWorker('runToFrame', { number }),
   lines: () => page.lines.slice(),
-  framePixels,
-  screenshotPng,
+  framePixels: () => askWorker('framePixels'),
+  canvasPixels: () => askWorker('canvasPixels'),
+  screenshotPng: () => askWorker('screenshot').then(({ png }) => png),
   ended: () => page.ended,
-  stats: () => ({
-    firstFrameMs: page.stats.firstFrameMs,
-    frameRunMs: page.stats.frameRunMs.slice(),
-    drawMs: page.stats.drawMs.slice(),
-    framesShown: page.stats.framesShown,
-  }),
+  stats: () => askWorker('stats').then((stats) => ({
+    ...stats,
+    firstFrameMs: stats.firstFrameMs === null ? null : stats.firstFrameMs - performance.timeOrigin,
+  })),
 };

@@ -9,7 +9,7 @@
 // visitor's.
 export const SiteFiles = [
   'index.html', 'kaax.css', 'kaax.js', 'kaax_keys.js', 'kaax_make.js', 'kaax_reports.js',
-  'kaax_take_away.js',
+  'kaax_take_away.js', 'kaax_worker.js',
   'kaax_web.js', 'kaax_web.wasm', 'kaax-icon.png', 'KAAX.COM', 'kaax.img', 'kaax.dat', 'kaax.ovr',
 ];
 const SiteFolder = 'my-kaax/';

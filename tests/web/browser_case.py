@@ -64,8 +64,15 @@ class PageTestCase(BrowserTestCase):
     def frame_rgba(self, page=None):
         """(width, height, RGBA bytes) of kaaxTest.framePixels()."""
         page = page or self.page
-        size = page.evaluate("(() => { const f = kaaxTest.framePixels(); return [f.width, f.height]; })()")
-        data = page.evaluate_bytes("kaaxTest.framePixels().data")
+        size = page.evaluate("kaaxTest.framePixels().then((f) => [f.width, f.height])")
+        data = page.evaluate_bytes("kaaxTest.framePixels().then((f) => f.data)")
+        return size[0], size[1], data
+
+    def canvas_rgba(self, page=None):
+        """(width, height, RGBA bytes) of the canvas's own pixels, kaaxTest.canvasPixels()."""
+        page = page or self.page
+        size = page.evaluate("kaaxTest.canvasPixels().then((c) => [c.width, c.height])")
+        data = page.evaluate_bytes("kaaxTest.canvasPixels().then((c) => c.data)")
         return size[0], size[1], data
 
     def assertFrameIs(self, expected, what, page=None):

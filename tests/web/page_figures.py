@@ -33,13 +33,19 @@ import test_pacing        # noqa: E402
 RUN_SECONDS = 5
 CPU_SECONDS = 10
 REST_SECONDS = 5
-SHOW_FRAME = 420        # the blink, the loading and the slide-in are over by then
+SHOW_FRAME = 600        # the blink, the loading and the slide-in are over by then
+# The page's stats and its canvas's size: promises once the machine runs in a worker, the values
+# themselves in builds from before (which --against may measure).
+STATS = "Promise.resolve(kaaxTest.stats())"
+CANVAS = ("Promise.resolve(kaaxTest.canvasPixels ? kaaxTest.canvasPixels() "
+          ": document.getElementById('screen'))")
 SETTLE_SECONDS = 2      # a reference page's first frames and compiles come first
 THREAD_SHARE_SHOWN = 0.2  # per cent of a core: threads that take less are left out of the lines
 
 # Pages that show what the browser's part of the show's CPU is: in a blank tab, a loop that asks
 # for animation frames and draws nothing, and one that changes one pixel of a canvas of the
-# show's canvas's size at each animation frame (the browser then presents the whole canvas anew).
+# show's canvas's size at each animation frame (the browser then presents the whole canvas anew),
+# on the page's thread and from a worker.
 ANIMATION_FRAMES_ALONE = """(() => {
     function frame() { requestAnimationFrame(frame); }
     requestAnimationFrame(frame);
@@ -61,6 +67,31 @@ ONE_PIXEL_A_FRAME = """(() => {
         requestAnimationFrame(frame);
     }
     requestAnimationFrame(frame);
+})()"""
+# The same, drawn from a worker into the canvas handed over to it, as the page's machine draws.
+ONE_PIXEL_A_FRAME_FROM_A_WORKER = """(() => {
+    const canvas = document.createElement('canvas');
+    canvas.width = %(width)d;
+    canvas.height = %(height)d;
+    canvas.style.cssText = 'display: block; width: %(css_width)fpx; height: %(css_height)fpx';
+    document.body.style.margin = '0';
+    document.body.append(canvas);
+    const offscreen = canvas.transferControlToOffscreen();
+    const worker = new Worker(URL.createObjectURL(new Blob([`
+        self.onmessage = ({ data }) => {
+            const context = data.getContext('2d', { alpha: false });
+            const pixel = new ImageData(1, 1);
+            let count = 0;
+            function frame() {
+                count += 1;
+                pixel.data.set([count & 255, 0, 0, 255]);
+                context.putImageData(pixel, 0, 0);
+                self.requestAnimationFrame(frame);
+            }
+            self.requestAnimationFrame(frame);
+        };`], { type: 'text/javascript' })));
+    worker.postMessage(offscreen, [offscreen]);
+    window.referenceWorker = worker;  // kept while the page is open
 })()"""
 
 
@@ -93,7 +124,7 @@ def first_frame_ms(browser, url, loads):
     for _ in range(loads):
         page = open_page(browser, url)
         try:
-            times.append(page.wait_for("kaaxTest.stats().firstFrameMs", timeout=30, what="the first frame"))
+            times.append(page.wait_for(STATS + ".then((s) => s.firstFrameMs)", timeout=30, what="the first frame"))
         finally:
             page.close()
     return times
@@ -105,10 +136,10 @@ def frame_costs(browser, url, from_frame):
     page = open_page(browser, url)
     try:
         page.wait_for(f"kaaxTest.frame() >= {from_frame}", timeout=60, what=f"frame {from_frame}")
-        before = page.evaluate("({runs: kaaxTest.stats().frameRunMs.length, frame: kaaxTest.frame()})")
+        before = page.evaluate(STATS + ".then((s) => ({runs: s.frameRunMs.length, frame: kaaxTest.frame()}))")
         time.sleep(RUN_SECONDS)
-        after = page.evaluate("(() => { const runs = kaaxTest.stats().frameRunMs; return "
-                              "{runs: runs.slice(%d), count: runs.length, frame: kaaxTest.frame()}; })()"
+        after = page.evaluate(STATS + ".then((s) => { const runs = s.frameRunMs; return "
+                              "{runs: runs.slice(%d), count: runs.length, frame: kaaxTest.frame()}; })"
                               % before["runs"])
         runs = after["runs"]
         # The page keeps a bounded list and halves it when full: then it is shorter than before.
@@ -235,15 +266,15 @@ def show_cpu(browser, url):
     page = open_page(browser, url)
     try:
         page.wait_for(f"kaaxTest.frame() >= {SHOW_FRAME}", timeout=60, what=f"frame {SHOW_FRAME}")
-        before = page.evaluate("(() => { const s = kaaxTest.stats(); "
-                               "return [s.framesShown, s.frameRunMs.length, (s.drawMs || []).length]; })()")
+        before = page.evaluate(STATS + ".then((s) => "
+                               "[s.framesShown, s.frameRunMs.length, (s.drawMs || []).length])")
         use = CpuUse(browser, CPU_SECONDS)
         shown, runs, draws = page.evaluate(
-            "(() => { const s = kaaxTest.stats(); return [s.framesShown, s.frameRunMs.slice(%d), "
-            "(s.drawMs || []).slice(%d)]; })()" % (before[1], before[2]))
-        canvas = page.evaluate("(() => { const c = document.getElementById('screen'); "
-                               "const box = c.getBoundingClientRect(); "
-                               "return [[c.width, c.height], [box.width, box.height]]; })()")
+            STATS + ".then((s) => [s.framesShown, s.frameRunMs.slice(%d), "
+            "(s.drawMs || []).slice(%d)])" % (before[1], before[2]))
+        canvas = page.evaluate(CANVAS + ".then((c) => { "
+                               "const box = document.getElementById('screen').getBoundingClientRect(); "
+                               "return [[c.width, c.height], [box.width, box.height]]; })")
         own = (statistics.fmean(runs) if runs else 0, statistics.fmean(draws) if draws else 0)
         return use, (shown - before[0]) / use.seconds, own, canvas
     finally:
@@ -291,10 +322,12 @@ def cpu_figures(browser, sites, runs):
             for line in use.lines():
                 print(f"    {line}")
         (width, height), (css_width, css_height) = canvas
+        size = {"width": width, "height": height, "css_width": css_width, "css_height": css_height}
         references = {
             "animation frames alone": ANIMATION_FRAMES_ALONE,
-            f"one pixel a frame of a {width} x {height} canvas": ONE_PIXEL_A_FRAME % {
-                "width": width, "height": height, "css_width": css_width, "css_height": css_height},
+            f"one pixel a frame of a {width} x {height} canvas": ONE_PIXEL_A_FRAME % size,
+            f"one pixel a frame of a {width} x {height} canvas, from a worker":
+                ONE_PIXEL_A_FRAME_FROM_A_WORKER % size,
         }
         for name, script in references.items():
             use = reference_cpu(browser, script)

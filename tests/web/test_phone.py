@@ -91,11 +91,9 @@ class PhoneTest(browser_case.PageTestCase):
 
     def canvas_pixels(self):
         """The canvas's own pixels, row by row as lists of (r, g, b), and its box's device size."""
-        width, height, box = self.page.evaluate("""(() => { const c = document.getElementById('screen');
-            const r = c.getBoundingClientRect();
-            return [c.width, c.height, [r.width * devicePixelRatio, r.height * devicePixelRatio]]; })()""")
-        data = self.page.evaluate_bytes(
-            f"document.getElementById('screen').getContext('2d').getImageData(0, 0, {width}, {height}).data")
+        width, height, data = self.canvas_rgba()
+        box = self.page.evaluate("""(() => { const r = document.getElementById('screen').getBoundingClientRect();
+            return [r.width * devicePixelRatio, r.height * devicePixelRatio]; })()""")
         rows = [[tuple(data[(y * width + x) * 4:(y * width + x) * 4 + 3]) for x in range(width)]
                 for y in range(height)]
         return rows, (width, height), box

@@ -40,16 +40,13 @@ class SeededFrameTest(browser_case.PageTestCase):
         # The canvas holds the frame scaled to its box, smoothed between pixels: in the middle of
         # a pixel whose neighbours all have its colour, the canvas has exactly that colour.
         self.open_show("seed=7&clock=manual")
-        canvas = "document.getElementById('screen')"
         for frame in (60, 400):
             with self.subTest(frame=frame):
                 self.run_to_frame(frame)
                 expected = self.references[7][frame]
                 w = expected.width
                 colours = [expected.palette[index] for index in expected.indices]
-                width, height = self.page.evaluate(f"[{canvas}.width, {canvas}.height]")
-                shown = self.page.evaluate_bytes(
-                    f"{canvas}.getContext('2d').getImageData(0, 0, {width}, {height}).data")
+                width, height, shown = self.canvas_rgba()
                 compared = 0
                 for y in range(1, expected.height - 1):
                     for x in range(1, w - 1):

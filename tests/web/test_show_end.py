@@ -22,11 +22,11 @@ COUNT_ANIMATION_FRAMES = """(() => {
 REST_SECONDS = 0.5              # some 30 animation frames of a page that still asked for them
 # The frame on show against the canvas, in the middle of each frame pixel whose neighbours all
 # have its colour (there the scaled canvas has exactly that colour): [compared, differing, width].
-CANVAS_SHOWS_FRAME = """(() => {
-    const frame = kaaxTest.framePixels();
+CANVAS_SHOWS_FRAME = """(async () => {
+    const frame = await kaaxTest.framePixels();
     const colours = new Uint32Array(frame.data.buffer);
-    const canvas = document.getElementById('screen');
-    const shown = new Uint32Array(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+    const canvas = await kaaxTest.canvasPixels();
+    const shown = new Uint32Array(canvas.data.buffer);
     let compared = 0, differing = 0;
     for (let y = 1; y < frame.height - 1; y++) {
         for (let x = 1; x < frame.width - 1; x++) {
@@ -43,6 +43,9 @@ CANVAS_SHOWS_FRAME = """(() => {
     }
     return [compared, differing, canvas.width];
 })()"""
+# The animation frames asked for so far: by the page itself and by the machine's worker.
+ANIMATION_FRAMES_ASKED = "kaaxTest.stats().then((s) => animationFramesAsked + s.animationFramesAsked)"
+CANVAS_WIDTH = "kaaxTest.canvasPixels().then((c) => c.width)"
 
 
 class ShowEndTest(browser_case.PageTestCase):
@@ -93,22 +96,24 @@ class ShowEndTest(browser_case.PageTestCase):
         self.page.wait_for(f"kaaxTest.frame() >= {KEY_FRAME}", timeout=30, what=f"frame {KEY_FRAME}")
         self.page.press_key(*ENDING_KEYS[0])
         self.page.wait_for("kaaxTest.ended()", timeout=30, what="the farewell")
-        asked, frame = self.page.evaluate("[animationFramesAsked, kaaxTest.frame()]")
+        asked_and_frame = f"{ANIMATION_FRAMES_ASKED}.then((asked) => [asked, kaaxTest.frame()])"
+        asked, frame = self.page.evaluate(asked_and_frame)
         time.sleep(REST_SECONDS)
-        self.assertEqual(self.page.evaluate("[animationFramesAsked, kaaxTest.frame()]"), [asked, frame],
+        self.assertEqual(self.page.evaluate(asked_and_frame), [asked, frame],
                          "animation frames asked and the frame on show, at the end and a moment later")
         # A resize still draws: the last frame, scaled to the new box.
-        width = self.page.evaluate("document.getElementById('screen').width")
+        width = self.page.evaluate(CANVAS_WIDTH)
         self.page.command("Emulation.setDeviceMetricsOverride",
                           {"width": 700, "height": 700, "deviceScaleFactor": 1, "mobile": False})
-        self.page.wait_for(f"document.getElementById('screen').width !== {width}", timeout=10,
+        self.page.wait_for(f"{CANVAS_WIDTH}.then((now) => now !== {width})", timeout=10,
                            what="the canvas fitted to the new box")
         compared, differing, _ = self.page.evaluate(CANVAS_SHOWS_FRAME)
         self.assertGreater(compared, 1000)
         self.assertEqual(differing, 0, f"of {compared} frame pixels compared on the resized canvas")
         self.assertTrue(self.is_shown("#again"))
         self.page.click("#again")
-        self.page.wait_for(f"animationFramesAsked > {asked} + 10 && !kaaxTest.ended() && kaaxTest.frame() > 10",
+        self.page.wait_for(f"{ANIMATION_FRAMES_ASKED}.then((now) => now > {asked} + 10 && "
+                           "!kaaxTest.ended() && kaaxTest.frame() > 10)",
                            timeout=10, what="the paced show running again")
         self.assertNoProblems()
 
