@@ -1,5 +1,5 @@
-// The page's WebAssembly side: the functions kaax.js calls (run, pace, keys, draw, screenshot,
-// the show's files) around one run of the intro at a time, parked by Asyncify between frames.
+// The page's WebAssembly side: the functions kaax_worker.js calls (run, pace, keys, draw,
+// screenshot, the show's files) around one run of the intro at a time, parked by Asyncify.
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -24,7 +24,7 @@
 
 // What the page's JavaScript provides: the park and its reports. kaax_page_suspend is one of
 // Asyncify's imports (see src/web/CMakeLists.txt): the program's stack is saved, control goes
-// back to the page, and kaax.js resumes it when the next animation frame is due.
+// back to the worker, and kaax_worker.js resumes it when the next animation frame is due.
 // clang-format off
 EM_JS(void, kaax_page_suspend, (), {
   Asyncify.handleSleep(function(wakeUp) { Module.kaaxWakeUp = wakeUp; });

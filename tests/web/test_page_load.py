@@ -53,6 +53,19 @@ class PageLoadTest(browser_case.PageTestCase):
         seen = {tuple(self.reference.lamps_at(frame).values()) for frame in frames}
         self.assertGreaterEqual(len(seen), 4, "the frames should cover the blink and the chase's steps")
 
+    def test_a_browser_that_cannot_draw_from_a_worker_is_told_what_the_page_needs(self):
+        page = self.browser.new_page()
+        try:
+            page.command("Page.addScriptToEvaluateOnNewDocument", {
+                "source": "delete HTMLCanvasElement.prototype.transferControlToOffscreen;"})
+            page.navigate(self.url())
+            said = page.wait_for("document.getElementById('message').textContent", timeout=30,
+                                 what="the page's message")
+            self.assertEqual(said, "The page could not start: it needs a browser that draws a canvas "
+                                   "from a worker (OffscreenCanvas)")
+        finally:
+            page.close()
+
 
 if __name__ == "__main__":
     browser_case.main()
