@@ -208,15 +208,7 @@ async function boot() {
     throw new Error('it needs a browser with WebAssembly, and kaax_web.js beside it');
   if (typeof canvas.transferControlToOffscreen !== 'function' || typeof Worker !== 'function')
     throw new Error('it needs a browser that draws a canvas from a worker (OffscreenCanvas)');
-  const [module, picture, scroller] =
-    await Promise.all([compiledWasm(), fetchBytes('kaax.dat'), fetchBytes('kaax.ovr')]);
-  page.wasm = await KaaxWeb({
-    instantiateWasm: (imports, receive) => {
-      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
-      return {};
-    },
-  });
-
+  // The worker loads its scripts while the page fetches the rest.
   page.worker = new Worker('kaax_worker.js');
   const started = new Promise((resolve, reject) => {
     const handlers = heard(resolve, reject);
@@ -227,11 +219,20 @@ async function boot() {
       runSaid(`kaax: ${event.message || 'the machine\'s worker failed'}`);
     };
   });
+  const [module, picture, scroller] =
+    await Promise.all([compiledWasm(), fetchBytes('kaax.dat'), fetchBytes('kaax.ovr')]);
   const offscreen = canvas.transferControlToOffscreen();
   tellWorker({
     type: 'boot', offscreen, module, seed, cycles, manualClock, locks: knownLocks(),
     files: [[ShowFiles.picture, picture], [ShowFiles.scroller, scroller]],
   }, [offscreen]);
+  // The page's own instance, for the form, while the worker starts the run.
+  page.wasm = await KaaxWeb({
+    instantiateWasm: (imports, receive) => {
+      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
+      return {};
+    },
+  });
 
   const wasm = page.wasm;
   attachKeys(document, {

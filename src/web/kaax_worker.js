@@ -312,7 +312,6 @@ async function boot({ offscreen, module, seed, cycles, manualClock, locks, files
   canvas = offscreen;
   context = canvas.getContext('2d', { alpha: false });
   Object.assign(run, { seed, cycles, manualClock, locks });
-  self.importScripts('kaax_web.js');
   run.wasm = await KaaxWeb({
     // The page compiled the WebAssembly once; this is an instance of its own.
     instantiateWasm: (imports, receive) => {
@@ -326,6 +325,8 @@ async function boot({ offscreen, module, seed, cycles, manualClock, locks, files
   for (const [kind, bytes] of files) installShowFile(kind, bytes);
   startRun();
 }
+
+self.importScripts('kaax_web.js');  // at once, while the page fetches and compiles the rest
 
 let booted = null;
 self.onmessage = ({ data }) => {
