@@ -50,49 +50,37 @@ ANIMATION_FRAMES_ALONE = """(() => {
     function frame() { requestAnimationFrame(frame); }
     requestAnimationFrame(frame);
 })()"""
-ONE_PIXEL_A_FRAME = """(() => {
+# A canvas of the show's size in the blank tab, and a loop that changes one pixel of it at each
+# animation frame of the scope it runs in (`context` drawing into it).
+A_CANVAS_OF_THE_SHOWS_SIZE = """
     const canvas = document.createElement('canvas');
     canvas.width = %(width)d;
     canvas.height = %(height)d;
     canvas.style.cssText = 'display: block; width: %(css_width)fpx; height: %(css_height)fpx';
     document.body.style.margin = '0';
-    document.body.append(canvas);
-    const context = canvas.getContext('2d', { alpha: false });
+    document.body.append(canvas);"""
+ONE_PIXEL_AT_EACH_ANIMATION_FRAME = """
     const pixel = new ImageData(1, 1);
     let count = 0;
     function frame() {
         count += 1;
         pixel.data.set([count & 255, 0, 0, 255]);
         context.putImageData(pixel, 0, 0);
-        requestAnimationFrame(frame);
+        self.requestAnimationFrame(frame);
     }
-    requestAnimationFrame(frame);
-})()"""
+    self.requestAnimationFrame(frame);"""
+ONE_PIXEL_A_FRAME = ("(() => {" + A_CANVAS_OF_THE_SHOWS_SIZE + """
+    const context = canvas.getContext('2d', { alpha: false });""" + ONE_PIXEL_AT_EACH_ANIMATION_FRAME + """
+})()""")
 # The same, drawn from a worker into the canvas handed over to it, as the page's machine draws.
-ONE_PIXEL_A_FRAME_FROM_A_WORKER = """(() => {
-    const canvas = document.createElement('canvas');
-    canvas.width = %(width)d;
-    canvas.height = %(height)d;
-    canvas.style.cssText = 'display: block; width: %(css_width)fpx; height: %(css_height)fpx';
-    document.body.style.margin = '0';
-    document.body.append(canvas);
+ONE_PIXEL_A_FRAME_FROM_A_WORKER = ("(() => {" + A_CANVAS_OF_THE_SHOWS_SIZE + """
     const offscreen = canvas.transferControlToOffscreen();
-    const worker = new Worker(URL.createObjectURL(new Blob([`
-        self.onmessage = ({ data }) => {
-            const context = data.getContext('2d', { alpha: false });
-            const pixel = new ImageData(1, 1);
-            let count = 0;
-            function frame() {
-                count += 1;
-                pixel.data.set([count & 255, 0, 0, 255]);
-                context.putImageData(pixel, 0, 0);
-                self.requestAnimationFrame(frame);
-            }
-            self.requestAnimationFrame(frame);
-        };`], { type: 'text/javascript' })));
+    const worker = new Worker(URL.createObjectURL(new Blob([`self.onmessage = ({ data }) => {
+        const context = data.getContext('2d', { alpha: false });""" + ONE_PIXEL_AT_EACH_ANIMATION_FRAME + """
+    };`], { type: 'text/javascript' })));
     worker.postMessage(offscreen, [offscreen]);
-    window.referenceWorker = worker;  // kept while the page is open
-})()"""
+    window.referenceWorker = worker;  // kept while the tab is open
+})()""")
 
 
 def sizes(site):
