@@ -14,6 +14,9 @@ namespace {
 
 constexpr uint32_t Opaque = 0xFF000000;
 constexpr uint32_t WeightOne = 256;
+// A run of a scaled row is written as this many pixels whatever its length, the next run
+// overwriting the rest; each scaled row keeps this many pixels of slack past its end for it.
+constexpr int RunStore = 8;
 
 // a * (256 - weight) / 256 + b * weight / 256 in each channel; exactly a for weight 0 or b == a.
 // Red and blue share one multiply: each product stays within its 16 bits.
@@ -24,10 +27,24 @@ uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
   return Opaque | red_blue | green;
 }
 
-// Without a branch in the loop, so the compiler does several pixels at a time.
-void BlendRow(const uint32_t* __restrict a, const uint32_t* __restrict b, uint32_t* __restrict out,
-              int width, uint32_t weight) {
-  for (int x = 0; x < width; ++x) out[x] = Blend(a[x], b[x], weight);
+// Byte by byte, which is Blend's result in every channel (no channel's sum carries into the
+// next, and alpha stays 0xFF): the compiler then does sixteen bytes at a time in 16-bit lanes,
+// where Blend's 32-bit products would cost a multiply per pixel.
+void BlendRow(const uint32_t* a, const uint32_t* b, uint32_t* out, int width, uint32_t weight) {
+  const auto* __restrict a_bytes = reinterpret_cast<const uint8_t*>(a);
+  const auto* __restrict b_bytes = reinterpret_cast<const uint8_t*>(b);
+  auto* __restrict out_bytes = reinterpret_cast<uint8_t*>(out);
+  const uint16_t keep = static_cast<uint16_t>(WeightOne - weight);
+  const uint16_t take = static_cast<uint16_t>(weight);
+  const int bytes = 4 * width;
+  for (int i = 0; i < bytes; ++i)
+    out_bytes[i] = static_cast<uint8_t>((a_bytes[i] * keep + b_bytes[i] * take) >> 8);
+}
+
+// Stores `colour` in RunStore pixels from `out` on, however many of them the run needs: a
+// fixed-length store the compiler makes two or four vector stores, with no branch on the count.
+void StoreRunColour(uint32_t* out, uint32_t colour) {
+  for (int i = 0; i < RunStore; ++i) out[i] = colour;
 }
 
 }  // namespace
@@ -83,25 +100,37 @@ PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, Scaling scal
 void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
                              const pc::Frame& frame, ColumnSpan span) {
   const uint8_t* source = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
-  uint32_t* __restrict out = scaled_rows_.data() + static_cast<size_t>(y) * width_;
+  uint32_t* out = scaled_rows_.data() + static_cast<size_t>(y) * scaled_pitch_;
   if (columns_.unblended) {  // a whole factor across, or nearest: a plain lookup is quicker
     const uint32_t* from = columns_.from.data();
     for (int x = span.first; x < span.last; ++x) out[x] = colours[source[from[x]]];
     return;
   }
-  // From the run that holds the span's first column to the one that holds its last.
+  // From the run that holds the span's first column to the one that holds its last, each run's
+  // colour stored whole and the next run written over the excess. A run longer than the store
+  // takes more; the excess past the span's end lands in columns that keep their colours, or in
+  // the slack, so they are put back after.
   auto run = std::upper_bound(columns_.runs.begin(), columns_.runs.end(),
                               static_cast<uint32_t>(span.first),
                               [](uint32_t x, const Axis::Run& r) { return x < r.start; }) -
              1;
-  for (; run != columns_.runs.end() && static_cast<int>(run->start) < span.last; ++run) {
+  const auto runs_end = columns_.runs.end();
+  uint32_t beyond_span[RunStore];
+  std::memcpy(beyond_span, out + span.last, sizeof beyond_span);
+  int x = span.first;
+  for (; run != runs_end && static_cast<int>(run->start) < span.last; ++run) {
+    // Blend(a, a, w) and Blend(a, b, 0) are a: one way for every run, with no branch.
     const uint32_t colour =
-        run->weight == 0 ? colours[source[run->from]]
-                         : Blend(colours[source[run->from]], colours[source[run->to]], run->weight);
-    const int first = std::max(span.first, static_cast<int>(run->start));
-    const int last = std::min(span.last, static_cast<int>(run->start + run->count));
-    std::fill(out + first, out + last, colour);
+        Blend(colours[source[run->from]], colours[source[run->to]], run->weight);
+    const int run_end = static_cast<int>(run->start) + run->count;
+    const int end = std::min(run_end, span.last);
+    do {
+      StoreRunColour(out + x, colour);
+      x += RunStore;
+    } while (x < end);
+    x = run_end;
   }
+  std::memcpy(out + span.last, beyond_span, sizeof beyond_span);
 }
 
 // The area columns that show frame columns `columns`: the axis never runs backwards, so the first
@@ -155,7 +184,8 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
     height_ = height;
     columns_ = MakeAxis(frame_w_, width_, scaling_);
     rows_ = MakeAxis(frame_h_, height_, scaling_);
-    scaled_rows_.assign(static_cast<size_t>(frame_h_) * width_, 0);
+    scaled_pitch_ = width_ + RunStore;
+    scaled_rows_.assign(static_cast<size_t>(frame_h_) * scaled_pitch_, 0);
     redraw_all = true;
   }
   // Each of the frame's palettes as the area's words.
@@ -219,8 +249,8 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
     // The area columns that changed in either frame row: nothing else of the row can have.
     const ColumnSpan span{std::min(area_columns_[from].first, area_columns_[to].first),
                           std::max(area_columns_[from].last, area_columns_[to].last)};
-    const auto* a = scaled_rows_.data() + static_cast<size_t>(from) * width_ + span.first;
-    const auto* b = scaled_rows_.data() + static_cast<size_t>(to) * width_ + span.first;
+    const auto* a = scaled_rows_.data() + static_cast<size_t>(from) * scaled_pitch_ + span.first;
+    const auto* b = scaled_rows_.data() + static_cast<size_t>(to) * scaled_pitch_ + span.first;
     uint32_t* out = target + static_cast<ptrdiff_t>(y) * pitch + span.first;
     const uint32_t weight = rows_.weight[y];
     if (weight == 0) {

@@ -77,6 +77,7 @@ class PictureScaler {
   pc::Frame last_;
   std::vector<std::array<uint32_t, 256>> colours_;
   std::vector<uint32_t> scaled_rows_;        // each frame row scaled to the area's width
+  int scaled_pitch_ = 0;                     // the area's width and a run's slack
   std::vector<uint8_t> dirty_;               // per frame row
   std::vector<ColumnSpan> changed_columns_;  // per frame row: its frame columns that changed
   std::vector<ColumnSpan> area_columns_;     // per frame row: the area columns showing those
