@@ -59,16 +59,20 @@ Rgb ShownAt(const pc::Frame& frame, int x, int y) {
 // The whole area as the model has it: each frame row blended across, then two of them down.
 std::vector<uint32_t> ModelArea(const pc::Frame& frame, frontend::Scaling scaling, int width,
                                 int height) {
+  std::vector<Rgb> across(static_cast<size_t>(frame.height) * width);
+  for (int x = 0; x < width; ++x) {
+    const Sample sample = SampleOf(x, frame.width, width, scaling);
+    for (int y = 0; y < frame.height; ++y) {
+      across[static_cast<size_t>(y) * width + x] =
+          Mix(ShownAt(frame, sample.from, y), ShownAt(frame, sample.to, y), sample.weight);
+    }
+  }
   std::vector<uint32_t> area(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     const Sample down = SampleOf(y, frame.height, height, scaling);
     for (int x = 0; x < width; ++x) {
-      const Sample across = SampleOf(x, frame.width, width, scaling);
-      const auto row = [&](int frame_row) {
-        return Mix(ShownAt(frame, across.from, frame_row), ShownAt(frame, across.to, frame_row),
-                   across.weight);
-      };
-      const Rgb rgb = Mix(row(down.from), row(down.to), down.weight);
+      const Rgb rgb = Mix(across[static_cast<size_t>(down.from) * width + x],
+                          across[static_cast<size_t>(down.to) * width + x], down.weight);
       area[static_cast<size_t>(y) * width + x] = 0xFF000000 | static_cast<uint32_t>(rgb[0]) << 16 |
                                                  static_cast<uint32_t>(rgb[1]) << 8 |
                                                  static_cast<uint32_t>(rgb[2]);
@@ -170,11 +174,14 @@ TEST(PictureScaler, DrawsEveryPixelAsThePerPixelModelDoesDrawAfterDraw) {
       }
       const std::vector<uint32_t> model = ModelArea(frame, c.scaling, c.width, c.height);
       for (int y = 0; y < c.height; ++y) {
-        for (int x = 0; x < pitch; ++x) {
-          const uint32_t expected =
-              x < c.width ? model[static_cast<size_t>(y) * c.width + x] : Unwritten;
-          ASSERT_EQ(target[static_cast<size_t>(y) * pitch + x], expected) << x << "," << y;
-        }
+        const auto row = target.begin() + static_cast<ptrdiff_t>(y) * pitch;
+        const auto model_row = model.begin() + static_cast<ptrdiff_t>(y) * c.width;
+        const auto wrong = std::mismatch(row, row + c.width, model_row).first;
+        ASSERT_EQ(wrong, row + c.width) << "pixel " << wrong - row << " of row " << y << " is "
+                                        << std::hex << *wrong << ", not " << model_row[wrong - row];
+        ASSERT_TRUE(
+            std::all_of(row + c.width, row + pitch, [](uint32_t p) { return p == Unwritten; }))
+            << "written past the end of row " << y;
       }
       ASSERT_EQ(display, model) << "the changed rectangles left a pixel behind";
     }
