@@ -14,8 +14,9 @@ namespace {
 
 constexpr uint32_t Opaque = 0xFF000000;
 constexpr uint32_t WeightOne = 256;
-// A run of a scaled row is written as this many pixels whatever its length, the next run
-// overwriting the rest; each scaled row keeps this many pixels of slack past its end for it.
+// A step's colour goes into a scaled row this many pixels at a time whatever the step's length,
+// the next step overwriting the rest; each scaled row keeps this many pixels of slack past its
+// end for it.
 constexpr int RunStore = 8;
 
 // a * (256 - weight) / 256 + b * weight / 256 in each channel; exactly a for weight 0 or b == a.
@@ -41,7 +42,7 @@ void BlendRow(const uint32_t* a, const uint32_t* b, uint32_t* out, int width, ui
     out_bytes[i] = static_cast<uint8_t>((a_bytes[i] * keep + b_bytes[i] * take) >> 8);
 }
 
-// Stores `colour` in RunStore pixels from `out` on, however many of them the run needs: a
+// Stores `colour` in RunStore pixels from `out` on, however many of them the step needs: a
 // fixed-length store the compiler makes two or four vector stores, with no branch on the count.
 void StoreRunColour(uint32_t* out, uint32_t colour) {
   for (int i = 0; i < RunStore; ++i) out[i] = colour;
@@ -49,20 +50,23 @@ void StoreRunColour(uint32_t* out, uint32_t colour) {
 
 }  // namespace
 
-PictureScaler::Axis PictureScaler::WithRuns(Axis axis) {
-  constexpr uint16_t LongestRun = 0xFFFF;
+// A step grows while its last pixel is its source pixel's own colour and the next pixel starts
+// from the same source pixel; a blended pixel ends it.
+PictureScaler::Axis PictureScaler::WithSteps(Axis axis) {
+  constexpr uint16_t LongestStep = 0xFFFF;
   for (size_t i = 0; i < axis.from.size(); ++i) {
-    if (!axis.runs.empty()) {
-      Axis::Run& last = axis.runs.back();
-      if (last.from == axis.from[i] && last.to == axis.to[i] && last.weight == axis.weight[i] &&
-          last.count < LongestRun) {
+    if (axis.weight[i] != 0) axis.unblended = false;
+    if (!axis.steps.empty()) {
+      Axis::Step& last = axis.steps.back();
+      if (last.weight == 0 && last.from == axis.from[i] && last.count < LongestStep) {
+        last.to = axis.to[i];
+        last.weight = axis.weight[i];
         ++last.count;
         continue;
       }
     }
-    axis.runs.push_back(
-        Axis::Run{static_cast<uint32_t>(i), axis.from[i], axis.to[i], axis.weight[i], 1});
-    if (axis.weight[i] != 0) axis.unblended = false;
+    axis.steps.push_back(
+        Axis::Step{static_cast<uint32_t>(i), axis.from[i], axis.to[i], axis.weight[i], 1});
   }
   return axis;
 }
@@ -79,7 +83,7 @@ PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, Scaling scal
     for (int i = 0; i < output; ++i) {
       axis.from[i] = axis.to[i] = static_cast<uint32_t>(static_cast<int64_t>(i) * source / output);
     }
-    return WithRuns(std::move(axis));
+    return WithSteps(std::move(axis));
   }
   const int64_t factor = std::max(1, output / source);
   const int64_t prescaled = factor * source;
@@ -94,7 +98,7 @@ PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, Scaling scal
     axis.to[i] = static_cast<uint32_t>(right / factor);
     axis.weight[i] = axis.from[i] == axis.to[i] ? 0 : static_cast<uint16_t>(clamped % WeightOne);
   }
-  return WithRuns(std::move(axis));
+  return WithSteps(std::move(axis));
 }
 
 void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
@@ -106,29 +110,30 @@ void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
     for (int x = span.first; x < span.last; ++x) out[x] = colours[source[from[x]]];
     return;
   }
-  // From the run that holds the span's first column to the one that holds its last, each run's
-  // colour stored whole and the next run written over the excess. A run longer than the store
-  // takes more; the excess past the span's end lands in columns that keep their colours, or in
-  // the slack, so they are put back after.
-  auto run = std::upper_bound(columns_.runs.begin(), columns_.runs.end(),
-                              static_cast<uint32_t>(span.first),
-                              [](uint32_t x, const Axis::Run& r) { return x < r.start; }) -
-             1;
-  const auto runs_end = columns_.runs.end();
+  // From the step that holds the span's first column to the one that holds its last. A step's
+  // colour is stored RunStore pixels at a time, at least once, then its last pixel; the next
+  // step writes over the excess. The stores reach at most RunStore - 1 pixels past the span's
+  // end, into columns that keep their colours or into the slack, so those are put back after.
+  auto step = std::upper_bound(columns_.steps.begin(), columns_.steps.end(),
+                               static_cast<uint32_t>(span.first),
+                               [](uint32_t x, const Axis::Step& s) { return x < s.start; }) -
+              1;
+  const auto steps_end = columns_.steps.end();
   uint32_t beyond_span[RunStore];
   std::memcpy(beyond_span, out + span.last, sizeof beyond_span);
   int x = span.first;
-  for (; run != runs_end && static_cast<int>(run->start) < span.last; ++run) {
-    // Blend(a, a, w) and Blend(a, b, 0) are a: one way for every run, with no branch.
-    const uint32_t colour =
-        Blend(colours[source[run->from]], colours[source[run->to]], run->weight);
-    const int run_end = static_cast<int>(run->start) + run->count;
-    const int end = std::min(run_end, span.last);
+  for (; step != steps_end && static_cast<int>(step->start) < span.last; ++step) {
+    const uint32_t colour = colours[source[step->from]];
+    // Blend(a, b, 0) is a: an unblended last pixel takes the same way, with no branch.
+    const uint32_t last_colour = Blend(colour, colours[source[step->to]], step->weight);
+    const int step_end = static_cast<int>(step->start) + step->count;
+    const int last = std::min(step_end - 1, span.last);  // past the span: the put-back pixels
     do {
       StoreRunColour(out + x, colour);
       x += RunStore;
-    } while (x < end);
-    x = run_end;
+    } while (x < last);
+    out[last] = last_colour;
+    x = step_end;
   }
   std::memcpy(out + span.last, beyond_span, sizeof beyond_span);
 }
