@@ -3,6 +3,7 @@
 #include "frontend/scaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -46,6 +47,38 @@ void BlendRow(const uint32_t* a, const uint32_t* b, uint32_t* out, int width, ui
 // fixed-length store the compiler makes two or four vector stores, with no branch on the count.
 void StoreRunColour(uint32_t* out, uint32_t colour) {
   for (int i = 0; i < RunStore; ++i) out[i] = colour;
+}
+
+// Where two rows of `width` pixels that differ somewhere differ first and last: eight pixels at
+// a time, a word's lowest byte its first pixel.
+static_assert(std::endian::native == std::endian::little);
+using PixelWord = uint64_t;
+constexpr int WordPixels = sizeof(PixelWord);
+
+PixelWord WordAt(const uint8_t* pixels) {
+  PixelWord word;
+  std::memcpy(&word, pixels, sizeof word);
+  return word;
+}
+
+int FirstDifference(const uint8_t* a, const uint8_t* b, int width) {
+  int x = 0;
+  for (; x + WordPixels <= width; x += WordPixels) {
+    const PixelWord differ = WordAt(a + x) ^ WordAt(b + x);
+    if (differ != 0) return x + std::countr_zero(differ) / 8;
+  }
+  while (a[x] == b[x]) ++x;
+  return x;
+}
+
+int LastDifference(const uint8_t* a, const uint8_t* b, int width) {
+  int x = width;
+  for (; x >= WordPixels; x -= WordPixels) {
+    const PixelWord differ = WordAt(a + x - WordPixels) ^ WordAt(b + x - WordPixels);
+    if (differ != 0) return x - 1 - std::countl_zero(differ) / 8;
+  }
+  while (a[x - 1] == b[x - 1]) --x;
+  return x - 1;
 }
 
 }  // namespace
@@ -234,8 +267,8 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
         if (std::memcmp(now_pixels, before_pixels, frame_w_) == 0) {
           first = last;  // most rows of most frames: one quick look
         } else {
-          while (now_pixels[first] == before_pixels[first]) ++first;
-          while (now_pixels[last - 1] == before_pixels[last - 1]) --last;
+          first = FirstDifference(now_pixels, before_pixels, frame_w_);
+          last = LastDifference(now_pixels, before_pixels, frame_w_) + 1;
         }
         dirty_[y] = first < last;
         changed_columns_[y] = ColumnSpan{first, last};

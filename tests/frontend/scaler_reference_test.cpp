@@ -137,7 +137,9 @@ TEST(PictureScaler, DrawsEveryPixelAsThePerPixelModelDoesDrawAfterDraw) {
       {320, 200, 250, 150, frontend::Scaling::Sharp},    // smaller than the frame
       {40, 25, 419, 263, frontend::Scaling::Sharp},      // runs longer than any one store
       {40, 25, 41, 1000, frontend::Scaling::Sharp},      // a frame pixel, an area pixel across
-      {720, 400, 1000, 750, frontend::Scaling::Sharp}};  // text mode's frame
+      {720, 400, 1000, 750, frontend::Scaling::Sharp},   // text mode's frame
+      {37, 23, 150, 97, frontend::Scaling::Sharp},       // rows no whole number of words long
+      {37, 23, 150, 97, frontend::Scaling::Nearest}};
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.frame_width << "x" << c.frame_height << " in " << c.width << "x" << c.height
@@ -184,6 +186,36 @@ TEST(PictureScaler, DrawsEveryPixelAsThePerPixelModelDoesDrawAfterDraw) {
             << "written past the end of row " << y;
       }
       ASSERT_EQ(display, model) << "the changed rectangles left a pixel behind";
+    }
+  }
+}
+
+// However far into its row, and into the row's last word, one changed pixel's rectangle is that
+// pixel's alone, at one to one and at a whole factor. (Sharp takes in the pixel before too, whose
+// neighbour it would blend with if the factor were broken.)
+TEST(PictureScaler, TheRectangleOfOneChangedPixelIsThatPixelsWhereverItIsInItsRow) {
+  constexpr int FrameWidth = 37, FrameHeight = 3;  // a row of four words and five pixels
+  struct ScaleCase {
+    int factor;
+    frontend::Scaling scaling;
+  };
+  const ScaleCase scales[] = {{1, frontend::Scaling::Nearest}, {2, frontend::Scaling::Nearest}};
+  const int columns[] = {0, 1, 7, 8, 20, 31, 32, 35, 36};
+  for (const ScaleCase& scale : scales) {
+    const int width = FrameWidth * scale.factor, height = FrameHeight * scale.factor;
+    for (const int column : columns) {
+      SCOPED_TRACE(testing::Message() << "column " << column << " at " << scale.factor << "x");
+      std::mt19937 random(3);
+      pc::Frame frame = Speckled(FrameWidth, FrameHeight, random);
+      std::vector<uint32_t> target(static_cast<size_t>(width) * height);
+      frontend::PictureScaler scaler;
+      scaler.Draw(frame, scale.scaling, width, height, target.data(), width, false);
+      uint8_t& pixel = frame.pixels[FrameWidth + column];
+      pixel = static_cast<uint8_t>((pixel + 1) % 5);
+      scaler.Draw(frame, scale.scaling, width, height, target.data(), width, false);
+      EXPECT_EQ(scaler.changed(),
+                (std::vector<frontend::AreaRect>{
+                    {column * scale.factor, scale.factor, scale.factor, scale.factor}}));
     }
   }
 }
