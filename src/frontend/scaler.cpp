@@ -29,18 +29,28 @@ uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
   return Opaque | red_blue | green;
 }
 
-// Byte by byte, which is Blend's result in every channel (no channel's sum carries into the
-// next, and alpha stays 0xFF): the compiler then does sixteen bytes at a time in 16-bit lanes,
-// where Blend's 32-bit products would cost a multiply per pixel.
+// Eight 16-bit lanes, two a pixel: each lane holds two channels, and a channel's products with
+// the weights stay within 16 bits, so Blend's sums are done eight at a time. Written as vectors
+// because left to itself, the page's compiler widens these lanes to 32 bits and the window's,
+// without SSE4.1, multiplies 32-bit lanes two at a time.
+using Lanes = uint16_t __attribute__((vector_size(16)));
+constexpr int LanePixels = sizeof(Lanes) / sizeof(uint32_t);
+
 void BlendRow(const uint32_t* a, const uint32_t* b, uint32_t* out, int width, uint32_t weight) {
-  const auto* __restrict a_bytes = reinterpret_cast<const uint8_t*>(a);
-  const auto* __restrict b_bytes = reinterpret_cast<const uint8_t*>(b);
-  auto* __restrict out_bytes = reinterpret_cast<uint8_t*>(out);
-  const uint16_t keep = static_cast<uint16_t>(WeightOne - weight);
-  const uint16_t take = static_cast<uint16_t>(weight);
-  const int bytes = 4 * width;
-  for (int i = 0; i < bytes; ++i)
-    out_bytes[i] = static_cast<uint8_t>((a_bytes[i] * keep + b_bytes[i] * take) >> 8);
+  const Lanes keep = Lanes{} + static_cast<uint16_t>(WeightOne - weight);
+  const Lanes take = Lanes{} + static_cast<uint16_t>(weight);
+  const Lanes low_channel = Lanes{} + 0x00FF, high_channel = Lanes{} + 0xFF00;
+  int x = 0;
+  for (; x + LanePixels <= width; x += LanePixels) {
+    Lanes from, to;
+    std::memcpy(&from, a + x, sizeof from);
+    std::memcpy(&to, b + x, sizeof to);
+    const Lanes low = ((from & low_channel) * keep + (to & low_channel) * take) >> 8;
+    const Lanes high = ((from >> 8) * keep + (to >> 8) * take) & high_channel;
+    const Lanes blended = high | low;
+    std::memcpy(out + x, &blended, sizeof blended);
+  }
+  for (; x < width; ++x) out[x] = Blend(a[x], b[x], weight);
 }
 
 // Stores `colour` in RunStore pixels from `out` on, however many of them the step needs: a
