@@ -18,7 +18,7 @@ constexpr uint32_t WeightOne = 256;
 // A step's colour goes into a scaled row this many pixels at a time whatever the step's length,
 // the next step overwriting the rest; each scaled row keeps this many pixels of slack past its
 // end for it.
-constexpr int RunStore = 8;
+constexpr int StepStore = 8;
 
 // a * (256 - weight) / 256 + b * weight / 256 in each channel; exactly a for weight 0 or b == a.
 // Red and blue share one multiply: each product stays within its 16 bits.
@@ -53,10 +53,10 @@ void BlendRow(const uint32_t* a, const uint32_t* b, uint32_t* out, int width, ui
   for (; x < width; ++x) out[x] = Blend(a[x], b[x], weight);
 }
 
-// Stores `colour` in RunStore pixels from `out` on, however many of them the step needs: a
+// Stores `colour` in StepStore pixels from `out` on, however many of them the step needs: a
 // fixed-length store the compiler makes two or four vector stores, with no branch on the count.
-void StoreRunColour(uint32_t* out, uint32_t colour) {
-  for (int i = 0; i < RunStore; ++i) out[i] = colour;
+void StoreStepColour(uint32_t* out, uint32_t colour) {
+  for (int i = 0; i < StepStore; ++i) out[i] = colour;
 }
 
 // Where two rows of `width` pixels that differ somewhere differ first and last: eight pixels at
@@ -154,15 +154,15 @@ void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
     return;
   }
   // From the step that holds the span's first column to the one that holds its last. A step's
-  // colour is stored RunStore pixels at a time, at least once, then its last pixel; the next
-  // step writes over the excess. The stores reach at most RunStore - 1 pixels past the span's
+  // colour is stored StepStore pixels at a time, at least once, then its last pixel; the next
+  // step writes over the excess. The stores reach at most StepStore - 1 pixels past the span's
   // end, into columns that keep their colours or into the slack, so those are put back after.
   auto step = std::upper_bound(columns_.steps.begin(), columns_.steps.end(),
                                static_cast<uint32_t>(span.first),
                                [](uint32_t x, const Axis::Step& s) { return x < s.start; }) -
               1;
   const auto steps_end = columns_.steps.end();
-  uint32_t beyond_span[RunStore];
+  uint32_t beyond_span[StepStore];
   std::memcpy(beyond_span, out + span.last, sizeof beyond_span);
   int x = span.first;
   for (; step != steps_end && static_cast<int>(step->start) < span.last; ++step) {
@@ -172,8 +172,8 @@ void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
     const int step_end = static_cast<int>(step->start) + step->count;
     const int last = std::min(step_end - 1, span.last);  // past the span: the put-back pixels
     do {
-      StoreRunColour(out + x, colour);
-      x += RunStore;
+      StoreStepColour(out + x, colour);
+      x += StepStore;
     } while (x < last);
     out[last] = last_colour;
     x = step_end;
@@ -232,7 +232,7 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
     height_ = height;
     columns_ = MakeAxis(frame_w_, width_, scaling_);
     rows_ = MakeAxis(frame_h_, height_, scaling_);
-    scaled_pitch_ = width_ + RunStore;
+    scaled_pitch_ = width_ + StepStore;
     scaled_rows_.assign(static_cast<size_t>(frame_h_) * scaled_pitch_, 0);
     redraw_all = true;
   }
