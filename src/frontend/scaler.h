@@ -51,7 +51,7 @@ class PictureScaler {
     // The same as steps: `count` output pixels from `start` on show source pixel `from`, the
     // last of them blended toward `to` by `weight`. Scaling up sharply, one step a source pixel.
     struct Step {
-      uint32_t start;
+      uint32_t start;  // its first output pixel
       uint32_t from, to;
       uint16_t weight, count;
     };
