@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint64_t FirstShowFrame = 420;  // the loading and the slide-in are over by then
+constexpr uint64_t FirstShowFrame = 600;  // the loading and the slide-in are over by then
 constexpr uint64_t ShowFrames = 701;      // ten seconds at 70.086 frames a second
 
 // Keeps the frames of the show's ten seconds.
@@ -78,12 +78,14 @@ void BM_ScaleShowFrames(benchmark::State& state) {
   state.counters["new_palettes"] = palettes / static_cast<double>(frames.size() - 1);
   state.counters["changed_rows"] = rows / static_cast<double>(frames.size() - 1);
 }
-// The window's default on a 1024x768 screen, a full-HD window, and a page's canvas.
+// The window's default on a 1024x768 screen, a full-HD window, a canvas at a whole factor, and
+// the page's own canvas in a 1024x768 browser window.
 BENCHMARK(BM_ScaleShowFrames)
     ->Args({640, 480, 0})
     ->Args({640, 480, 1})
     ->Args({1440, 1080, 0})
     ->Args({960, 720, 0})
+    ->Args({977, 732, 0})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

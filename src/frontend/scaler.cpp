@@ -3,6 +3,7 @@
 #include "frontend/scaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -14,6 +15,10 @@ namespace {
 
 constexpr uint32_t Opaque = 0xFF000000;
 constexpr uint32_t WeightOne = 256;
+// A step's colour goes into a scaled row this many pixels at a time whatever the step's length,
+// the next step overwriting the rest; each scaled row keeps this many pixels of slack past its
+// end for it.
+constexpr int StepStore = 8;
 
 // a * (256 - weight) / 256 + b * weight / 256 in each channel; exactly a for weight 0 or b == a.
 // Red and blue share one multiply: each product stays within its 16 bits.
@@ -24,28 +29,87 @@ uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
   return Opaque | red_blue | green;
 }
 
-// Without a branch in the loop, so the compiler does several pixels at a time.
-void BlendRow(const uint32_t* __restrict a, const uint32_t* __restrict b, uint32_t* __restrict out,
-              int width, uint32_t weight) {
-  for (int x = 0; x < width; ++x) out[x] = Blend(a[x], b[x], weight);
+// Eight 16-bit lanes, two a pixel: each lane holds two channels, and a channel's products with
+// the weights stay within 16 bits, so Blend's sums are done eight at a time. Written as vectors
+// because left to itself, the page's compiler widens these lanes to 32 bits and the window's,
+// without SSE4.1, multiplies 32-bit lanes two at a time.
+using Lanes = uint16_t __attribute__((vector_size(16)));
+constexpr int LanePixels = sizeof(Lanes) / sizeof(uint32_t);
+
+void BlendRow(const uint32_t* a, const uint32_t* b, uint32_t* out, int width, uint32_t weight) {
+  const Lanes keep = Lanes{} + static_cast<uint16_t>(WeightOne - weight);
+  const Lanes take = Lanes{} + static_cast<uint16_t>(weight);
+  const Lanes low_channel = Lanes{} + 0x00FF, high_channel = Lanes{} + 0xFF00;
+  int x = 0;
+  for (; x + LanePixels <= width; x += LanePixels) {
+    Lanes from, to;
+    std::memcpy(&from, a + x, sizeof from);
+    std::memcpy(&to, b + x, sizeof to);
+    const Lanes low = ((from & low_channel) * keep + (to & low_channel) * take) >> 8;
+    const Lanes high = ((from >> 8) * keep + (to >> 8) * take) & high_channel;
+    const Lanes blended = high | low;
+    std::memcpy(out + x, &blended, sizeof blended);
+  }
+  for (; x < width; ++x) out[x] = Blend(a[x], b[x], weight);
+}
+
+// Stores `colour` in StepStore pixels from `out` on, however many of them the step needs: a
+// fixed-length store the compiler makes two or four vector stores, with no branch on the count.
+void StoreStepColour(uint32_t* out, uint32_t colour) {
+  for (int i = 0; i < StepStore; ++i) out[i] = colour;
+}
+
+// Where two rows of `width` pixels that differ somewhere differ first and last: eight pixels at
+// a time, a word's lowest byte its first pixel.
+static_assert(std::endian::native == std::endian::little);
+using PixelWord = uint64_t;
+constexpr int WordPixels = sizeof(PixelWord);
+
+PixelWord WordAt(const uint8_t* pixels) {
+  PixelWord word;
+  std::memcpy(&word, pixels, sizeof word);
+  return word;
+}
+
+int FirstDifference(const uint8_t* a, const uint8_t* b, int width) {
+  int x = 0;
+  for (; x + WordPixels <= width; x += WordPixels) {
+    const PixelWord differ = WordAt(a + x) ^ WordAt(b + x);
+    if (differ != 0) return x + std::countr_zero(differ) / 8;
+  }
+  while (a[x] == b[x]) ++x;
+  return x;
+}
+
+int LastDifference(const uint8_t* a, const uint8_t* b, int width) {
+  int x = width;
+  for (; x >= WordPixels; x -= WordPixels) {
+    const PixelWord differ = WordAt(a + x - WordPixels) ^ WordAt(b + x - WordPixels);
+    if (differ != 0) return x - 1 - std::countl_zero(differ) / 8;
+  }
+  while (a[x - 1] == b[x - 1]) --x;
+  return x - 1;
 }
 
 }  // namespace
 
-PictureScaler::Axis PictureScaler::WithRuns(Axis axis) {
-  constexpr uint16_t LongestRun = 0xFFFF;
+// A step grows while its last pixel is its source pixel's own colour and the next pixel starts
+// from the same source pixel; a blended pixel ends it.
+PictureScaler::Axis PictureScaler::WithSteps(Axis axis) {
+  constexpr uint16_t LongestStep = 0xFFFF;
   for (size_t i = 0; i < axis.from.size(); ++i) {
-    if (!axis.runs.empty()) {
-      Axis::Run& last = axis.runs.back();
-      if (last.from == axis.from[i] && last.to == axis.to[i] && last.weight == axis.weight[i] &&
-          last.count < LongestRun) {
+    if (axis.weight[i] != 0) axis.unblended = false;
+    if (!axis.steps.empty()) {
+      Axis::Step& last = axis.steps.back();
+      if (last.weight == 0 && last.from == axis.from[i] && last.count < LongestStep) {
+        last.to = axis.to[i];
+        last.weight = axis.weight[i];
         ++last.count;
         continue;
       }
     }
-    axis.runs.push_back(
-        Axis::Run{static_cast<uint32_t>(i), axis.from[i], axis.to[i], axis.weight[i], 1});
-    if (axis.weight[i] != 0) axis.unblended = false;
+    axis.steps.push_back(
+        Axis::Step{static_cast<uint32_t>(i), axis.from[i], axis.to[i], axis.weight[i], 1});
   }
   return axis;
 }
@@ -62,7 +126,7 @@ PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, Scaling scal
     for (int i = 0; i < output; ++i) {
       axis.from[i] = axis.to[i] = static_cast<uint32_t>(static_cast<int64_t>(i) * source / output);
     }
-    return WithRuns(std::move(axis));
+    return WithSteps(std::move(axis));
   }
   const int64_t factor = std::max(1, output / source);
   const int64_t prescaled = factor * source;
@@ -77,31 +141,44 @@ PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, Scaling scal
     axis.to[i] = static_cast<uint32_t>(right / factor);
     axis.weight[i] = axis.from[i] == axis.to[i] ? 0 : static_cast<uint16_t>(clamped % WeightOne);
   }
-  return WithRuns(std::move(axis));
+  return WithSteps(std::move(axis));
 }
 
 void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
                              const pc::Frame& frame, ColumnSpan span) {
   const uint8_t* source = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
-  uint32_t* __restrict out = scaled_rows_.data() + static_cast<size_t>(y) * width_;
+  uint32_t* out = scaled_rows_.data() + static_cast<size_t>(y) * scaled_pitch_;
   if (columns_.unblended) {  // a whole factor across, or nearest: a plain lookup is quicker
     const uint32_t* from = columns_.from.data();
     for (int x = span.first; x < span.last; ++x) out[x] = colours[source[from[x]]];
     return;
   }
-  // From the run that holds the span's first column to the one that holds its last.
-  auto run = std::upper_bound(columns_.runs.begin(), columns_.runs.end(),
-                              static_cast<uint32_t>(span.first),
-                              [](uint32_t x, const Axis::Run& r) { return x < r.start; }) -
-             1;
-  for (; run != columns_.runs.end() && static_cast<int>(run->start) < span.last; ++run) {
-    const uint32_t colour =
-        run->weight == 0 ? colours[source[run->from]]
-                         : Blend(colours[source[run->from]], colours[source[run->to]], run->weight);
-    const int first = std::max(span.first, static_cast<int>(run->start));
-    const int last = std::min(span.last, static_cast<int>(run->start + run->count));
-    std::fill(out + first, out + last, colour);
+  // From the step that holds the span's first column to the one that holds its last. A step's
+  // colour is stored StepStore pixels at a time, at least once, then its last pixel; the next
+  // step writes over the excess. The stores reach at most StepStore - 1 pixels past the span's
+  // end, into columns that keep their colours or into the slack, so those are put back after.
+  auto step = std::upper_bound(columns_.steps.begin(), columns_.steps.end(),
+                               static_cast<uint32_t>(span.first),
+                               [](uint32_t x, const Axis::Step& s) { return x < s.start; }) -
+              1;
+  const auto steps_end = columns_.steps.end();
+  uint32_t beyond_span[StepStore];
+  std::memcpy(beyond_span, out + span.last, sizeof beyond_span);
+  int x = span.first;
+  for (; step != steps_end && static_cast<int>(step->start) < span.last; ++step) {
+    const uint32_t colour = colours[source[step->from]];
+    // Blend(a, b, 0) is a: an unblended last pixel takes the same way, with no branch.
+    const uint32_t last_colour = Blend(colour, colours[source[step->to]], step->weight);
+    const int step_end = static_cast<int>(step->start) + step->count;
+    const int last = std::min(step_end - 1, span.last);  // past the span: the put-back pixels
+    do {
+      StoreStepColour(out + x, colour);
+      x += StepStore;
+    } while (x < last);
+    out[last] = last_colour;
+    x = step_end;
   }
+  std::memcpy(out + span.last, beyond_span, sizeof beyond_span);
 }
 
 // The area columns that show frame columns `columns`: the axis never runs backwards, so the first
@@ -155,7 +232,8 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
     height_ = height;
     columns_ = MakeAxis(frame_w_, width_, scaling_);
     rows_ = MakeAxis(frame_h_, height_, scaling_);
-    scaled_rows_.assign(static_cast<size_t>(frame_h_) * width_, 0);
+    scaled_pitch_ = width_ + StepStore;
+    scaled_rows_.assign(static_cast<size_t>(frame_h_) * scaled_pitch_, 0);
     redraw_all = true;
   }
   // Each of the frame's palettes as the area's words.
@@ -199,8 +277,8 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
         if (std::memcmp(now_pixels, before_pixels, frame_w_) == 0) {
           first = last;  // most rows of most frames: one quick look
         } else {
-          while (now_pixels[first] == before_pixels[first]) ++first;
-          while (now_pixels[last - 1] == before_pixels[last - 1]) --last;
+          first = FirstDifference(now_pixels, before_pixels, frame_w_);
+          last = LastDifference(now_pixels, before_pixels, frame_w_) + 1;
         }
         dirty_[y] = first < last;
         changed_columns_[y] = ColumnSpan{first, last};
@@ -219,8 +297,8 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
     // The area columns that changed in either frame row: nothing else of the row can have.
     const ColumnSpan span{std::min(area_columns_[from].first, area_columns_[to].first),
                           std::max(area_columns_[from].last, area_columns_[to].last)};
-    const auto* a = scaled_rows_.data() + static_cast<size_t>(from) * width_ + span.first;
-    const auto* b = scaled_rows_.data() + static_cast<size_t>(to) * width_ + span.first;
+    const auto* a = scaled_rows_.data() + static_cast<size_t>(from) * scaled_pitch_ + span.first;
+    const auto* b = scaled_rows_.data() + static_cast<size_t>(to) * scaled_pitch_ + span.first;
     uint32_t* out = target + static_cast<ptrdiff_t>(y) * pitch + span.first;
     const uint32_t weight = rows_.weight[y];
     if (weight == 0) {

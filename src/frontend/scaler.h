@@ -48,17 +48,18 @@ class PictureScaler {
   struct Axis {
     std::vector<uint32_t> from, to;
     std::vector<uint16_t> weight;
-    // The same as runs of output pixels alike: across, a frame row is one colour per run.
-    struct Run {
+    // The same as steps: `count` output pixels from `start` on show source pixel `from`, the
+    // last of them blended toward `to` by `weight`. Scaling up sharply, one step a source pixel.
+    struct Step {
       uint32_t start;  // its first output pixel
       uint32_t from, to;
       uint16_t weight, count;
     };
-    std::vector<Run> runs;
+    std::vector<Step> steps;
     bool unblended = true;  // every weight 0
   };
   static Axis MakeAxis(int source, int output, Scaling scaling);
-  static Axis WithRuns(Axis axis);  // fills in axis.runs
+  static Axis WithSteps(Axis axis);  // fills in axis.steps
   struct ColumnSpan {
     int first, last;  // columns first .. last - 1
   };
@@ -77,6 +78,7 @@ class PictureScaler {
   pc::Frame last_;
   std::vector<std::array<uint32_t, 256>> colours_;
   std::vector<uint32_t> scaled_rows_;        // each frame row scaled to the area's width
+  int scaled_pitch_ = 0;                     // the area's width and a step's slack
   std::vector<uint8_t> dirty_;               // per frame row
   std::vector<ColumnSpan> changed_columns_;  // per frame row: its frame columns that changed
   std::vector<ColumnSpan> area_columns_;     // per frame row: the area columns showing those
