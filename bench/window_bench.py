@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-SHOW_START_FRAME = 420      # the blink, the loading and the slide-in are over by then
+SHOW_START_FRAME = 600      # the blink, the loading and the slide-in are over by then
 SHOW_FRAMES = 701           # ten seconds at 70.086 frames a second
 HEADLESS_FRAMES = 20000
 
