@@ -52,18 +52,6 @@ const page = {
 
 // ---- Calls into the page's own WebAssembly.
 
-function withCString(text, use) {
-  const bytes = new TextEncoder().encode(text);
-  const pointer = page.wasm._malloc(bytes.length + 1);
-  page.wasm.HEAPU8.set(bytes, pointer);
-  page.wasm.HEAPU8[pointer + bytes.length] = 0;
-  try {
-    return use(pointer);
-  } finally {
-    page.wasm._free(pointer);
-  }
-}
-
 function withBytes(bytes, use) {
   const pointer = page.wasm._malloc(Math.max(bytes.length, 1));
   if (pointer === 0) throw new RangeError(`no room for ${bytes.length} bytes`);
@@ -73,6 +61,10 @@ function withBytes(bytes, use) {
   } finally {
     page.wasm._free(pointer);
   }
+}
+
+function withCString(text, use) {
+  return withBytes(new TextEncoder().encode(`${text}\0`), use);
 }
 
 // The bytes the last screenshot or conversion left, copied out of the WebAssembly's memory.
@@ -135,17 +127,13 @@ function runSaid(line) {
   message.textContent = message.textContent ? `${message.textContent}\n${line}` : line;
 }
 
-// Ends the run under way (if any) and starts a new one from power-on, once `prepare` (if given)
-// has run: a show file changes only between two runs, never under a run that reads it.
-function restartShow(prepare = null) {
-  if (prepare) prepare();
+// Ends the run under way (if any) and starts a new one from power-on, with `showFile` ({kind,
+// bytes}, if given) in the show: the worker puts it in between the two runs, never under a run
+// that reads it.
+function restartShow(showFile = null) {
+  if (showFile) tellWorker({ type: 'install', ...showFile });
   tellWorker({ type: 'locks', locks: knownLocks() });
   tellWorker({ type: 'restart' });
-}
-
-// The show's file of `kind` for the next run.
-function installShowFile(kind, bytes) {
-  tellWorker({ type: 'install', kind, bytes });
 }
 
 // ---- The canvas's box.
@@ -259,7 +247,7 @@ async function boot() {
       action();
     });
   }
-  attachMakeYourOwn({ wasm, withBytes, resultBytes, installShowFile, restartShow, ShowFiles });
+  attachMakeYourOwn({ wasm, withBytes, resultBytes, restartShow, ShowFiles });
 
   const resized = new ResizeObserver(([entry]) => fitCanvas(entry));
   try {

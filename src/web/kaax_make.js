@@ -34,7 +34,7 @@ const isText = (file) => file.type.startsWith('text/') || /\.txt$/i.test(file.na
 
 // `page` gives the WebAssembly and the page's calls into it (see kaax.js).
 export function attachMakeYourOwn(page) {
-  const { wasm, withBytes, resultBytes, installShowFile, restartShow, ShowFiles } = page;
+  const { wasm, withBytes, resultBytes, restartShow, ShowFiles } = page;
   const reports = createReports({
     [ShowFiles.picture]: { element: document.getElementById('report-picture'), what: 'picture' },
     [ShowFiles.scroller]: { element: document.getElementById('report-text'), what: 'text' },
@@ -76,7 +76,7 @@ export function attachMakeYourOwn(page) {
     reports.taken(choice.kind, file.name, converted.report);
     if (choice.kind === ShowFiles.scroller) takeAway.listShowOrder(converted.bytes);
     takeAway.offer();
-    restartShow(() => installShowFile(choice.kind, converted.bytes));
+    restartShow({ kind: choice.kind, bytes: converted.bytes });
   }
 
   function converted(status) {
