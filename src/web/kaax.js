@@ -42,7 +42,8 @@ const againButton = document.getElementById('again');
 const page = {
   wasm: null,       // the page's own instance, for the form's conversions; the run is the worker's
   worker: null,
-  frame: 0,         // the number of the frame on show
+  frame: 0,         // the number of the frame on show, as the worker last told it
+  framesAsked: false,  // the worker tells each frame shown once the test interface asks
   leds: 0,
   lines: [],
   ended: false,     // the intro said its farewell in this run
@@ -101,7 +102,7 @@ function heard(started, failed) {
       started();
     },
     status: ({ frame, leds }) => {
-      page.frame = frame;
+      if (frame >= 0) page.frame = frame;
       if (leds === page.leds) return;
       page.leds = leds;
       for (const [name, bit] of Object.entries(Leds)) lamps[name].classList.toggle('on', (leds & bit) !== 0);
@@ -112,7 +113,8 @@ function heard(started, failed) {
       page.ended = farewell;
       againButton.hidden = false;
     },
-    answer: ({ id, answer }) => {
+    answer: ({ id, answer, frame }) => {
+      if (frame >= 0) page.frame = frame;
       page.asks.get(id)(answer);
       page.asks.delete(id);
     },
@@ -269,10 +271,23 @@ page.ready.catch((error) => {
   console.error(error);
 });
 
+// A visitor's page needs the LEDs alone; the frame number is the tests'. The worker tells each
+// frame shown only from the test interface's first call for it on: a message a frame costs the
+// page's thread a task of its own, about half a per cent of a core.
+function frameOnShow() {
+  if (!page.framesAsked) {
+    page.framesAsked = true;
+    page.ready.then(() => tellWorker({ type: 'tellFrames' }));
+  }
+  return page.frame;
+}
+
 // The page's interface for its browser tests, always present:
 //   ready            resolves once the WebAssembly is loaded and the machine is running
 //   frame()          the number of the frame on show: retraces since power-on of this run, the
-//                    count `kaax --headless --until N` and `--screenshot N:FILE` go by
+//                    count `kaax --headless --until N` and `--screenshot N:FILE` go by; as the
+//                    worker last told it, which it does at each frame from the first call on
+//                    and with every answer
 //   runToFrame(n)    with clock=manual, runs until frame n is composed and on the canvas; paced,
 //                    waits until it is (or the run has ended)
 //   lines()          the lines the intro wrote to its console in this run, as kaax echoes them
@@ -287,7 +302,7 @@ page.ready.catch((error) => {
 //                    update), the frames drawn so far, and the animation frames the machine asked
 window.kaaxTest = {
   ready: page.ready,
-  frame: () => page.frame,
+  frame: frameOnShow,
   runToFrame: (number) => askWorker('runToFrame', { number }),
   lines: () => page.lines.slice(),
   framePixels: () => askWorker('framePixels'),

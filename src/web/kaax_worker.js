@@ -21,6 +21,7 @@ const run = {
   animating: false, // the paced run has asked for the next animation frame
   animationFramesAsked: 0,
   told: { frame: -1, leds: -1 },  // what the page last heard of the frame on show and the LEDs
+  tellFrames: false,  // the page's tests have asked to hear of each frame shown
   stats: { firstFrameMs: null, frameRunMs: [], drawMs: [], framesShown: 0 },
 };
 
@@ -198,10 +199,10 @@ function draw() {
   });
 }
 
-// The page hears of the frame on show and the LEDs when they change, before any answer that
-// comes after them.
+// The page hears of the LEDs when they change and, once its tests have asked, of the frame on
+// show (-1: not told), before any answer that comes after them.
 function tellStatus() {
-  const frame = run.wasm._kaax_frame_number();
+  const frame = run.tellFrames ? run.wasm._kaax_frame_number() : run.told.frame;
   const leds = run.wasm._kaax_leds();
   if (frame === run.told.frame && leds === run.told.leds) return;
   run.told = { frame, leds };
@@ -297,6 +298,10 @@ const tells = {
     withCString(code, (pointer) => run.wasm._kaax_key(pointer, shift, ctrl, alt));
   },
   locks: ({ locks }) => { run.locks = locks; },
+  tellFrames: () => {
+    run.tellFrames = true;
+    tellStatus();
+  },
   box: ({ width, height }) => {
     canvasBox.width = width;
     canvasBox.height = height;
@@ -336,7 +341,10 @@ self.onmessage = ({ data }) => {
   }
   booted.then(() => {
     if (data.type in asks) {
-      asks[data.type](data, (answer, transfer = []) => tell({ type: 'answer', id: data.id, answer }, transfer));
+      // Each answer says the frame on show as well, so that the page's frame() is that of the
+      // answer even before its tests asked for each frame.
+      asks[data.type](data, (answer, transfer = []) => tell(
+        { type: 'answer', id: data.id, answer, frame: run.wasm._kaax_frame_number() }, transfer));
     } else {
       tells[data.type](data);
     }

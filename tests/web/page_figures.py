@@ -98,6 +98,13 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
 
 
+def reach_show(page):
+    """Waits for frame SHOW_FRAME through the answer to runToFrame: a visitor's page is told of no
+    frame number, and asking for each with kaaxTest.frame() would cost the page a message a frame
+    that only the tests pay."""
+    page.evaluate(f"Promise.resolve(kaaxTest.runToFrame({SHOW_FRAME})).then(() => true)", timeout=60)
+
+
 def open_page(browser, url):
     page = browser.new_page()
     page.navigate(url)
@@ -253,7 +260,7 @@ def show_cpu(browser, url):
     height) in CSS pixels."""
     page = open_page(browser, url)
     try:
-        page.wait_for(f"kaaxTest.frame() >= {SHOW_FRAME}", timeout=60, what=f"frame {SHOW_FRAME}")
+        reach_show(page)
         before = page.evaluate(STATS + ".then((s) => "
                                "[s.framesShown, s.frameRunMs.length, (s.drawMs || []).length])")
         use = CpuUse(browser, CPU_SECONDS)
@@ -286,7 +293,7 @@ def resting_cpu(browser, url):
     over."""
     page = open_page(browser, url)
     try:
-        page.wait_for(f"kaaxTest.frame() >= {SHOW_FRAME}", timeout=60, what=f"frame {SHOW_FRAME}")
+        reach_show(page)
         page.press_key("Space", " ", 32, " ")
         page.wait_for("kaaxTest.ended()", timeout=30, what="the farewell")
         time.sleep(SETTLE_SECONDS)

@@ -53,6 +53,40 @@ class PageLoadTest(browser_case.PageTestCase):
         seen = {tuple(self.reference.lamps_at(frame).values()) for frame in frames}
         self.assertGreaterEqual(len(seen), 4, "the frames should cover the blink and the chase's steps")
 
+    def test_the_worker_tells_each_frame_only_once_the_tests_ask_for_it(self):
+        # Before the page's scripts: its worker's messages to it are kept, the frame of each
+        # status the worker tells (-1: none).
+        keep_statuses = """window.statusFrames = [];
+            window.Worker = class extends Worker {
+                constructor(...passed) {
+                    super(...passed);
+                    this.addEventListener('message', ({ data }) => {
+                        if (data.type === 'status') window.statusFrames.push(data.frame);
+                    });
+                }
+            };"""
+        one_second = "new Promise((done) => setTimeout(() => done(true), 1000))"
+        self.page.command("Page.addScriptToEvaluateOnNewDocument", {"source": keep_statuses})
+        self.open_show()
+        self.page.evaluate("kaaxTest.runToFrame(600).then(() => true)", timeout=60)
+        start_up = self.page.evaluate("window.statusFrames.splice(0)")
+        self.page.evaluate(one_second)
+        # A second of the show: the lamps' chase steps every 30 frames, and no frame is told.
+        show = self.page.evaluate("window.statusFrames.splice(0)")
+        self.assertLessEqual(len(show), 8, show)
+        self.assertEqual(set(start_up + show) - {-1}, set(), "a visitor's page is told no frame numbers")
+        # An answer says its frame; from the first call on, each frame shown is told.
+        at_answer = self.page.evaluate("kaaxTest.runToFrame(700).then(() => kaaxTest.frame())", timeout=30)
+        self.assertGreaterEqual(at_answer, 700)
+        self.page.evaluate(one_second)
+        after, frame = self.page.evaluate("[window.statusFrames.splice(0), kaaxTest.frame()]")
+        self.assertGreater(len(after), 30, "about 60 a second in headless Chromium")
+        self.assertEqual(after, sorted(after))
+        self.assertGreater(after[0], at_answer - 1)
+        self.assertEqual(frame, after[-1])
+        self.assertGreater(after[-1], at_answer + 50)
+        self.assertNoProblems()
+
     def test_a_browser_that_cannot_draw_from_a_worker_is_told_what_the_page_needs(self):
         page = self.browser.new_page()
         try:
