@@ -22,6 +22,21 @@ class VgaScanout : public MachineTest {
       for (uint32_t a = 0; a < 0x10000; ++a) machine.vga.planes.SetByte(p, a, Pattern(p, a));
     }
   }
+  // 80x25 text: 9-dot characters, 16 lines, word addressing, odd/even in the B800h window;
+  // alphanumeric, no blink, no line graphics.
+  static void SetText() {
+    WriteIndexed(0x3C4, 0x01, 0x00);
+    WriteIndexed(0x3C4, 0x04, 0x02);
+    WriteIndexed(0x3CE, 0x05, 0x10);
+    WriteIndexed(0x3CE, 0x06, 0x0E);
+    WriteIndexed(0x3D4, 0x09, 0x4F);
+    WriteIndexed(0x3D4, 0x14, 0x1F);
+    WriteIndexed(0x3D4, 0x17, 0xA3);
+    platform::InPort(0x3DA);
+    OutPort(0x3C0, 0x10);
+    OutPort(0x3C0, 0x00);
+    OutPort(0x3C0, 0x20);
+  }
   static uint8_t Pattern(int plane, uint32_t address) {
     return static_cast<uint8_t>(address * 7 + plane * 61 + (address >> 8));
   }
@@ -132,20 +147,7 @@ TEST_F(VgaScanout, AFrameComposedOverAnOlderOneKeepsNoneOfItsPixels) {
          platform::InPort(0x3DA);
          OutPort(0x3C0, 0x00);
        }},
-      {"text",
-       [] {
-         WriteIndexed(0x3C4, 0x01, 0x00);
-         WriteIndexed(0x3C4, 0x04, 0x02);
-         WriteIndexed(0x3CE, 0x05, 0x10);
-         WriteIndexed(0x3CE, 0x06, 0x0E);
-         WriteIndexed(0x3D4, 0x09, 0x4F);
-         WriteIndexed(0x3D4, 0x14, 0x1F);
-         WriteIndexed(0x3D4, 0x17, 0xA3);
-         platform::InPort(0x3DA);
-         OutPort(0x3C0, 0x10);
-         OutPort(0x3C0, 0x00);
-         OutPort(0x3C0, 0x20);
-       }},
+      {"text", SetText},
   };
   for (const Situation& situation : kSituations) {
     SCOPED_TRACE(situation.name);
@@ -179,19 +181,8 @@ TEST_F(VgaScanout, ScreenOffAndPaletteAccessBothGiveADarkFrame) {
 }
 
 TEST_F(VgaScanout, TextFrameDrawsGlyphsFromPlane2InTheAttributeColours) {
-  // 80x25 text: 9-dot characters, 16 lines, word addressing, odd/even in the B800h window.
-  WriteIndexed(0x3C4, 0x01, 0x00);
-  WriteIndexed(0x3C4, 0x04, 0x02);
-  WriteIndexed(0x3CE, 0x05, 0x10);
-  WriteIndexed(0x3CE, 0x06, 0x0E);
-  WriteIndexed(0x3D4, 0x09, 0x4F);
+  SetText();
   WriteIndexed(0x3D4, 0x0A, 0x20);  // no cursor
-  WriteIndexed(0x3D4, 0x14, 0x1F);
-  WriteIndexed(0x3D4, 0x17, 0xA3);
-  platform::InPort(0x3DA);
-  OutPort(0x3C0, 0x10);
-  OutPort(0x3C0, 0x00);  // alphanumeric, no blink, no line graphics
-  OutPort(0x3C0, 0x20);
   machine.vga.RestartFrame();
   pc::vga::Planes& planes = machine.vga.planes;
   planes.FillPlane(0, 0);
