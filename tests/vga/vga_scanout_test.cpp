@@ -2,6 +2,8 @@
 // addressing modes, pel panning, palette registers and DAC, text mode, and the dark screen.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "machine_fixture.h"
 #include "platform/platform.h"
 #include "vga_test_support.h"
@@ -19,6 +21,21 @@ class VgaScanout : public MachineTest {
     for (int p = 0; p < 4; ++p) {
       for (uint32_t a = 0; a < 0x10000; ++a) machine.vga.planes.SetByte(p, a, Pattern(p, a));
     }
+  }
+  // 80x25 text: 9-dot characters, 16 lines, word addressing, odd/even in the B800h window;
+  // alphanumeric, no blink, no line graphics.
+  static void SetText() {
+    WriteIndexed(0x3C4, 0x01, 0x00);
+    WriteIndexed(0x3C4, 0x04, 0x02);
+    WriteIndexed(0x3CE, 0x05, 0x10);
+    WriteIndexed(0x3CE, 0x06, 0x0E);
+    WriteIndexed(0x3D4, 0x09, 0x4F);
+    WriteIndexed(0x3D4, 0x14, 0x1F);
+    WriteIndexed(0x3D4, 0x17, 0xA3);
+    platform::InPort(0x3DA);
+    OutPort(0x3C0, 0x10);
+    OutPort(0x3C0, 0x00);
+    OutPort(0x3C0, 0x20);
   }
   static uint8_t Pattern(int plane, uint32_t address) {
     return static_cast<uint8_t>(address * 7 + plane * 61 + (address >> 8));
@@ -90,6 +107,68 @@ TEST_F(VgaScanout, PixelsPassThePelMaskAndTheFrameCarriesTheDac) {
   EXPECT_EQ(frame.palette[0x12].blue, 30);
 }
 
+TEST_F(VgaScanout, PaletteRegistersMapBothHalvesOfEachPixel) {
+  platform::InPort(0x3DA);
+  OutPort(0x3C0, 0x03);
+  OutPort(0x3C0, 0x0C);  // palette register 3 shows colour Ch
+  OutPort(0x3C0, 0x20);
+  const pc::Frame frame = Compose();
+  int checked = 0;
+  for (int x = 0; x < 320; ++x) {
+    const uint8_t stored = Pattern(x % 4, static_cast<uint32_t>(x / 4));
+    const auto half = [](uint8_t nibble) { return nibble == 0x3 ? 0xC : nibble; };
+    const uint8_t shown = static_cast<uint8_t>(half(stored >> 4) << 4 | half(stored & 0x0F));
+    ASSERT_EQ(frame.at(x, 0), shown) << "x " << x << " stored " << int(stored);
+    if (shown != stored) ++checked;
+  }
+  EXPECT_GT(checked, 0) << "the row holds no pixel with a half of 3";
+}
+
+// The frame under way is reused from one display period to the next: whatever it held before,
+// a composed frame is the same as one composed afresh, in every layout and dark state.
+TEST_F(VgaScanout, AFrameComposedOverAnOlderOneKeepsNoneOfItsPixels) {
+  struct Situation {
+    const char* name;
+    void (*set_up)();
+  };
+  const Situation kSituations[] = {
+      {"graphics, colours as stored", [] {}},
+      {"graphics through the palette registers",
+       [] {
+         platform::InPort(0x3DA);
+         OutPort(0x3C0, 0x05);
+         OutPort(0x3C0, 0x0A);
+         OutPort(0x3C0, 0x20);
+       }},
+      {"graphics through the pel mask", [] { OutPort(0x3C6, 0x3F); }},
+      {"screen off", [] { WriteIndexed(0x3C4, 0x01, 0x21); }},
+      {"palette address source clear",
+       [] {
+         platform::InPort(0x3DA);
+         OutPort(0x3C0, 0x00);
+       }},
+      {"text", SetText},
+  };
+  for (const Situation& situation : kSituations) {
+    SCOPED_TRACE(situation.name);
+    SetUnchainedGraphics();
+    OutPort(0x3C6, 0xFF);
+    situation.set_up();
+    const pc::Frame fresh = Compose();
+    // Older frames of both sizes, every pixel EEh: a pixel left unwritten keeps it.
+    for (const auto& [width, height] : {std::pair{320, 200}, std::pair{720, 400}}) {
+      pc::Frame frame;
+      frame.width = static_cast<uint16_t>(width);
+      frame.height = static_cast<uint16_t>(height);
+      frame.pixels.assign(static_cast<size_t>(width) * height, 0xEE);
+      machine.vga.Compose(frame);
+      ASSERT_EQ(frame.width, fresh.width);
+      ASSERT_EQ(frame.height, fresh.height);
+      EXPECT_TRUE(frame.pixels == fresh.pixels) << "over an older " << width << "x" << height;
+    }
+  }
+}
+
 TEST_F(VgaScanout, ScreenOffAndPaletteAccessBothGiveADarkFrame) {
   WriteIndexed(0x3C4, 0x01, 0x21);
   pc::Frame frame = Compose();
@@ -102,19 +181,8 @@ TEST_F(VgaScanout, ScreenOffAndPaletteAccessBothGiveADarkFrame) {
 }
 
 TEST_F(VgaScanout, TextFrameDrawsGlyphsFromPlane2InTheAttributeColours) {
-  // 80x25 text: 9-dot characters, 16 lines, word addressing, odd/even in the B800h window.
-  WriteIndexed(0x3C4, 0x01, 0x00);
-  WriteIndexed(0x3C4, 0x04, 0x02);
-  WriteIndexed(0x3CE, 0x05, 0x10);
-  WriteIndexed(0x3CE, 0x06, 0x0E);
-  WriteIndexed(0x3D4, 0x09, 0x4F);
+  SetText();
   WriteIndexed(0x3D4, 0x0A, 0x20);  // no cursor
-  WriteIndexed(0x3D4, 0x14, 0x1F);
-  WriteIndexed(0x3D4, 0x17, 0xA3);
-  platform::InPort(0x3DA);
-  OutPort(0x3C0, 0x10);
-  OutPort(0x3C0, 0x00);  // alphanumeric, no blink, no line graphics
-  OutPort(0x3C0, 0x20);
   machine.vga.RestartFrame();
   pc::vga::Planes& planes = machine.vga.planes;
   planes.FillPlane(0, 0);

@@ -63,6 +63,8 @@ class Machine {
   uint8_t ReadByte(uint16_t segment, uint16_t offset) {
     return memory.Read(Linear(segment, offset));
   }
+  // Runs no event, whatever it writes: the page's build leaves it out of the park's
+  // instrumentation (src/web/CMakeLists.txt), and a charge of CPU time here would break that.
   void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
     memory.Write(Linear(segment, offset), value);
   }

@@ -105,13 +105,15 @@ Vga::FrameLayout Vga::LayoutNow() const {
           static_cast<uint16_t>(rows)};
 }
 
-// The layout, and the colours the first row shows (ShownColours).
+// The layout, and the colours the first row shows (ShownColours). The pixels keep whatever
+// the frame held: composition writes every row of the layout, dark, border or picture, so a
+// clear of 64 KB a frame would only be written over.
 void Vga::StartFrame(Frame& frame) const {
   const FrameLayout layout = LayoutNow();
   frame.text = layout.text;
   frame.width = layout.width;
   frame.height = layout.height;
-  frame.pixels.assign(static_cast<size_t>(frame.width) * frame.height, 0);
+  frame.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
   ShownColours(frame.palette);
   frame.palette_changes.clear();
 }
@@ -163,6 +165,11 @@ std::array<uint8_t, 256> Vga::GraphicsColours() const {
 // order, panned by 0 to 3 pixels, through the colour table.
 void Vga::ComposeGraphics(Frame& frame, uint32_t from, uint32_t to) const {
   const std::array<uint8_t, 256> to_dac = GraphicsColours();
+  // Mode 13h's palette registers and a full pel mask map every value to itself (the intro's
+  // case): the lines are copies of display memory.
+  bool colours_as_stored = true;
+  for (size_t value = 0; value < to_dac.size(); ++value)
+    colours_as_stored = colours_as_stored && to_dac[value] == value;
   // Locals only in the loop: the pixel stores must not make the compiler reload the card.
   const uint32_t row_pitch = crtc.offset() * 2u;              // memory address counts per line
   const uint32_t pan = (attribute.pel_panning() & 0x07) / 2;  // 0, 2, 4, 6: 0 to 3 pixels
@@ -190,7 +197,11 @@ void Vga::ComposeGraphics(Frame& frame, uint32_t from, uint32_t to) const {
       }
       scan = gathered.data() + pan;
     }
-    TranslateLine(out, scan, width, to_dac);
+    if (colours_as_stored) {
+      std::memcpy(out, scan, width);
+    } else {
+      TranslateLine(out, scan, width, to_dac);
+    }
     out += width;
   }
 }

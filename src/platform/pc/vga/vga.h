@@ -603,6 +603,8 @@ class Vga : public TimedDevice {
 
   // The beam (beam.cpp): the frame under way, composed row by row as the beam passes.
   bool AnyObserverWants(uint64_t number) const;
+  // The catch-up composes and notes, and reaches no observer: the page's build leaves it and
+  // composition out of the park's instrumentation (src/web/CMakeLists.txt).
   [[gnu::noinline]] void CatchUpBeam();
   void ComposeBeamRows(uint32_t to);
   uint64_t ColoursMark() const;
