@@ -55,12 +55,20 @@ void BM_ScaleShowFrames(benchmark::State& state) {
   std::vector<uint32_t> area(static_cast<size_t>(width) * height);
   frontend::PictureScaler scaler;
   size_t next = 0;
+  // What a display takes of each draw: the rectangles, and the share of the area they cover.
+  double rects = 0, covered = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
         scaler.Draw(frames[next], scaling, width, height, area.data(), width, false));
     next = (next + 1) % frames.size();
+    rects += static_cast<double>(scaler.changed().size());
+    for (const frontend::AreaRect& rect : scaler.changed())
+      covered += static_cast<double>(rect.w) * rect.h;
   }
+  const auto draws = static_cast<double>(state.iterations());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));  // frames
+  state.counters["rects"] = rects / draws;
+  state.counters["area_share"] = covered / (draws * width * height);
   // What the show changes from frame to frame: the frames whose palette differs from the last
   // one's, and the frame rows whose pixels do, a frame.
   double palettes = 0, rows = 0;
