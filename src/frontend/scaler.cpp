@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "images/colour.h"
@@ -192,32 +193,66 @@ PictureScaler::ColumnSpan PictureScaler::AreaColumnsOf(ColumnSpan columns) const
                     static_cast<int>(last - columns_.from.begin())};
 }
 
-// Each run of changed frame rows, across the area columns that changed in any of them, down the
-// area rows that show it.
+// The area rows that show frame rows `rows`, and the seam rows that blend them with their
+// neighbours: the axis never runs backwards either.
+RowBand PictureScaler::AreaRowsOf(ColumnSpan rows) const {
+  const auto first =
+      std::lower_bound(rows_.to.begin(), rows_.to.end(), static_cast<uint32_t>(rows.first));
+  const auto last =
+      std::upper_bound(rows_.from.begin(), rows_.from.end(), static_cast<uint32_t>(rows.last - 1));
+  return RowBand{static_cast<int>(first - rows_.to.begin()),
+                 static_cast<int>(last - rows_.from.begin())};
+}
+
+// Each run of changed frame rows, down the area rows that show it, is cut into rectangles: a row
+// joins the rectangle above while the two together cost at most what they cost apart. A display
+// pays for a rectangle's pixels and, besides, a fixed cost for each rectangle it takes: a
+// browser's putImageData, about as much as for RectangleCost pixels of a partial row. So two
+// places far apart across are their own rectangles, and a place that grows or shifts a little
+// from row to row stays one. Two rectangles cut apart share the seam row that blends their frame
+// rows, each across its own columns.
 void PictureScaler::FindChangedAreas() {
+  constexpr int64_t RectangleCost = 1024;  // pixels
   changed_.clear();
-  for (int y = 0; y < frame_h_;) {
-    if (!dirty_[y]) {
-      ++y;
+  struct Open {
+    ColumnSpan columns;
+    RowBand area_rows;
+    int64_t area() const {
+      return static_cast<int64_t>(columns.last - columns.first) *
+             (area_rows.last - area_rows.first);
+    }
+  };
+  std::optional<Open> open;
+  const auto close = [&] {
+    if (open && !open->area_rows.empty()) {
+      changed_.push_back(AreaRect{open->columns.first, open->area_rows.first,
+                                  open->columns.last - open->columns.first,
+                                  open->area_rows.last - open->area_rows.first});
+    }
+    open.reset();
+  };
+  for (int y = 0; y < frame_h_; ++y) {
+    const ColumnSpan columns = area_columns_[y];
+    // A changed row that no area column shows changes no area pixel: it ends a run as a row
+    // that did not change does.
+    if (!dirty_[y] || columns.first >= columns.last) {
+      close();
       continue;
     }
-    const int first_row = y;
-    ColumnSpan columns = area_columns_[y];
-    for (; y < frame_h_ && dirty_[y]; ++y) {
-      columns.first = std::min(columns.first, area_columns_[y].first);
-      columns.last = std::max(columns.last, area_columns_[y].last);
+    const Open row{columns, AreaRowsOf(ColumnSpan{y, y + 1})};
+    if (open) {
+      const Open joined{{std::min(open->columns.first, columns.first),
+                         std::max(open->columns.last, columns.last)},
+                        {open->area_rows.first, row.area_rows.last}};
+      if (joined.area() <= open->area() + row.area() + RectangleCost) {
+        open = joined;
+        continue;
+      }
+      close();
     }
-    const auto y0 =
-        std::lower_bound(rows_.to.begin(), rows_.to.end(), static_cast<uint32_t>(first_row)) -
-        rows_.to.begin();
-    const auto y1 =
-        std::upper_bound(rows_.from.begin(), rows_.from.end(), static_cast<uint32_t>(y - 1)) -
-        rows_.from.begin();
-    if (columns.first < columns.last && y0 < y1) {
-      changed_.push_back(AreaRect{columns.first, static_cast<int>(y0), columns.last - columns.first,
-                                  static_cast<int>(y1 - y0)});
-    }
+    open = row;
   }
+  close();
 }
 
 RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, int height,

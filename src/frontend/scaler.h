@@ -38,9 +38,10 @@ class PictureScaler {
   // apart. `redraw_all` after the area or the target changed.
   RowBand Draw(const pc::Frame& frame, Scaling scaling, int width, int height, uint32_t* target,
                int pitch, bool redraw_all);
-  // The rectangles of the area that the last Draw changed, top to bottom: each run of changed
-  // frame rows across the frame columns that changed in it; within RowBand's rows. A display
-  // that takes only these has the whole picture.
+  // The rectangles of the area that the last Draw changed, top to bottom: runs of changed frame
+  // rows across the columns that changed in them, a run cut where a rectangle for each part
+  // costs a display less than one for both; within RowBand's rows. Two of them may share a seam
+  // row. A display that takes only these has the whole picture.
   const std::vector<AreaRect>& changed() const { return changed_; }
 
  private:
@@ -67,6 +68,7 @@ class PictureScaler {
   void ScaleRow(int y, const std::array<uint32_t, 256>& colours, const pc::Frame& frame,
                 ColumnSpan span);
   ColumnSpan AreaColumnsOf(ColumnSpan frame_columns) const;
+  RowBand AreaRowsOf(ColumnSpan frame_rows) const;  // frame rows first .. last - 1
   void FindChangedAreas();
 
   PixelOrder order_;
