@@ -19,8 +19,9 @@ constexpr const char* Usage =
     "usage: scaler_timing DATA_FOLDER [--passes N] [--size WIDTHxHEIGHT] [--nearest]\n"
     "Draws the show's ten seconds from frame %llu (composed from DATA_FOLDER's kaax.dat and\n"
     "kaax.ovr) into an area of the page's pixel order, 977x732 sharp unless told, N passes\n"
-    "(10); prints the time a draw, the rectangles a draw, and a digest of the whole area after\n"
-    "each draw of the first pass and of its rectangles.\n";
+    "(10); prints the time a draw, that of a draw that finds nothing changed, the rectangles a\n"
+    "draw, and a digest of the whole area after each draw of the first pass and of its\n"
+    "rectangles.\n";
 
 // 64-bit FNV-1a over 32-bit words: enough to tell two outputs apart.
 class Digest {
@@ -109,12 +110,22 @@ int main(int argc, char** argv) {
     pass_us.push_back(us / static_cast<double>(frames.size()));
   }
   std::sort(pass_us.begin(), pass_us.end());
+  // What a draw costs before it draws anything: each frame drawn again over itself.
+  double again_us = 0;
+  for (const pc::Frame& frame : frames) {
+    scaler.Draw(frame, settings.scaling, width, height, area.data(), width, false);
+    const auto start = std::chrono::steady_clock::now();
+    scaler.Draw(frame, settings.scaling, width, height, area.data(), width, false);
+    again_us +=
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  }
   const auto draws = static_cast<double>(frames.size());
   std::printf("%dx%d %s, %zu frames from frame %llu, %d passes\n", width, height,
               settings.scaling == frontend::Scaling::Sharp ? "sharp" : "nearest", frames.size(),
               static_cast<unsigned long long>(bench::FirstShowFrame), settings.passes);
   std::printf("draw: median %.1f us, fastest %.1f us a frame\n", pass_us[pass_us.size() / 2],
               pass_us.front());
+  std::printf("draw of an unchanged frame: %.1f us\n", again_us / draws);
   std::printf("rectangles: %.2f a frame, %.1f %% of the area\n", rects / draws,
               100 * covered / (draws * width * height));
   std::printf("digest: pixels %016llx, rectangles %016llx\n",

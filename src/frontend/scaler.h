@@ -57,10 +57,14 @@ class PictureScaler {
       uint16_t weight, count;
     };
     std::vector<Step> steps;
+    std::vector<uint32_t> step_of;  // per output pixel: the number of the step that holds it
+    // Per source pixel: the first output pixel that shows it, blended or not, and the one past
+    // the last.
+    std::vector<uint32_t> first_showing, end_showing;
     bool unblended = true;  // every weight 0
   };
   static Axis MakeAxis(int source, int output, Scaling scaling);
-  static Axis WithSteps(Axis axis);  // fills in axis.steps
+  static Axis WithSteps(Axis axis, int source);  // fills in axis.steps and the lookups after it
   struct ColumnSpan {
     int first, last;  // columns first .. last - 1
   };
@@ -68,7 +72,9 @@ class PictureScaler {
   void ScaleRow(int y, const std::array<uint32_t, 256>& colours, const pc::Frame& frame,
                 ColumnSpan span);
   ColumnSpan AreaColumnsOf(ColumnSpan frame_columns) const;
-  RowBand AreaRowsOf(ColumnSpan frame_rows) const;  // frame rows first .. last - 1
+  RowBand AreaRowsOf(int frame_row) const;
+  static ColumnSpan Union(ColumnSpan a, ColumnSpan b);
+  void KeepForNextDraw(const pc::Frame& frame);
   void FindChangedAreas();
 
   PixelOrder order_;
