@@ -55,9 +55,14 @@ void BlendRow(const uint32_t* a, const uint32_t* b, uint32_t* out, int width, ui
 }
 
 // Stores `colour` in StepStore pixels from `out` on, however many of them the step needs: a
-// fixed-length store the compiler makes two or four vector stores, with no branch on the count.
+// fixed-length store of vectors, with no branch on the count. Written as vectors because the
+// page's compiler, left to itself, makes it eight stores of one pixel.
+using FourPixels = uint32_t __attribute__((vector_size(16)));
+constexpr int FourPixelsWide = sizeof(FourPixels) / sizeof(uint32_t);
+
 void StoreStepColour(uint32_t* out, uint32_t colour) {
-  for (int i = 0; i < StepStore; ++i) out[i] = colour;
+  const FourPixels four = FourPixels{} + colour;
+  for (int i = 0; i < StepStore; i += FourPixelsWide) std::memcpy(out + i, &four, sizeof four);
 }
 
 // Where two rows of `width` pixels differ first and last: our own loops, since the page's C
