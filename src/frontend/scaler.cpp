@@ -191,12 +191,12 @@ void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
   // colour is stored StepStore pixels at a time, at least once, then its last pixel; the next
   // step writes over the excess. The stores reach at most StepStore - 1 pixels past the span's
   // end, into columns that keep their colours or into the slack, so those are put back after.
-  auto step = columns_.steps.begin() + columns_.step_of[span.first];
-  const auto steps_end = columns_.steps.end();
+  const Axis::Step* step = columns_.steps.data() + columns_.step_of[span.first];
+  const Axis::Step* const last_step = columns_.steps.data() + columns_.step_of[span.last - 1];
   uint32_t beyond_span[StepStore];
   std::memcpy(beyond_span, out + span.last, sizeof beyond_span);
   int x = span.first;
-  for (; step != steps_end && static_cast<int>(step->start) < span.last; ++step) {
+  for (; step <= last_step; ++step) {
     const uint32_t colour = colours[source[step->from]];
     // Blend(a, b, 0) is a: an unblended last pixel takes the same way, with no branch.
     const uint32_t last_colour = Blend(colour, colours[source[step->to]], step->weight);
