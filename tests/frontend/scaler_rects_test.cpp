@@ -82,8 +82,8 @@ TEST(ChangedRectangles, PlacesFarApartAcrossOnAdjacentRowsLeaveTheSpaceBetweenTh
         for (const Place& place : c.places) {
           for (int y = place.first_row; y < place.last_row; ++y) {
             EXPECT_FALSE(Covers(rect, area, FrameWidth / 2, y))
-                << "the rectangle at " << rect.x << "," << rect.y << " " << rect.w << "x"
-                << rect.h << " covers the unchanged middle of frame row " << y;
+                << "the rectangle at " << rect.x << "," << rect.y << " " << rect.w << "x" << rect.h
+                << " covers the unchanged middle of frame row " << y;
           }
         }
       }
@@ -108,8 +108,8 @@ TEST(ChangedRectangles, APlaceThatMovesALittleFromRowToRowIsOneRectangle) {
                         {"a column further right each row", 1, 0},
                         {"a column further left each row", -1, 0},
                         {"a column wider each row", 0, 1}};
-  const Area areas[] = {ScaledUp[0], ScaledUp[1], ScaledUp[2],
-                        {FrameWidth, FrameHeight, frontend::Scaling::Nearest}};
+  const Area areas[] = {
+      ScaledUp[0], ScaledUp[1], ScaledUp[2], {FrameWidth, FrameHeight, frontend::Scaling::Nearest}};
   for (const Area& area : areas) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.what << " in " << area.width << "x" << area.height);
