@@ -360,7 +360,9 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
       }
     }
     area_columns_[y] = dirty_[y] ? AreaColumnsOf(changed_columns_[y]) : ColumnSpan{0, 0};
-    if (dirty_[y]) ScaleRow(y, colours_[palette_number], frame, area_columns_[y]);
+    // Columns that no area column shows change nothing of the scaled row.
+    if (area_columns_[y].first < area_columns_[y].last)
+      ScaleRow(y, colours_[palette_number], frame, area_columns_[y]);
   }
   KeepForNextDraw(frame);
   FindChangedAreas();
