@@ -29,7 +29,7 @@ NATIVE_BUILD := build/default
 WEB_BUILD    := build/web
 
 .PHONY: all deps configure build run test test-suite test-asan fuzz-build fuzz bench dos-figures qemu-figures soak \
-        clean install uninstall package web test-web web-figures
+        clean install uninstall package web test-web web-figures scaler-timing
 
 all: build
 
@@ -93,6 +93,14 @@ web-figures: web
 
 bench: build
 	$(BUILD)/bench/kaax_bench
+
+# The scaler's draws of the show into the page's canvas, natively and as the page's WebAssembly
+# under Node: the time a draw and a digest of the output, which the two must share.
+scaler-timing: build
+	cmake --preset web
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target scaler_timing
+	$(BUILD)/bench/scaler_timing/scaler_timing $(BUILD)
+	node --no-experimental-fetch $(WEB_BUILD)/bench/scaler_timing/scaler_timing.js $(BUILD)
 
 # KAAX.COM's speed in DOSBox: instructions per latch copy, missed retraces at DOSBox's default
 # and at cycles=fixed 1800, a frame's loops and the time to the frame loop, and the lowest fixed

@@ -5,46 +5,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frontend/scaler.h"
-#include "host/run.h"
-#include "show/intro.h"
+#include "show_frames.h"
 
 namespace {
 
-constexpr uint64_t FirstShowFrame = 600;  // the loading and the slide-in are over by then
-constexpr uint64_t ShowFrames = 701;      // ten seconds at 70.086 frames a second
-
-// Keeps the frames of the show's ten seconds.
-class KeepFrames : public host::RunComponent {
- public:
-  explicit KeepFrames(std::vector<pc::Frame>& frames) : frames_(frames) {}
-  bool WantsFrame(uint64_t number) const override { return number >= FirstShowFrame; }
-  void OnFrame(const pc::Frame& frame) override {
-    frames_.push_back(frame);
-    if (frames_.size() == ShowFrames) throw pc::MachineStopped{0};
-  }
-
- private:
-  std::vector<pc::Frame>& frames_;
-};
-
 const std::vector<pc::Frame>& ShowFrameList() {
-  static const std::vector<pc::Frame> frames = [] {
-    std::vector<pc::Frame> kept;
-    pc::MachineOptions options;
-    options.current_directory = KAAX_DATA_FOLDER;  // the build's own kaax.dat and kaax.ovr
-    options.seed = 1;
-    std::ostringstream err;
-    host::Run run(options, err);
-    run.Add<KeepFrames>(kept);
-    run.Execute(IntroMain);
-    return kept;
-  }();
-  return frames;
+  static const std::vector<pc::Frame> frames = bench::ComposeShowFrames(KAAX_DATA_FOLDER);
+  return frames;  // the build's own kaax.dat and kaax.ovr
 }
 
 // Arguments: area width, height, and 0 for sharp, 1 for nearest.
@@ -55,12 +26,20 @@ void BM_ScaleShowFrames(benchmark::State& state) {
   std::vector<uint32_t> area(static_cast<size_t>(width) * height);
   frontend::PictureScaler scaler;
   size_t next = 0;
+  // What a display takes of each draw: the rectangles, and the share of the area they cover.
+  double rects = 0, covered = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
         scaler.Draw(frames[next], scaling, width, height, area.data(), width, false));
     next = (next + 1) % frames.size();
+    rects += static_cast<double>(scaler.changed().size());
+    for (const frontend::AreaRect& rect : scaler.changed())
+      covered += static_cast<double>(rect.w) * rect.h;
   }
+  const auto draws = static_cast<double>(state.iterations());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));  // frames
+  state.counters["rects"] = rects / draws;
+  state.counters["area_share"] = covered / (draws * width * height);
   // What the show changes from frame to frame: the frames whose palette differs from the last
   // one's, and the frame rows whose pixels do, a frame.
   double palettes = 0, rows = 0;

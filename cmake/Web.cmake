@@ -35,6 +35,7 @@ include(cmake/IntroBoundary.cmake)
 add_subdirectory(tools/fontgen)
 add_subdirectory(src)
 add_subdirectory(tools/kaaxtool)  # kaax_converters alone
+add_subdirectory(bench/scaler_timing)  # the scaler's timing as WebAssembly under Node
 
 # The page's tests in headless Chromium (ctest --preset web), held to the native build's kaax
 # and kaaxtool.

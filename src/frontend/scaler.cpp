@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "images/colour.h"
@@ -54,37 +55,55 @@ void BlendRow(const uint32_t* a, const uint32_t* b, uint32_t* out, int width, ui
 }
 
 // Stores `colour` in StepStore pixels from `out` on, however many of them the step needs: a
-// fixed-length store the compiler makes two or four vector stores, with no branch on the count.
+// fixed-length store of vectors, with no branch on the count. Written as vectors because the
+// page's compiler, left to itself, makes it eight stores of one pixel.
+using FourPixels = uint32_t __attribute__((vector_size(16)));
+constexpr int FourPixelsWide = sizeof(FourPixels) / sizeof(uint32_t);
+
 void StoreStepColour(uint32_t* out, uint32_t colour) {
-  for (int i = 0; i < StepStore; ++i) out[i] = colour;
+  const FourPixels four = FourPixels{} + colour;
+  for (int i = 0; i < StepStore; i += FourPixelsWide) std::memcpy(out + i, &four, sizeof four);
 }
 
-// Where two rows of `width` pixels that differ somewhere differ first and last: eight pixels at
-// a time, a word's lowest byte its first pixel.
+// Where two rows of `width` pixels differ first and last: our own loops, since the page's C
+// library compares byte by byte. Eight pixels a word, a word's lowest byte its first pixel, and
+// four words looked at together.
 static_assert(std::endian::native == std::endian::little);
 using PixelWord = uint64_t;
-constexpr int WordPixels = sizeof(PixelWord);
+constexpr int WordPixels = sizeof(PixelWord), BlockPixels = 4 * WordPixels;
 
-PixelWord WordAt(const uint8_t* pixels) {
-  PixelWord word;
-  std::memcpy(&word, pixels, sizeof word);
-  return word;
+PixelWord Difference(const uint8_t* a, const uint8_t* b) {
+  PixelWord from, to;
+  std::memcpy(&from, a, sizeof from);
+  std::memcpy(&to, b, sizeof to);
+  return from ^ to;
 }
 
+bool BlocksDiffer(const uint8_t* a, const uint8_t* b) {
+  return (Difference(a, b) | Difference(a + WordPixels, b + WordPixels) |
+          Difference(a + 2 * WordPixels, b + 2 * WordPixels) |
+          Difference(a + 3 * WordPixels, b + 3 * WordPixels)) != 0;
+}
+
+// `width` if the rows are alike.
 int FirstDifference(const uint8_t* a, const uint8_t* b, int width) {
   int x = 0;
+  while (x + BlockPixels <= width && !BlocksDiffer(a + x, b + x)) x += BlockPixels;
   for (; x + WordPixels <= width; x += WordPixels) {
-    const PixelWord differ = WordAt(a + x) ^ WordAt(b + x);
+    const PixelWord differ = Difference(a + x, b + x);
     if (differ != 0) return x + std::countr_zero(differ) / 8;
   }
-  while (a[x] == b[x]) ++x;
+  while (x < width && a[x] == b[x]) ++x;
   return x;
 }
 
+// For rows that differ somewhere.
 int LastDifference(const uint8_t* a, const uint8_t* b, int width) {
   int x = width;
+  while (x >= BlockPixels && !BlocksDiffer(a + x - BlockPixels, b + x - BlockPixels))
+    x -= BlockPixels;
   for (; x >= WordPixels; x -= WordPixels) {
-    const PixelWord differ = WordAt(a + x - WordPixels) ^ WordAt(b + x - WordPixels);
+    const PixelWord differ = Difference(a + x - WordPixels, b + x - WordPixels);
     if (differ != 0) return x - 1 - std::countl_zero(differ) / 8;
   }
   while (a[x - 1] == b[x - 1]) --x;
@@ -95,7 +114,7 @@ int LastDifference(const uint8_t* a, const uint8_t* b, int width) {
 
 // A step grows while its last pixel is its source pixel's own colour and the next pixel starts
 // from the same source pixel; a blended pixel ends it.
-PictureScaler::Axis PictureScaler::WithSteps(Axis axis) {
+PictureScaler::Axis PictureScaler::WithSteps(Axis axis, int source) {
   constexpr uint16_t LongestStep = 0xFFFF;
   for (size_t i = 0; i < axis.from.size(); ++i) {
     if (axis.weight[i] != 0) axis.unblended = false;
@@ -110,6 +129,21 @@ PictureScaler::Axis PictureScaler::WithSteps(Axis axis) {
     }
     axis.steps.push_back(
         Axis::Step{static_cast<uint32_t>(i), axis.from[i], axis.to[i], axis.weight[i], 1});
+  }
+  // The output pixels that show each source pixel, found once: the axis never runs backwards.
+  const auto sources = static_cast<uint32_t>(source);
+  axis.first_showing.resize(sources);
+  axis.end_showing.resize(sources);
+  for (uint32_t s = 0; s < sources; ++s) {
+    axis.first_showing[s] = static_cast<uint32_t>(
+        std::lower_bound(axis.to.begin(), axis.to.end(), s) - axis.to.begin());
+    axis.end_showing[s] = static_cast<uint32_t>(
+        std::upper_bound(axis.from.begin(), axis.from.end(), s) - axis.from.begin());
+  }
+  axis.step_of.resize(axis.from.size());
+  for (size_t n = 0; n < axis.steps.size(); ++n) {
+    const Axis::Step& step = axis.steps[n];
+    std::fill_n(axis.step_of.begin() + step.start, step.count, static_cast<uint32_t>(n));
   }
   return axis;
 }
@@ -126,7 +160,7 @@ PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, Scaling scal
     for (int i = 0; i < output; ++i) {
       axis.from[i] = axis.to[i] = static_cast<uint32_t>(static_cast<int64_t>(i) * source / output);
     }
-    return WithSteps(std::move(axis));
+    return WithSteps(std::move(axis), source);
   }
   const int64_t factor = std::max(1, output / source);
   const int64_t prescaled = factor * source;
@@ -141,7 +175,7 @@ PictureScaler::Axis PictureScaler::MakeAxis(int source, int output, Scaling scal
     axis.to[i] = static_cast<uint32_t>(right / factor);
     axis.weight[i] = axis.from[i] == axis.to[i] ? 0 : static_cast<uint16_t>(clamped % WeightOne);
   }
-  return WithSteps(std::move(axis));
+  return WithSteps(std::move(axis), source);
 }
 
 void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
@@ -157,15 +191,12 @@ void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
   // colour is stored StepStore pixels at a time, at least once, then its last pixel; the next
   // step writes over the excess. The stores reach at most StepStore - 1 pixels past the span's
   // end, into columns that keep their colours or into the slack, so those are put back after.
-  auto step = std::upper_bound(columns_.steps.begin(), columns_.steps.end(),
-                               static_cast<uint32_t>(span.first),
-                               [](uint32_t x, const Axis::Step& s) { return x < s.start; }) -
-              1;
-  const auto steps_end = columns_.steps.end();
+  const Axis::Step* step = columns_.steps.data() + columns_.step_of[span.first];
+  const Axis::Step* const last_step = columns_.steps.data() + columns_.step_of[span.last - 1];
   uint32_t beyond_span[StepStore];
   std::memcpy(beyond_span, out + span.last, sizeof beyond_span);
   int x = span.first;
-  for (; step != steps_end && static_cast<int>(step->start) < span.last; ++step) {
+  for (; step <= last_step; ++step) {
     const uint32_t colour = colours[source[step->from]];
     // Blend(a, b, 0) is a: an unblended last pixel takes the same way, with no branch.
     const uint32_t last_colour = Blend(colour, colours[source[step->to]], step->weight);
@@ -181,42 +212,90 @@ void PictureScaler::ScaleRow(int y, const std::array<uint32_t, 256>& colours,
   std::memcpy(out + span.last, beyond_span, sizeof beyond_span);
 }
 
-// The area columns that show frame columns `columns`: the axis never runs backwards, so the first
-// and last are a search away.
+// The area columns that show frame columns `columns`.
 PictureScaler::ColumnSpan PictureScaler::AreaColumnsOf(ColumnSpan columns) const {
-  const auto first = std::lower_bound(columns_.to.begin(), columns_.to.end(),
-                                      static_cast<uint32_t>(columns.first));
-  const auto last = std::upper_bound(columns_.from.begin(), columns_.from.end(),
-                                     static_cast<uint32_t>(columns.last - 1));
-  return ColumnSpan{static_cast<int>(first - columns_.to.begin()),
-                    static_cast<int>(last - columns_.from.begin())};
+  return ColumnSpan{static_cast<int>(columns_.first_showing[columns.first]),
+                    static_cast<int>(columns_.end_showing[columns.last - 1])};
 }
 
-// Each run of changed frame rows, across the area columns that changed in any of them, down the
-// area rows that show it.
+// The area rows that show frame row `row`, and the seam rows that blend it with its neighbours.
+RowBand PictureScaler::AreaRowsOf(int row) const {
+  return RowBand{static_cast<int>(rows_.first_showing[row]),
+                 static_cast<int>(rows_.end_showing[row])};
+}
+
+// Both spans and the columns between; an empty one adds nothing.
+PictureScaler::ColumnSpan PictureScaler::Union(ColumnSpan a, ColumnSpan b) {
+  if (a.first >= a.last) return b;
+  if (b.first >= b.last) return a;
+  return ColumnSpan{std::min(a.first, b.first), std::max(a.last, b.last)};
+}
+
+// Each run of changed frame rows, down the area rows that show it, is cut into rectangles: a row
+// joins the rectangle above while the two together cost at most what they cost apart. A display
+// pays for a rectangle's pixels and, besides, a fixed cost for each rectangle it takes: a
+// browser's putImageData, about as much as for RectangleCost pixels of a partial row. So two
+// places far apart across are their own rectangles, and a place that grows or shifts a little
+// from row to row stays one. Two rectangles cut apart share the seam row that blends their frame
+// rows, each across its own columns.
 void PictureScaler::FindChangedAreas() {
+  constexpr int64_t RectangleCost = 1024;  // pixels
   changed_.clear();
-  for (int y = 0; y < frame_h_;) {
-    if (!dirty_[y]) {
-      ++y;
+  struct Open {
+    ColumnSpan columns;
+    RowBand area_rows;
+    int64_t area() const {
+      return static_cast<int64_t>(columns.last - columns.first) *
+             (area_rows.last - area_rows.first);
+    }
+  };
+  std::optional<Open> open;
+  const auto close = [&] {
+    if (open && !open->area_rows.empty()) {
+      changed_.push_back(AreaRect{open->columns.first, open->area_rows.first,
+                                  open->columns.last - open->columns.first,
+                                  open->area_rows.last - open->area_rows.first});
+    }
+    open.reset();
+  };
+  for (int y = 0; y < frame_h_; ++y) {
+    const ColumnSpan columns = area_columns_[y];
+    // A changed row that no area column shows changes no area pixel: it ends a run as a row
+    // that did not change does.
+    if (!dirty_[y] || columns.first >= columns.last) {
+      close();
       continue;
     }
-    const int first_row = y;
-    ColumnSpan columns = area_columns_[y];
-    for (; y < frame_h_ && dirty_[y]; ++y) {
-      columns.first = std::min(columns.first, area_columns_[y].first);
-      columns.last = std::max(columns.last, area_columns_[y].last);
+    const Open row{columns, AreaRowsOf(y)};
+    if (open) {
+      const Open joined{Union(open->columns, columns), {open->area_rows.first, row.area_rows.last}};
+      if (joined.area() <= open->area() + row.area() + RectangleCost) {
+        open = joined;
+        continue;
+      }
+      close();
     }
-    const auto y0 =
-        std::lower_bound(rows_.to.begin(), rows_.to.end(), static_cast<uint32_t>(first_row)) -
-        rows_.to.begin();
-    const auto y1 =
-        std::upper_bound(rows_.from.begin(), rows_.from.end(), static_cast<uint32_t>(y - 1)) -
-        rows_.from.begin();
-    if (columns.first < columns.last && y0 < y1) {
-      changed_.push_back(AreaRect{columns.first, static_cast<int>(y0), columns.last - columns.first,
-                                  static_cast<int>(y1 - y0)});
-    }
+    open = row;
+  }
+  close();
+}
+
+// The next draw compares with `frame`: only the columns that changed are copied, a row at a
+// time, once the pixels are of the frame's size.
+void PictureScaler::KeepForNextDraw(const pc::Frame& frame) {
+  last_.width = frame.width;
+  last_.height = frame.height;
+  last_.palette = frame.palette;
+  last_.palette_changes = frame.palette_changes;
+  if (last_.pixels.size() != frame.pixels.size()) {
+    last_.pixels = frame.pixels;
+    return;
+  }
+  for (int y = 0; y < frame_h_; ++y) {
+    if (!dirty_[y]) continue;
+    const ColumnSpan span = changed_columns_[y];
+    const size_t start = static_cast<size_t>(y) * frame_w_ + span.first;
+    std::memcpy(last_.pixels.data() + start, frame.pixels.data() + start, span.last - span.first);
   }
 }
 
@@ -273,21 +352,19 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
         const size_t start = static_cast<size_t>(y) * frame_w_;
         const uint8_t* now_pixels = frame.pixels.data() + start;
         const uint8_t* before_pixels = last_.pixels.data() + start;
-        int first = 0, last = frame_w_;
-        if (std::memcmp(now_pixels, before_pixels, frame_w_) == 0) {
-          first = last;  // most rows of most frames: one quick look
-        } else {
-          first = FirstDifference(now_pixels, before_pixels, frame_w_);
-          last = LastDifference(now_pixels, before_pixels, frame_w_) + 1;
-        }
+        const int first = FirstDifference(now_pixels, before_pixels, frame_w_);
+        const int last =  // most rows of most frames are alike: one quick look
+            first == frame_w_ ? first : LastDifference(now_pixels, before_pixels, frame_w_) + 1;
         dirty_[y] = first < last;
         changed_columns_[y] = ColumnSpan{first, last};
       }
     }
     area_columns_[y] = dirty_[y] ? AreaColumnsOf(changed_columns_[y]) : ColumnSpan{0, 0};
-    if (dirty_[y]) ScaleRow(y, colours_[palette_number], frame, area_columns_[y]);
+    // Columns that no area column shows change nothing of the scaled row.
+    if (area_columns_[y].first < area_columns_[y].last)
+      ScaleRow(y, colours_[palette_number], frame, area_columns_[y]);
   }
-  last_ = frame;
+  KeepForNextDraw(frame);
   FindChangedAreas();
 
   RowBand band{height_, 0};
@@ -295,8 +372,7 @@ RowBand PictureScaler::Draw(const pc::Frame& frame, Scaling scaling, int width, 
     const uint32_t from = rows_.from[y], to = rows_.to[y];
     if (!dirty_[from] && !dirty_[to]) continue;
     // The area columns that changed in either frame row: nothing else of the row can have.
-    const ColumnSpan span{std::min(area_columns_[from].first, area_columns_[to].first),
-                          std::max(area_columns_[from].last, area_columns_[to].last)};
+    const ColumnSpan span = Union(area_columns_[from], area_columns_[to]);
     const auto* a = scaled_rows_.data() + static_cast<size_t>(from) * scaled_pitch_ + span.first;
     const auto* b = scaled_rows_.data() + static_cast<size_t>(to) * scaled_pitch_ + span.first;
     uint32_t* out = target + static_cast<ptrdiff_t>(y) * pitch + span.first;

@@ -38,9 +38,10 @@ class PictureScaler {
   // apart. `redraw_all` after the area or the target changed.
   RowBand Draw(const pc::Frame& frame, Scaling scaling, int width, int height, uint32_t* target,
                int pitch, bool redraw_all);
-  // The rectangles of the area that the last Draw changed, top to bottom: each run of changed
-  // frame rows across the frame columns that changed in it; within RowBand's rows. A display
-  // that takes only these has the whole picture.
+  // The rectangles of the area that the last Draw changed, top to bottom: runs of changed frame
+  // rows across the columns that changed in them, a run cut where a rectangle for each part
+  // costs a display less than one for both; within RowBand's rows. Two of them may share a seam
+  // row. A display that takes only these has the whole picture.
   const std::vector<AreaRect>& changed() const { return changed_; }
 
  private:
@@ -56,10 +57,14 @@ class PictureScaler {
       uint16_t weight, count;
     };
     std::vector<Step> steps;
+    std::vector<uint32_t> step_of;  // per output pixel: the number of the step that holds it
+    // Per source pixel: the first output pixel that shows it, blended or not, and the one past
+    // the last.
+    std::vector<uint32_t> first_showing, end_showing;
     bool unblended = true;  // every weight 0
   };
   static Axis MakeAxis(int source, int output, Scaling scaling);
-  static Axis WithSteps(Axis axis);  // fills in axis.steps
+  static Axis WithSteps(Axis axis, int source);  // fills in axis.steps and the lookups after it
   struct ColumnSpan {
     int first, last;  // columns first .. last - 1
   };
@@ -67,6 +72,9 @@ class PictureScaler {
   void ScaleRow(int y, const std::array<uint32_t, 256>& colours, const pc::Frame& frame,
                 ColumnSpan span);
   ColumnSpan AreaColumnsOf(ColumnSpan frame_columns) const;
+  RowBand AreaRowsOf(int frame_row) const;
+  static ColumnSpan Union(ColumnSpan a, ColumnSpan b);
+  void KeepForNextDraw(const pc::Frame& frame);
   void FindChangedAreas();
 
   PixelOrder order_;

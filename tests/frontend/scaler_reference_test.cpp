@@ -135,6 +135,7 @@ TEST(PictureScaler, DrawsEveryPixelAsThePerPixelModelDoesDrawAfterDraw) {
       {320, 200, 977, 732, frontend::Scaling::Nearest},  //
       {320, 200, 333, 207, frontend::Scaling::Sharp},    // barely larger: factor one
       {320, 200, 250, 150, frontend::Scaling::Sharp},    // smaller than the frame
+      {320, 200, 250, 150, frontend::Scaling::Nearest},  // and its last columns shown nowhere
       {40, 25, 419, 263, frontend::Scaling::Sharp},      // runs longer than any one store
       {40, 25, 41, 1000, frontend::Scaling::Sharp},      // a frame pixel, an area pixel across
       {720, 400, 1000, 750, frontend::Scaling::Sharp},   // text mode's frame
